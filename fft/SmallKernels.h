@@ -10,6 +10,36 @@
 namespace Quellmark::Fft
 {
 
+// The kernels' constants, each the float nearest to the exact value (its bits
+// stated beside it); the kernels' results depend on these exact values.
+namespace SmallKernelConstants
+{
+inline constexpr float c4 = 0x1.6a09e6p-1f;   // cos(pi/4)   0x3F3504F3
+inline constexpr float c8 = 0x1.d906bcp-1f;   // cos(pi/8)   0x3F6C835E
+inline constexpr float s8 = 0x1.87de2ap-2f;   // sin(pi/8)   0x3EC3EF15
+inline constexpr float c16 = 0x1.f6297cp-1f;  // cos(pi/16)  0x3F7B14BE
+inline constexpr float s16 = 0x1.8f8b84p-3f;  // sin(pi/16)  0x3E47C5C2
+inline constexpr float c316 = 0x1.a9b662p-1f; // cos(3pi/16) 0x3F54DB31
+inline constexpr float s316 = 0x1.1c73b4p-1f; // sin(3pi/16) 0x3F0E39DA
+inline constexpr float r2 = 0x1.6a09e6p+0f;   // sqrt(2)     0x3FB504F3
+} // namespace SmallKernelConstants
+
+// A plain kernel and its scaled form share one body: the body passes every value
+// the scaled form multiplies through one of these at the step where that happens.
+namespace SmallKernelDetail
+{
+struct NoScaling
+{
+    float operator() (float v) const { return v; }
+};
+
+struct Scaling
+{
+    float scale;
+    float operator() (float v) const { return v * scale; }
+};
+} // namespace SmallKernelDetail
+
 // One row of the small-kernel table. Positions: real[o] = real transform of 2^o
 // points (o = 0..5), complex[c] = complex transform of 2^c points (c = 0..6; the
 // seventh position exists only in the AVX rows). Entries no caller selects are null.

@@ -1,0 +1,187 @@
+#include "fft/RealFft.h"
+#include "fft/RealFftMembers.h"
+#include "FftTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+using namespace Quellmark::Fft;
+using FftTest::GuardedBuffer;
+
+namespace
+{
+// A record set up in spec, init and work buffers of exactly the queried sizes,
+// each fenced by guard bytes.
+struct Transform
+{
+    int order;
+    int32_t flag;
+    std::unique_ptr<GuardedBuffer> specMemory, initBuffer, work;
+    RealFftSpec* spec = nullptr;
+
+    Transform (int orderToUse, int32_t flagToUse) : order (orderToUse), flag (flagToUse)
+    {
+        int32_t specBytes = 0, initBytes = 0, workBytes = 0;
+        EXPECT_EQ (realFftGetSize (order, flag, 0, &specBytes, &initBytes, &workBytes), FftStatusOk);
+        specMemory = std::make_unique<GuardedBuffer> (size_t (specBytes), 8);
+        initBuffer = std::make_unique<GuardedBuffer> (size_t (initBytes), 4);
+        work = std::make_unique<GuardedBuffer> (size_t (workBytes), 12);
+        EXPECT_EQ (realFftInit (&spec, order, flag, 0, specMemory->bytes(), initBuffer->bytes()), FftStatusOk);
+    }
+
+    int size() const { return 1 << order; }
+
+    double forwardScale() const
+    {
+        if (flag == FftScaleForward)
+            return 1.0 / size();
+        return flag == FftScaleSymmetric ? 1.0 / std::sqrt ((double) size()) : 1.0;
+    }
+
+    double inverseScale() const
+    {
+        if (flag == FftScaleInverse)
+            return 1.0 / size();
+        return flag == FftScaleSymmetric ? 1.0 / std::sqrt ((double) size()) : 1.0;
+    }
+
+    bool guardsIntact() const
+    {
+        return specMemory->guardsIntact() && initBuffer->guardsIntact() && work->guardsIntact();
+    }
+};
+
+struct Case
+{
+    int order;
+    int32_t flag;
+};
+
+std::string caseName (const testing::TestParamInfo<Case>& info)
+{
+    const char* flags[] = { "", "Forward", "Inverse", "", "Symmetric", "", "", "", "None" };
+    return "Order" + std::to_string (info.param.order) + "Scale" + flags[info.param.flag];
+}
+
+std::vector<Case> builtCases()
+{
+    std::vector<Case> cases;
+    for (int order = 0; order <= highestBuiltOrder; ++order)
+        for (const int32_t flag : { FftScaleForward, FftScaleInverse, FftScaleSymmetric, FftScaleNone })
+            cases.push_back ({ order, flag });
+    return cases;
+}
+
+constexpr double tolerance = 2e-6;
+
+class RealFftTransform : public testing::TestWithParam<Case>
+{
+};
+} // namespace
+
+TEST_P (RealFftTransform, ForwardAndInverseMatchTheReference)
+{
+    Transform t (GetParam().order, GetParam().flag);
+    const int n = t.size();
+    const auto signal = FftTest::randomSignal (n, unsigned (n * 7 + t.flag));
+
+    GuardedBuffer src (n * 4, 4), dst (n * 4), back (n * 4, 8);
+    std::copy (signal.begin(), signal.end(), src.floats());
+    ASSERT_EQ (realFftForward (src.floats(), dst.floats(), t.spec, t.work->bytes()), FftStatusOk);
+    EXPECT_LE (FftTest::relativeRmsError (dst.floats(), FftTest::referencePackedSpectrum (signal.data(), n), t.forwardScale()), tolerance);
+    EXPECT_TRUE (std::equal (signal.begin(), signal.end(), src.floats())) << "the source stays unchanged";
+
+    const auto spectrum = FftTest::randomSignal (n, unsigned (n * 3 + t.flag));
+    GuardedBuffer spectrumIn (n * 4, 8);
+    std::copy (spectrum.begin(), spectrum.end(), spectrumIn.floats());
+    ASSERT_EQ (realFftInverse (spectrumIn.floats(), back.floats(), t.spec, t.work->bytes()), FftStatusOk);
+    EXPECT_LE (FftTest::relativeRmsError (back.floats(), FftTest::referencePackedInverse (spectrum.data(), n), t.inverseScale()), tolerance);
+    EXPECT_TRUE (std::equal (spectrum.begin(), spectrum.end(), spectrumIn.floats()));
+
+    EXPECT_TRUE (t.guardsIntact() && src.guardsIntact() && dst.guardsIntact() && back.guardsIntact() && spectrumIn.guardsIntact());
+}
+
+TEST_P (RealFftTransform, RoundTripRestoresTheSignal)
+{
+    Transform t (GetParam().order, GetParam().flag);
+    const int n = t.size();
+    const auto signal = FftTest::randomSignal (n, 99);
+    std::vector<float> data (signal);
+    ASSERT_EQ (realFftForward (data.data(), data.data(), t.spec, nullptr), FftStatusOk);
+    ASSERT_EQ (realFftInverse (data.data(), data.data(), t.spec, nullptr), FftStatusOk);
+    const double gain = t.forwardScale() * t.inverseScale() * n;
+    std::vector<double> expected (signal.begin(), signal.end());
+    EXPECT_LE (FftTest::relativeRmsError (data.data(), expected, gain), tolerance);
+}
+
+TEST_P (RealFftTransform, PlacementDoesNotChangeABit)
+{
+    Transform t (GetParam().order, GetParam().flag);
+    const int n = t.size();
+    const auto signal = FftTest::randomSignal (n, 5);
+
+    for (const bool inverse : { false, true })
+    {
+        const auto run = [&] (const float* src, float* dst, uint8_t* work) {
+            return inverse ? realFftInverse (src, dst, t.spec, work) : realFftForward (src, dst, t.spec, work);
+        };
+        std::vector<float> reference (n);
+        ASSERT_EQ (run (signal.data(), reference.data(), t.work->bytes()), FftStatusOk);
+
+        std::vector<float> inPlace (signal);
+        ASSERT_EQ (run (inPlace.data(), inPlace.data(), nullptr), FftStatusOk);
+        EXPECT_EQ (inPlace, reference) << "in place, inverse " << inverse;
+
+        for (const size_t srcOffset : { 4u, 8u })
+            for (const size_t dstOffset : { 0u, 4u, 8u })
+            {
+                GuardedBuffer src (n * 4, srcOffset), dst (n * 4, dstOffset);
+                std::copy (signal.begin(), signal.end(), src.floats());
+                ASSERT_EQ (run (src.floats(), dst.floats(), t.work->bytes()), FftStatusOk);
+                EXPECT_TRUE (std::equal (reference.begin(), reference.end(), dst.floats()))
+                    << "offsets " << srcOffset << "/" << dstOffset << ", inverse " << inverse;
+                EXPECT_TRUE (src.guardsIntact() && dst.guardsIntact());
+            }
+    }
+    EXPECT_TRUE (t.guardsIntact());
+}
+
+INSTANTIATE_TEST_SUITE_P (BuiltOrders, RealFftTransform, testing::ValuesIn (builtCases()), caseName);
+
+TEST (RealFftSmallOrders, OrdersZeroAndOneAreExact)
+{
+    Transform zero (0, FftScaleSymmetric), one (1, FftScaleNone);
+    const float x = 3.0f;
+    float y = 0.0f;
+    ASSERT_EQ (realFftForward (&x, &y, zero.spec, nullptr), FftStatusOk);
+    EXPECT_EQ (y, 3.0f) << "1/sqrt(1) = 1";
+
+    const float pair[2] = { 2.0f, 0.5f };
+    float out[2] = {};
+    ASSERT_EQ (realFftForward (pair, out, one.spec, nullptr), FftStatusOk);
+    EXPECT_EQ (out[0], 2.5f);
+    EXPECT_EQ (out[1], 1.5f);
+    ASSERT_EQ (realFftInverse (pair, out, one.spec, nullptr), FftStatusOk);
+    EXPECT_EQ (out[0], 2.5f);
+    EXPECT_EQ (out[1], 1.5f);
+}
+
+TEST (RealFftSmallOrders, ImpulseGivesAFlatSpectrum)
+{
+    for (int order = 2; order <= highestBuiltOrder; ++order)
+    {
+        Transform t (order, FftScaleNone);
+        const int n = t.size();
+        std::vector<float> impulse (n, 0.0f), spectrum (n), back (n);
+        impulse[0] = 1.0f;
+        ASSERT_EQ (realFftForward (impulse.data(), spectrum.data(), t.spec, nullptr), FftStatusOk);
+        for (int k = 0; k < n; ++k)
+            EXPECT_NEAR (spectrum[k], (k < 2 || k % 2 == 0) ? 1.0f : 0.0f, 1e-6) << "order " << order << " index " << k;
+        ASSERT_EQ (realFftInverse (spectrum.data(), back.data(), t.spec, nullptr), FftStatusOk);
+        for (int i = 0; i < n; ++i)
+            EXPECT_NEAR (back[i], i == 0 ? float (n) : 0.0f, 1e-5 * n) << "order " << order << " index " << i;
+    }
+}
