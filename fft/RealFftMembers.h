@@ -30,7 +30,12 @@ uint8_t* allocAlignedBytes_SSE2 (int32_t n);
 float* allocAlignedFloats_SSE2 (int32_t n);
 void freeAligned_SSE2 (void* p);
 
+// Bands of the baseline class: direct complex kernels up to this order, radix-4
+// kernels up to this half-order (h = order - 1).
+constexpr int sse2LastDirectOrder = 6;
+constexpr int sse2LastRadix4HalfOrder = 15;
+
 // Highest order whose set-up this build carries; higher orders report FftStatusOrderNotBuilt.
-constexpr int32_t highestBuiltOrder = 6;
+constexpr int32_t highestBuiltOrder = 15;
 
 } // namespace Quellmark::Fft

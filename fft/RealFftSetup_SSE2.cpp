@@ -1,5 +1,6 @@
 #include "RealFftMembers.h"
 #include "Align.h"
+#include "Radix4Tables.h"
 #include "SineTables.h"
 #include "SplitTables.h"
 #include "VectorPrimitives.h"
@@ -29,7 +30,19 @@ namespace
         }
     }
 
-    // Writes the tables behind the header; returns false when a needed buffer is missing.
+    // The bit-reversal table straight after the header, the radix-4 twiddles at the
+    // next 64-byte boundary; returns where the split tables start.
+    float* buildRadix4Band (RealFftSpec& spec, int h, const float* sine, int sineOrder, int32_t* headerEnd)
+    {
+        auto* twiddles = reinterpret_cast<float*> (buildBitReversalTable (h, headerEnd));
+        spec.bitReversalTableOffset = spec.offsetOf (headerEnd);
+        spec.twiddlesOffset = spec.offsetOf (twiddles);
+        spec.workBufferBytes = int32_t (roundUp64 (8 * (int64_t (1) << h)));
+        return buildRadix4Twiddles (h, sine, sineOrder, twiddles);
+    }
+
+    // Writes the tables behind the header; FftStatusNullPointer when the sine table
+    // of a large order has no init buffer to go in.
     FftStatus buildTables (RealFftSpec& spec, int32_t order, uint8_t* initBuffer)
     {
         spec.workBufferBytes = 0;
@@ -49,6 +62,8 @@ namespace
 
         auto* headerEnd = reinterpret_cast<uint8_t*> (&spec) + realFftSpecHeaderBytes;
         float* splitStart = reinterpret_cast<float*> (alignUp64 (headerEnd));
+        if (order > sse2LastDirectOrder)
+            splitStart = buildRadix4Band (spec, order - 1, sine, sineOrder, reinterpret_cast<int32_t*> (headerEnd));
 
         float* inverseStart = buildSplitTwiddlesForward (order, sine, sineOrder, splitStart);
         buildSplitTwiddlesInverse (order, sine, sineOrder, inverseStart);

@@ -9,8 +9,6 @@ namespace Quellmark::Fft
 namespace
 {
     // Band limits of the baseline class.
-    constexpr int lastDirectOrder = 6;          // complex direct kernels up to here
-    constexpr int lastRadix4HalfOrder = 15;     // radix-4 tables up to this half-order
     constexpr int firstTwoLevelSplitOrder = 19; // split tables in two levels from here
     constexpr int firstBlockBitReversalHalfOrder = 17;
 
@@ -26,7 +24,7 @@ namespace
         const auto split = largePlanSplit (h);
         const int sub = h - split.rowOrder;
         PlanSize size;
-        if (sub <= lastRadix4HalfOrder)
+        if (sub <= sse2LastRadix4HalfOrder)
             size = { roundUp64 (8 * (int64_t (1) << sub) + 8), 8 * (int64_t (1) << sub) };
         else
             size = largeFftPlanLevelSize (sub);
@@ -77,9 +75,9 @@ FftStatus realFftGetSize_SSE2 (int32_t order, int32_t flag, int32_t, int32_t* sp
     const int h = order - 1;
     const int64_t halfLength = n / 2;
     PlanSize plan;
-    if (order <= lastDirectOrder)
+    if (order <= sse2LastDirectOrder)
         plan = {};
-    else if (h <= lastRadix4HalfOrder)
+    else if (h <= sse2LastRadix4HalfOrder)
         plan = { roundUp64 (8 * halfLength + 8) + roundUp64 (halfLength + 4), 8 * halfLength };
     else
         plan = largeFftPlanSize (h);

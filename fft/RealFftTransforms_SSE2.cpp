@@ -1,6 +1,7 @@
 #include "RealFftMembers.h"
 #include "Align.h"
 #include "AlignedMemory.h"
+#include "Radix4Kernels.h"
 #include "RealSplit.h"
 #include "SmallKernels.h"
 #include "VectorPrimitives.h"
@@ -54,14 +55,25 @@ namespace
             row.real[spec.order] (src, dst);
     }
 
-    // The half-length complex transform of orders 5 and 6 by one direct kernel.
-    void runSmallComplexKernel (const SmallKernelRow& row, const RealFftSpec& spec, bool scaled, const float* src, float* dst)
+    // The half-length complex transform: one direct kernel (which scales itself) in the
+    // direct band, the radix-4 kernels and a scaling pass above it.
+    void runHalfLengthTransform (bool inverse, const SmallKernelRow& row, const RealFftSpec& spec, bool scaled,
+                                 const float* src, float* dst, float* work)
     {
         const int complexOrder = spec.order - 1;
+        if (spec.order <= sse2LastDirectOrder)
+        {
+            if (scaled)
+                row.complexScaled[complexOrder] (src, dst, spec.scale);
+            else
+                row.complex[complexOrder] (src, dst);
+            return;
+        }
+
+        const auto radix4 = inverse ? cfftRadix4Inverse_SSE2 : cfftRadix4Forward_SSE2;
+        radix4 (src, dst, 1 << complexOrder, spec.twiddles(), spec.bitReversalTable(), work);
         if (scaled)
-            row.complexScaled[complexOrder] (src, dst, spec.scale);
-        else
-            row.complex[complexOrder] (src, dst);
+            multiplyByConstantInPlace_SSE2 (spec.scale, dst, 2 << complexOrder);
     }
 } // namespace
 
@@ -83,7 +95,7 @@ FftStatus realFftForward_SSE2 (const float* src, float* dst, const RealFftSpec* 
         return FftStatusNoMemory;
 
     const int halfLength = 1 << (spec->order - 1);
-    runSmallComplexKernel (row, *spec, scaled, src, dst);
+    runHalfLengthTransform (false, row, *spec, scaled, src, dst, workArea.floats());
 
     // Bin 0 of the half-length spectrum holds R0 + i R(N/2) folded together.
     const float z0 = dst[0], z1 = dst[1];
@@ -115,7 +127,7 @@ FftStatus realFftInverse_SSE2 (const float* src, float* dst, const RealFftSpec* 
     dst[0] = r0 + rHalf;
     dst[1] = r0 - rHalf;
     realSplitInverse_SSE2 (src, dst, halfLength, -1, spec->splitTwiddlesInverse());
-    runSmallComplexKernel (row, *spec, scaled, dst, dst);
+    runHalfLengthTransform (true, row, *spec, scaled, dst, dst, workArea.floats());
     return FftStatusOk;
 }
 

@@ -37,8 +37,14 @@ void multiplyByConstantKernel_SSE2 (float scale, float* data, int32_t n)
             _mm_storeu_ps (data + i + 4, _mm_mul_ps (_mm_loadu_ps (data + i + 4), factor));
         }
     }
+    // Byte copies keep a float* that is not 4-byte aligned well defined.
     for (; i < n; ++i)
-        data[i] *= scale;
+    {
+        float value;
+        std::memcpy (&value, data + i, sizeof value);
+        value *= scale;
+        std::memcpy (data + i, &value, sizeof value);
+    }
 }
 
 FftStatus zeroFloats_SSE2 (float* data, int32_t n)

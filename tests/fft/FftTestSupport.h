@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <random>
+#include <stdexcept>
 #include <vector>
 
 namespace FftTest
@@ -104,7 +105,7 @@ public:
     static constexpr uint8_t guardPattern = 0xA5;
 
     explicit GuardedBuffer (size_t bytes, size_t offset = 0)
-        : size (bytes), storage (guardBytes + offset + bytes + guardBytes + 64)
+        : size (checkedSize (bytes)), storage (guardBytes + offset + size + guardBytes + 64)
     {
         const auto base = reinterpret_cast<std::uintptr_t> (storage.data()) + guardBytes;
         const auto aligned = (base + 63u) & ~std::uintptr_t (63u);
@@ -129,6 +130,13 @@ public:
     }
 
 private:
+    static size_t checkedSize (size_t bytes)
+    {
+        if (bytes > (size_t (1) << 32))
+            throw std::length_error ("GuardedBuffer: a negative size cast to size_t?");
+        return bytes;
+    }
+
     size_t size;
     std::vector<uint8_t> storage;
     uint8_t* start = nullptr;

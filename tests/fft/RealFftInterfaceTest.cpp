@@ -21,7 +21,7 @@ struct SizeRow
     int32_t specBytes, initBytes, workBytes;
 };
 
-// Orders 5, 6, 7, 10, 11, 16, 17, 19 and 20 are the documented anchors; the other
+// Orders 5, 6, 7, 10, 11, 16, 17, 19 and 20 were worked out by hand; the other
 // rows pin the same arithmetic so that a change to it cannot pass unnoticed.
 const SizeRow baselineSizes[] = {
         { 0, 148, 0, 0 },
@@ -140,9 +140,10 @@ TEST (RealFftStatus, FailedSetUpNeverLeavesAValidRecord)
 
     // Orders above 10 need the init buffer for their sine table.
     spec = nullptr;
-    EXPECT_NE (realFftInit (&spec, 11, 8, 0, memory.bytes(), nullptr), FftStatusOk);
+    EXPECT_EQ (realFftInit (&spec, 11, 8, 0, memory.bytes(), nullptr), FftStatusNullPointer);
     EXPECT_EQ (header->id, 0);
     EXPECT_EQ (spec, nullptr);
+    EXPECT_EQ (realFftInit (&spec, 10, 8, 0, memory.bytes(), nullptr), FftStatusOk) << "order 10 needs none";
     EXPECT_TRUE (memory.guardsIntact());
 }
 
@@ -273,4 +274,49 @@ TEST (RealFftSetUp, HeaderWordsOfTheDirectBand)
             EXPECT_TRUE (memory.guardsIntact()) << "order " << row.order << " offset " << offset;
         }
     }
+}
+
+TEST (RealFftSetUp, HeaderWordsAndTableOffsetsOfTheRadix4Band)
+{
+    struct Row
+    {
+        int order;
+        uint32_t twiddles, splitForward, splitInverse;
+        int32_t workBufferBytes;
+    };
+    const Row rows[] = {
+        { 7, 192, 704, 960, 512 },
+        { 10, 640, 4736, 6784, 4096 },
+    };
+    for (const auto& row : rows)
+    {
+        int32_t specBytes = 0, initBytes = 0, workBytes = 0;
+        ASSERT_EQ (realFftGetSize (row.order, FftScaleInverse, 0, &specBytes, &initBytes, &workBytes), FftStatusOk);
+        GuardedBuffer memory (size_t (specBytes), 20);
+        RealFftSpec* spec = nullptr;
+        ASSERT_EQ (realFftInit (&spec, row.order, FftScaleInverse, 0, memory.bytes(), nullptr), FftStatusOk);
+        EXPECT_EQ (spec->bitReversalTableOffset, 84u);
+        EXPECT_EQ (spec->twiddlesOffset, row.twiddles);
+        EXPECT_EQ (spec->splitTwiddlesForwardOffset, row.splitForward);
+        EXPECT_EQ (spec->splitTwiddlesInverseOffset, row.splitInverse);
+        EXPECT_EQ (spec->workBufferBytes, row.workBufferBytes);
+        EXPECT_LE (spec->workBufferBytes + 64, workBytes) << "the queried work buffer holds the record's need";
+        EXPECT_TRUE (memory.guardsIntact()) << "order " << row.order;
+    }
+
+    // Order 7: the bit-reversal table of 16 entries and its terminator.
+    GuardedBuffer memory (1408);
+    RealFftSpec* spec = nullptr;
+    ASSERT_EQ (realFftInit (&spec, 7, FftScaleNone, 0, memory.bytes(), nullptr), FftStatusOk);
+    const int32_t expected[] = { 0, 16, 8, 24, 4, 20, 12, 28, 2, 18, 10, 26, 6, 22, 14, 30, 0 };
+    EXPECT_TRUE (std::equal (std::begin (expected), std::end (expected), spec->bitReversalTable()));
+}
+
+TEST (RealFftSetUp, OrdersBeyondTheBuiltBandsSaySo)
+{
+    GuardedBuffer memory (64), init (64);
+    RealFftSpec* spec = nullptr;
+    EXPECT_EQ (realFftInit (&spec, highestBuiltOrder + 1, FftScaleNone, 0, memory.bytes(), init.bytes()), FftStatusOrderNotBuilt);
+    EXPECT_EQ (spec, nullptr);
+    EXPECT_EQ (reinterpret_cast<RealFftSpec*> (memory.bytes())->id, 0);
 }

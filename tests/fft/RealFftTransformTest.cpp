@@ -1,3 +1,4 @@
+#include "fft/AlignedMemory.h"
 #include "fft/RealFft.h"
 #include "fft/RealFftMembers.h"
 #include "FftTestSupport.h"
@@ -183,5 +184,36 @@ TEST (RealFftSmallOrders, ImpulseGivesAFlatSpectrum)
         ASSERT_EQ (realFftInverse (spectrum.data(), back.data(), t.spec, nullptr), FftStatusOk);
         for (int i = 0; i < n; ++i)
             EXPECT_NEAR (back[i], i == 0 ? float (n) : 0.0f, 1e-5 * n) << "order " << order << " index " << i;
+    }
+}
+
+namespace
+{
+void* failingAllocate (size_t) { return nullptr; }
+} // namespace
+
+TEST (RealFftWorkBuffer, NoMemoryLeavesTheDestinationUntouched)
+{
+    for (const int order : { 7, 10, highestBuiltOrder })
+    {
+        Transform t (order, FftScaleForward);
+        const int n = t.size();
+        const auto signal = FftTest::randomSignal (n, 3);
+        std::vector<float> dst (n, 42.0f);
+
+        const auto allUntouched = [&dst] { return std::all_of (dst.begin(), dst.end(), [] (float v) { return v == 42.0f; }); };
+
+        const MemoryHooks previous = setMemoryHooks ({ failingAllocate, std::free });
+        EXPECT_EQ (realFftForward (signal.data(), dst.data(), t.spec, nullptr), FftStatusNoMemory) << order;
+        EXPECT_TRUE (allUntouched()) << order;
+        EXPECT_EQ (realFftInverse (signal.data(), dst.data(), t.spec, nullptr), FftStatusNoMemory) << order;
+        EXPECT_TRUE (allUntouched()) << order;
+        const FftStatus withBuffer = realFftForward (signal.data(), dst.data(), t.spec, t.work->bytes());
+        setMemoryHooks (previous);
+
+        EXPECT_EQ (withBuffer, FftStatusOk) << "a caller's work buffer needs no allocation";
+        std::vector<float> reference (n);
+        ASSERT_EQ (realFftForward (signal.data(), reference.data(), t.spec, nullptr), FftStatusOk);
+        EXPECT_EQ (dst, reference);
     }
 }
