@@ -1,0 +1,42 @@
+#include "StateBlob.h"
+
+#include <charconv>
+
+namespace Quellmark::Misc
+{
+
+void writeStateBlob (const juce::XmlElement& xml, juce::MemoryBlock& destination)
+{
+    const auto text = xml.toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+    const auto* utf8 = text.toRawUTF8();
+    const auto length = (juce::uint32) text.getNumBytesAsUTF8();
+
+    juce::MemoryOutputStream out (destination, false);
+    out.writeInt ((int) stateBlobMagic);
+    out.writeInt ((int) length);
+    out.write (utf8, length);
+    out.writeByte (0);
+}
+
+std::unique_ptr<juce::XmlElement> readStateBlob (const void* data, size_t sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= 8)
+        return nullptr;
+    const auto* bytes = static_cast<const char*> (data);
+    if ((juce::uint32) juce::ByteOrder::littleEndianInt (bytes) != stateBlobMagic)
+        return nullptr;
+    const auto length = (juce::int32) juce::ByteOrder::littleEndianInt (bytes + 4);
+    if (length <= 0)
+        return nullptr;
+    const size_t textBytes = std::min ((size_t) length, sizeInBytes - 8);
+    return juce::parseXML (juce::String::fromUTF8 (bytes + 8, (int) textBytes));
+}
+
+juce::String formatStateNumber (double value)
+{
+    char text[64];
+    const auto result = std::to_chars (text, text + sizeof text, value, std::chars_format::general, 20);
+    return juce::String (text, (size_t) (result.ptr - text));
+}
+
+} // namespace Quellmark::Misc

@@ -1,0 +1,28 @@
+#pragma once
+
+// The state blob that presets, the plug-in state and the standalone's last state carry:
+// magic 0x21324356 (little-endian), the 32-bit length n of the XML text, the text on one
+// line in UTF-8 without an XML declaration, and one 0 byte.
+//
+// Numbers in the XML are written with formatStateNumber: locale-independent, general
+// notation, up to 20 significant digits (one half is "0.5").
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+
+namespace Quellmark::Misc
+{
+
+constexpr juce::uint32 stateBlobMagic = 0x21324356;
+
+// Replaces the block's content with the blob of the element.
+void writeStateBlob (const juce::XmlElement& xml, juce::MemoryBlock& destination);
+
+// The document in a blob, or null when the bytes are too short, lack the magic, give a
+// length of 0 or less, or do not parse. A length beyond the data reads what is there.
+std::unique_ptr<juce::XmlElement> readStateBlob (const void* data, size_t sizeInBytes);
+
+juce::String formatStateNumber (double value);
+
+} // namespace Quellmark::Misc

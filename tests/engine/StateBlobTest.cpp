@@ -1,0 +1,117 @@
+#include "common/StateBlob.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+using namespace Quellmark::Misc;
+
+namespace
+{
+juce::MemoryBlock blobOf (const char* xmlText)
+{
+    juce::MemoryBlock block;
+    writeStateBlob (*juce::parseXML (juce::String (xmlText)), block);
+    return block;
+}
+} // namespace
+
+TEST (StateBlob, LayoutIsMagicLengthTextAndZero)
+{
+    juce::XmlElement root ("ZARN_Preset");
+    root.setAttribute ("Version", 1);
+    root.setAttribute ("Glide_1", formatStateNumber (0.5));
+    root.setAttribute ("Tune_1", formatStateNumber ((double) 0.1f));
+    root.createNewChildElement ("PARAMETERLINKING");
+
+    juce::MemoryBlock block;
+    block.append ("old content", 11);
+    writeStateBlob (root, block);
+
+    const juce::String expected ("<ZARN_Preset Version=\"1\" Glide_1=\"0.5\" Tune_1=\"0.10000000149011611938\"><PARAMETERLINKING/></ZARN_Preset>");
+    ASSERT_EQ (block.getSize(), 8 + (size_t) expected.length() + 1) << "the old content is replaced";
+    const auto* bytes = static_cast<const unsigned char*> (block.getData());
+    EXPECT_EQ (bytes[0], 0x56);
+    EXPECT_EQ (bytes[1], 0x43);
+    EXPECT_EQ (bytes[2], 0x32);
+    EXPECT_EQ (bytes[3], 0x21);
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (bytes + 4), (juce::uint32) expected.length());
+    EXPECT_EQ (juce::String::fromUTF8 ((const char*) bytes + 8, expected.length()), expected);
+    EXPECT_EQ (bytes[block.getSize() - 1], 0);
+}
+
+TEST (StateBlob, NumbersAreLocaleFreeWithTwentyDigits)
+{
+    struct Row
+    {
+        double value;
+        const char* text;
+    };
+    const Row rows[] = {
+        { 0.5, "0.5" },
+        { 0.0, "0" },
+        { 1.0, "1" },
+        { (double) 0.1f, "0.10000000149011611938" },
+        { -60.0, "-60" },
+        { 1e-30, "1.0000000000000000833e-30" },
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ (formatStateNumber (row.value), juce::String (row.text)) << row.text;
+
+    // The same text as C's "%.20g" in the C locale, for any float widened to double.
+    juce::Random random (7);
+    for (int i = 0; i < 1000; ++i)
+    {
+        const float value = (random.nextFloat() - 0.5f) * std::pow (10.0f, (float) random.nextInt ({ -20, 20 }));
+        char expected[64];
+        std::snprintf (expected, sizeof expected, "%.20g", (double) value);
+        ASSERT_EQ (formatStateNumber (value), juce::String (expected));
+    }
+}
+
+TEST (StateBlob, ReaderAcceptsOnlyWellFormedBlobs)
+{
+    const auto good = blobOf ("<A x=\"1\"/>");
+    auto parsed = readStateBlob (good.getData(), good.getSize());
+    ASSERT_NE (parsed, nullptr);
+    EXPECT_EQ (parsed->getTagName(), "A");
+
+    // The same document through JUCE's own wrapper reads back too.
+    juce::MemoryBlock fromJuce;
+    juce::AudioProcessor::copyXmlToBinary (*parsed, fromJuce);
+    EXPECT_NE (readStateBlob (fromJuce.getData(), fromJuce.getSize()), nullptr);
+
+    const auto* bytes = static_cast<const char*> (good.getData());
+    EXPECT_EQ (readStateBlob (bytes, 8), nullptr) << "8 bytes hold no text";
+    EXPECT_EQ (readStateBlob (nullptr, 20), nullptr);
+
+    juce::MemoryBlock badMagic (good);
+    static_cast<char*> (badMagic.getData())[0] = 0x55;
+    EXPECT_EQ (readStateBlob (badMagic.getData(), badMagic.getSize()), nullptr);
+
+    for (const juce::int32 length : { 0, -5 })
+    {
+        juce::MemoryBlock badLength (good);
+        const auto littleEndian = juce::ByteOrder::swapIfBigEndian ((juce::uint32) length);
+        std::memcpy (static_cast<char*> (badLength.getData()) + 4, &littleEndian, 4);
+        EXPECT_EQ (readStateBlob (badLength.getData(), badLength.getSize()), nullptr) << length;
+    }
+
+    // A length beyond the data reads what is there.
+    juce::MemoryBlock overlong (good);
+    const auto huge = juce::ByteOrder::swapIfBigEndian ((juce::uint32) 100000);
+    std::memcpy (static_cast<char*> (overlong.getData()) + 4, &huge, 4);
+    EXPECT_NE (readStateBlob (overlong.getData(), overlong.getSize()), nullptr);
+
+    juce::MemoryBlock notXml;
+    juce::MemoryOutputStream out (notXml, false);
+    out.writeInt ((int) stateBlobMagic);
+    out.writeInt (8);
+    out.write ("not xml!", 8);
+    out.flush();
+    EXPECT_EQ (readStateBlob (notXml.getData(), notXml.getSize()), nullptr);
+}
