@@ -1,0 +1,178 @@
+// The oversampling stage: factor choice, chunking, and a resampler pair that
+// consumes every sample so the result does not depend on how the host cuts blocks.
+
+#include "common/CatmullRomResampler.h"
+#include "common/OversampledDspProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+using Quellmark::DSP::CatmullRomResampler;
+using Quellmark::DSP::DspProcessBase;
+using Quellmark::DSP::OversampledDspProcess;
+
+namespace
+{
+// Records what it is asked to do; adds a sine at its prepared rate with a phase that
+// runs on across calls.
+class TestProcess : public DspProcessBase
+{
+public:
+    struct Range { const juce::AudioBuffer<float>* buffer; int start, end; };
+
+    void prepare (float sampleRate, int numChannels) override
+    {
+        preparedRate = sampleRate;
+        preparedChannels = numChannels;
+        phase = 0.0;
+    }
+
+    void process (juce::AudioBuffer<float>& buffer, int startSample, int endSample) override
+    {
+        ranges.push_back ({ &buffer, startSample, endSample });
+        for (int i = startSample; i < endSample; ++i)
+        {
+            const float value = (float) (0.5 * std::sin (phase));
+            phase += 2.0 * 3.14159265358979323846 * 1000.0 / preparedRate;
+            for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+                buffer.addSample (channel, i, value);
+        }
+    }
+
+    float preparedRate = 0.0f;
+    int preparedChannels = 0;
+    double phase = 0.0;
+    std::vector<Range> ranges;
+};
+
+using Stage = OversampledDspProcess<TestProcess>;
+
+std::unique_ptr<Stage> makeStage (float hostRate, int channels = 2)
+{
+    auto stage = std::make_unique<Stage> (std::make_unique<TestProcess>());
+    stage->setTargetSampleRate (88200.0f);
+    stage->prepare (hostRate, channels);
+    return stage;
+}
+
+// Renders numSamples silent host samples, cut into the given block sizes (repeated).
+std::vector<float> renderInBlocks (Stage& stage, int numSamples, const std::vector<int>& blockSizes)
+{
+    juce::AudioBuffer<float> buffer (2, numSamples);
+    buffer.clear();
+    size_t next = 0;
+    for (int start = 0; start < numSamples;)
+    {
+        const int end = std::min (numSamples, start + blockSizes[next++ % blockSizes.size()]);
+        stage.process (buffer, start, end);
+        start = end;
+    }
+    return { buffer.getReadPointer (0), buffer.getReadPointer (0) + numSamples };
+}
+} // namespace
+
+TEST (Oversampling, FactorIsTheTargetOverTheHostRateRoundedUp)
+{
+    struct Case { float hostRate; int factor; };
+    const Case cases[] = { { 22050.0f, 4 }, { 32000.0f, 3 }, { 44100.0f, 2 }, { 48000.0f, 2 },
+                           { 88200.0f, 1 }, { 96000.0f, 1 }, { 192000.0f, 1 } };
+    for (const auto& c : cases)
+    {
+        auto stage = makeStage (c.hostRate, 1);
+        EXPECT_EQ (stage->getOversamplingFactor(), c.factor) << c.hostRate;
+        EXPECT_EQ (stage->getProcess().preparedRate, c.hostRate * (float) c.factor) << c.hostRate;
+        EXPECT_EQ (stage->getProcess().preparedChannels, 1);
+    }
+
+    // A new target re-prepares at the known host rate.
+    auto stage = makeStage (44100.0f);
+    stage->setTargetSampleRate (176400.0f);
+    EXPECT_EQ (stage->getOversamplingFactor(), 4);
+    EXPECT_EQ (stage->getProcess().preparedRate, 176400.0f);
+}
+
+TEST (Oversampling, HostRangesAreCutIntoChunksOf128)
+{
+    struct Case { const char* name; float hostRate; int start, end; std::vector<int> voiceCounts; };
+    const Case cases[] = {
+        { "300 at 44.1 kHz", 44100.0f, 0, 300, { 256, 256, 88 } },
+        { "offset range at 32 kHz", 32000.0f, 10, 139, { 384, 3 } },
+        { "exactly one chunk", 48000.0f, 0, 128, { 256 } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto stage = makeStage (c.hostRate);
+        juce::AudioBuffer<float> buffer (2, c.end);
+        buffer.clear();
+        stage->process (buffer, c.start, c.end);
+
+        const auto& ranges = stage->getProcess().ranges;
+        ASSERT_EQ (ranges.size(), c.voiceCounts.size());
+        for (size_t i = 0; i < ranges.size(); ++i)
+        {
+            EXPECT_NE (ranges[i].buffer, &buffer);
+            EXPECT_EQ (ranges[i].start, 0);
+            EXPECT_EQ (ranges[i].end, c.voiceCounts[i]);
+        }
+    }
+
+    // Factor 1: the wrapped process renders straight into the host buffer.
+    auto direct = makeStage (96000.0f);
+    juce::AudioBuffer<float> buffer (2, 400);
+    direct->process (buffer, 5, 305);
+    ASSERT_EQ (direct->getProcess().ranges.size(), 1u);
+    EXPECT_EQ (direct->getProcess().ranges[0].buffer, &buffer);
+    EXPECT_EQ (direct->getProcess().ranges[0].start, 5);
+    EXPECT_EQ (direct->getProcess().ranges[0].end, 305);
+}
+
+TEST (Oversampling, ResamplersConsumeEveryInputSample)
+{
+    for (const int factor : { 2, 3, 4 })
+    {
+        SCOPED_TRACE (factor);
+        const float hostRate = 44100.0f, voiceRate = hostRate * (float) factor;
+        CatmullRomResampler up, down;
+        up.prepare (hostRate, voiceRate);
+        down.prepare (voiceRate, hostRate);
+
+        std::vector<float> hostIn (128, 0.25f), hostOut (128), voice ((size_t) (128 * factor));
+        for (const int count : { 128, 44, 1, 7, 128 })
+        {
+            int numIn = count, numOut = count * factor;
+            up.process (voice.data(), hostIn.data(), numIn, numOut);
+            EXPECT_EQ (numIn, count);
+            EXPECT_EQ (numOut, count * factor);
+
+            numIn = count * factor;
+            numOut = count;
+            down.process (hostOut.data(), voice.data(), numIn, numOut);
+            EXPECT_EQ (numIn, count * factor);
+            EXPECT_EQ (numOut, count);
+        }
+        // Constant in, the same constant out once the history has filled.
+        EXPECT_NEAR (hostOut[0], 0.25f, 1.0e-6f);
+    }
+}
+
+TEST (Oversampling, OutputDoesNotDependOnHowTheHostCutsBlocks)
+{
+    const int length = 2000;
+    auto reference = makeStage (44100.0f);
+    const auto whole = renderInBlocks (*reference, length, { length });
+
+    for (const auto& blocks : { std::vector<int> { 1 }, std::vector<int> { 7, 300, 129 }, std::vector<int> { 128, 44 } })
+    {
+        auto stage = makeStage (44100.0f);
+        EXPECT_EQ (renderInBlocks (*stage, length, blocks), whole) << blocks.size();
+    }
+
+    // The 1 kHz sine comes back at its level (0.5 peak).
+    double sumOfSquares = 0.0;
+    for (int i = 1000; i < length; ++i)
+        sumOfSquares += whole[(size_t) i] * whole[(size_t) i];
+    EXPECT_NEAR (std::sqrt (sumOfSquares / 1000.0), 0.5 / std::sqrt (2.0), 0.005);
+}
