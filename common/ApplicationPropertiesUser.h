@@ -1,0 +1,44 @@
+#pragma once
+
+// The per-user settings file: a juce::PropertiesFile with the maker's options (XML,
+// saved 10 s after the last change and when the object is destroyed, keys compared
+// with case). Every user opens its own instance for as long as it needs one.
+//
+// The folder is a parameter so that tests and tools never touch the real home; the
+// product passes getUserSettingsFolder(). A file that exists but cannot be read is moved
+// aside (to a sibling "<name>.prop.unreadable", numbered if taken) before anything could
+// overwrite it, and the settings start from their defaults.
+//
+// Reading works on any thread; change values on the message thread, since a change
+// starts the juce::Timer of the delayed save.
+
+#include <juce_data_structures/juce_data_structures.h>
+
+namespace Quellmark::Misc
+{
+
+class ApplicationPropertiesUser : public juce::PropertiesFile
+{
+public:
+    // Opens <folder>/<applicationName>.prop; the folder is created when first saved.
+    ApplicationPropertiesUser (const juce::String& applicationName, const juce::File& folder);
+
+    // Writes pending changes.
+    ~ApplicationPropertiesUser() override;
+
+    static juce::PropertiesFile::Options makeOptions (const juce::String& applicationName);
+
+    // $XDG_CONFIG_HOME/Quellmark, or ~/.config/Quellmark when the variable is unset or
+    // not an absolute path.
+    static juce::File getUserSettingsFolder();
+
+    // Where the unreadable file was moved, or an empty File when nothing was moved.
+    const juce::File& getSetAsideFile() const noexcept { return setAsideFile; }
+
+private:
+    juce::File setAsideFile;
+
+    JUCE_DECLARE_NON_COPYABLE (ApplicationPropertiesUser)
+};
+
+} // namespace Quellmark::Misc
