@@ -1,23 +1,189 @@
 #include "engine/AudioEngine.h"
 
-AudioEngine::AudioEngine()
-    : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+#include "common/AudioEngineAdaptor.h"
+#include "engine/AudioEngineVoicePool.h"
+#include "engine/HostParameter.h"
+#include "engine/ParameterConverters.h"
+
+#include <cmath>
+
+namespace
 {
+constexpr auto relaxed = std::memory_order_relaxed;
+using Mode = MultiSoundVoiceController::tVoiceAllocationMode;
+
+// The engine whose processBlock runs on this thread, if any.
+thread_local const AudioEngine* engineOnThisThread = nullptr;
+
+struct AudioThreadScope
+{
+    explicit AudioThreadScope (const AudioEngine& engine) : previous (engineOnThisThread) { engineOnThisThread = &engine; }
+    ~AudioThreadScope() { engineOnThisThread = previous; }
+    const AudioEngine* const previous;
+};
+
+constexpr float minMasterDecibels = -60.0f;
+constexpr float maxMasterDecibels = 10.0f;
+} // namespace
+
+//==============================================================================
+AudioEngine::AudioEngine (const juce::File& settingsFolder)
+    : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      oversampling (std::make_unique<VoicePool> (sounds)),
+      pool (oversampling.getProcess()),
+      multiController (pool, { &sounds[0], &sounds[1], &sounds[2], &sounds[3] })
+{
+    for (int d = 0; d < numDevices; ++d)
+        singleControllers[(size_t) d] = std::make_unique<SingleSoundVoiceController> (pool, sounds[(size_t) d]);
+
+    pool.setNumberOfVoices (defaultNumberOfVoices);
+    keyboardState.addListener (this);
+
+    parameters = std::make_unique<ParameterTable> ([this] (int index) { return makeSetter (index); },
+                                                   [this] { presetChanged.store (true, relaxed); });
+    midiAssignments = std::make_unique<MidiControllerAssignments> (mappingTable, *parameters);
+    {
+        const Quellmark::Misc::ApplicationPropertiesUser settings ("Zarn", settingsFolder);
+        midiAssignments->readFrom (settings);
+    }
+    for (int which = 0; which < MidiControllerAssignments::numChannelSettings; ++which)
+        receiveChannels[(size_t) which].store (midiAssignments->getMidiReceiveChannel (which), relaxed);
+
+    parameters->setAllToDefaults();
+    presetChanged.store (false, relaxed); // the defaults are no edit of a preset
+
+    oversampling.setTargetSampleRate (oversamplingTargetRate);
+
+    for (int index = 0; index < ParameterTable::numHostParameters; ++index)
+    {
+        auto parameter = std::make_unique<HostParameter> (*this, index);
+        hostParameters[(size_t) index] = parameter.get();
+        addParameter (parameter.release());
+    }
 }
 
-AudioEngine::~AudioEngine() = default;
-
-const juce::String AudioEngine::getName() const
+AudioEngine::~AudioEngine()
 {
-    return "Zarn";
+    keyboardState.removeListener (this);
 }
 
-void AudioEngine::prepareToPlay (double, int)
+//==============================================================================
+std::unique_ptr<Quellmark::Parameter::SetValueFunctor> AudioEngine::makeSetter (int index)
 {
+    using namespace ParameterConverters;
+    using Quellmark::Parameter::makeAudioEngineAdaptor;
+
+    if (index < ParameterTable::firstMacroIndex)
+        return makeDeviceSetter (index / ParameterTable::parametersPerDevice + 1, index % ParameterTable::parametersPerDevice);
+
+    if (index >= ParameterTable::firstSinglePitchBendIndex && index < ParameterTable::multiSustainIndex)
+        return makeAudioEngineAdaptor (*singleControllers[(size_t) (index - ParameterTable::firstSinglePitchBendIndex)],
+                                       &SingleSoundVoiceController::setPitchBend, toPitchBend);
+
+    if (index >= ParameterTable::firstSingleSustainIndex && index < ParameterTable::numRecords)
+        return makeAudioEngineAdaptor (static_cast<VoiceManager&> (*singleControllers[(size_t) (index - ParameterTable::firstSingleSustainIndex)]),
+                                       &VoiceManager::setSustainPedal, toBool);
+
+    switch (index)
+    {
+        case ParameterTable::voiceModeIndex:
+            return makeAudioEngineAdaptor (*this, &AudioEngine::setVoiceMode, toEnum<Mode, toVoiceAllocationMode>);
+        case ParameterTable::voiceDirectionIndex:
+            return makeAudioEngineAdaptor (*this, &AudioEngine::setVoiceDirection, toBool);
+        case ParameterTable::voiceFillIndex:
+            return makeAudioEngineAdaptor (*this, &AudioEngine::setVoiceFill, toBool);
+        case ParameterTable::monophonIndex:
+            return makeAudioEngineAdaptor (*this, &AudioEngine::setMonophonic, toBool);
+        case ParameterTable::masterVolumeIndex:
+            return makeAudioEngineAdaptor (*this, &AudioEngine::setMasterVolume, toMasterVolumeDb);
+        case ParameterTable::multiPitchBendIndex:
+            return makeAudioEngineAdaptor (multiController, &MultiSoundVoiceController::setPitchBend, toPitchBend);
+        case ParameterTable::multiSustainIndex:
+            return makeAudioEngineAdaptor (static_cast<VoiceManager&> (multiController), &VoiceManager::setSustainPedal, toBool);
+        default:
+            return nullptr; // the macros act through links only
+    }
+}
+
+std::unique_ptr<Quellmark::Parameter::SetValueFunctor> AudioEngine::makeDeviceSetter (int device, int parameter)
+{
+    using namespace ParameterConverters;
+    using Quellmark::Parameter::makeAudioEngineAdaptor;
+    using Sound = Synth404::Sound;
+    auto& sound = sounds[(size_t) (device - 1)];
+
+    switch (parameter)
+    {
+        case ParameterTable::glide:       return makeAudioEngineAdaptor (sound, &Sound::setGlide, toGlideSeconds);
+        case ParameterTable::tune:        return makeAudioEngineAdaptor (sound, &Sound::setTune, toTuneSemitones);
+        case ParameterTable::pulseWidth:  return makeAudioEngineAdaptor (sound, &Sound::setPulseWidth, toIdentity);
+        case ParameterTable::oscillatorMode:
+            return makeAudioEngineAdaptor (sound, &Sound::setOscillatorMode, toEnum<Synth404::tOscillatorMode, toOscillatorMode>);
+        case ParameterTable::oscillatorModulationMode:
+            return makeAudioEngineAdaptor (sound, &Sound::setOscillatorModulationMode,
+                                           toEnum<Synth404::tOscillatorModulationMode, toModulationMode>);
+        case ParameterTable::lfo1Level:   return makeAudioEngineAdaptor (sound, &Sound::setLfo1Level, toIdentity);
+        case ParameterTable::lfo1Time:    return makeAudioEngineAdaptor (sound, &Sound::setLfo1Rate, toLfoRateHz);
+        case ParameterTable::frequency:   return makeAudioEngineAdaptor (sound, &Sound::setFrequency, toIdentity);
+        case ParameterTable::tracking:
+            return makeAudioEngineAdaptor (sound, &Sound::setTracking, toEnum<Synth404::tTrackingMode, toTrackingMode>);
+        case ParameterTable::envelope:    return makeAudioEngineAdaptor (sound, &Sound::setEnvelope, toIdentity);
+        case ParameterTable::lfo2Level:   return makeAudioEngineAdaptor (sound, &Sound::setLfo2Level, toIdentity);
+        case ParameterTable::lfo2Time:    return makeAudioEngineAdaptor (sound, &Sound::setLfo2Rate, toLfoRateHz);
+        case ParameterTable::emphasis:    return makeAudioEngineAdaptor (sound, &Sound::setEmphasis, toIdentity);
+        case ParameterTable::accent:      return makeAudioEngineAdaptor (sound, &Sound::setAccent, toIdentity);
+        case ParameterTable::attack:      return makeAudioEngineAdaptor (sound, &Sound::setAttack, toAttackSeconds);
+        case ParameterTable::decay:       return makeAudioEngineAdaptor (sound, &Sound::setDecay, toIdentity);
+        case ParameterTable::sustain:     return makeAudioEngineAdaptor (sound, &Sound::setSustain, toIdentity);
+        case ParameterTable::release:     return makeAudioEngineAdaptor (sound, &Sound::setRelease, toReleaseSeconds);
+        case ParameterTable::drive:       return makeAudioEngineAdaptor (sound, &Sound::setDrive, toIdentity);
+        case ParameterTable::midiOn:
+            switch (device)
+            {
+                case 1:  return makeAudioEngineAdaptor (*this, &AudioEngine::setMidiOn<0>, toBool);
+                case 2:  return makeAudioEngineAdaptor (*this, &AudioEngine::setMidiOn<1>, toBool);
+                case 3:  return makeAudioEngineAdaptor (*this, &AudioEngine::setMidiOn<2>, toBool);
+                default: return makeAudioEngineAdaptor (*this, &AudioEngine::setMidiOn<3>, toBool);
+            }
+        default:
+            return nullptr;
+    }
+}
+
+//==============================================================================
+const juce::String AudioEngine::getName() const { return "Zarn"; }
+
+void AudioEngine::prepareToPlay (double sampleRate, int)
+{
+    if (! (sampleRate > 0.0 && std::isfinite (sampleRate)))
+        return;
+
+    prepared.store (false, std::memory_order_release);
+    const juce::ScopedLock lock (getCallbackLock());
+
+    keyboardState.reset();
+    preparedSampleRate.store (sampleRate, relaxed);
+    oversampling.prepare ((float) sampleRate, juce::jmax (1, getTotalNumOutputChannels()));
+
+    const float voiceRate = (float) sampleRate * (float) oversampling.getOversamplingFactor();
+    for (auto& sound : sounds)
+        sound.setSampleRate (voiceRate);
+
+    // Every derived value (LFO increments, the gain ramp length) follows the new rate.
+    parameters->reapplyValues();
+    levelMeter.prepare ((float) sampleRate);
+
+    currentGain = targetGain.load (relaxed);
+    rampSamplesLeft = 0;
+    requestedRampSamples.store (noRamp, relaxed);
+    applyHandOvers();
+
+    prepared.store (true, std::memory_order_release);
 }
 
 void AudioEngine::releaseResources()
 {
+    prepared.store (false, std::memory_order_release);
 }
 
 bool AudioEngine::isBusesLayoutSupported (const BusesLayout& layouts) const
@@ -30,35 +196,98 @@ bool AudioEngine::isBusesLayoutSupported (const BusesLayout& layouts) const
     return output == juce::AudioChannelSet::mono() || output == juce::AudioChannelSet::stereo();
 }
 
-void AudioEngine::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+//==============================================================================
+void AudioEngine::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     buffer.clear();
+
+    if (! prepared.load (std::memory_order_acquire))
+    {
+        midi.clear();
+        return;
+    }
+
+    const juce::ScopedNoDenormals noDenormals;
+    const AudioThreadScope onAudioThread (*this);
+    applyHandOvers();
+
+    const int numSamples = buffer.getNumSamples();
+    int last = 0;
+
+    for (const auto event : midi)
+    {
+        // Hosts may hand over positions outside the block or out of order: clamp them so
+        // no range runs backwards.
+        const int position = juce::jlimit (last, numSamples, event.samplePosition);
+        if (position != last)
+            renderRange (buffer, last, position);
+        last = position;
+
+        const auto message = event.getMessage();
+        keyboardState.processNextMidiEvent (message);
+        mappingTable.processMidiMessage (message);
+    }
+
+    if (last != numSamples)
+        renderRange (buffer, last, numSamples);
+
+    midi.clear();
+    levelMeter.process (buffer);
 }
 
-bool AudioEngine::acceptsMidi() const
+void AudioEngine::applyHandOvers() noexcept
 {
-    return true;
+    postponer.runPendingCalls();
+    pool.applyPendingChanges();
 }
 
-bool AudioEngine::producesMidi() const
+void AudioEngine::renderRange (juce::AudioBuffer<float>& buffer, int start, int end) noexcept
 {
-    return false;
+    // Device values changed by a controller just before this range take effect here.
+    for (auto& sound : sounds)
+        sound.applyPendingUpdates();
+
+    oversampling.process (buffer, start, end);
+    applyMasterGain (buffer, start, end - start);
 }
 
-bool AudioEngine::isMidiEffect() const
+void AudioEngine::applyMasterGain (juce::AudioBuffer<float>& buffer, int start, int numSamples) noexcept
 {
-    return false;
+    const int requested = requestedRampSamples.exchange (noRamp, std::memory_order_acquire);
+    if (requested != noRamp)
+        rampSamplesLeft = requested;
+
+    const float target = targetGain.load (relaxed);
+
+    if (rampSamplesLeft > 0)
+    {
+        // One linear segment per range: a ramp that ends inside the range is spread over all of it.
+        const int k = juce::jmin (rampSamplesLeft, numSamples);
+        const float next = currentGain + (target - currentGain) * (float) k / (float) rampSamplesLeft;
+        for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+            buffer.applyGainRamp (channel, start, numSamples, currentGain, next);
+        rampSamplesLeft -= k;
+        currentGain = next;
+        return;
+    }
+
+    // Without a ramp (no rate known yet) the gain jumps; later ramps start from here, not
+    // from a stale gain.
+    currentGain = target;
+    buffer.applyGain (start, numSamples, target);
 }
 
-double AudioEngine::getTailLengthSeconds() const
-{
-    return 0.0;
-}
+//==============================================================================
+const juce::String AudioEngine::getInputChannelName (int channelIndex) const { return juce::String (channelIndex + 1); }
+const juce::String AudioEngine::getOutputChannelName (int channelIndex) const { return juce::String (channelIndex + 1); }
+bool AudioEngine::isInputChannelStereoPair (int) const { return false; }
+bool AudioEngine::isOutputChannelStereoPair (int index) const { return index == 0 || index == 1; }
+bool AudioEngine::acceptsMidi() const { return true; }
+bool AudioEngine::producesMidi() const { return false; }
+bool AudioEngine::isMidiEffect() const { return false; }
+double AudioEngine::getTailLengthSeconds() const { return 0.0; }
 
-bool AudioEngine::hasEditor() const
-{
-    return true;
-}
+bool AudioEngine::hasEditor() const { return true; }
 
 juce::AudioProcessorEditor* AudioEngine::createEditor()
 {
@@ -66,36 +295,239 @@ juce::AudioProcessorEditor* AudioEngine::createEditor()
     return new juce::GenericAudioProcessorEditor (*this);
 }
 
-int AudioEngine::getNumPrograms()
+// Hosts misbehave when a plug-in reports no programs at all, so there is one, unnamed.
+int AudioEngine::getNumPrograms() { return 1; }
+int AudioEngine::getCurrentProgram() { return 0; }
+void AudioEngine::setCurrentProgram (int) {}
+const juce::String AudioEngine::getProgramName (int) { return {}; }
+void AudioEngine::changeProgramName (int, const juce::String&) {}
+
+//==============================================================================
+float AudioEngine::getParameterValue (int index) const { return parameters->getParameterValue (index); }
+void AudioEngine::setParameterValue (int index, float value) { parameters->setParameterValue (index, value); }
+float AudioEngine::getParameterDefault (int index) const { return parameters->getParameterDefault (index); }
+juce::String AudioEngine::getParameterIdentifier (int index) const { return parameters->getParameterIdentifier (index); }
+
+juce::String AudioEngine::getParameterValueText (int index, float value) const
 {
-    // Hosts misbehave when a plug-in reports no programs at all.
-    return 1;
+    return parameters->getParameterValueText (index, value);
 }
 
-int AudioEngine::getCurrentProgram()
+bool AudioEngine::getAndClearParameterDirtyFlag (int index) { return parameters->getAndClearChangedFlag (index); }
+int AudioEngine::getNumDirtyCheckedParameters() const { return ParameterTable::numSettableParameters; }
+
+juce::AudioProcessorParameter* AudioEngine::getHostParameter (int index)
 {
-    return 0;
+    return juce::isPositiveAndBelow (index, ParameterTable::numHostParameters) ? hostParameters[(size_t) index] : nullptr;
 }
 
-void AudioEngine::setCurrentProgram (int)
+int AudioEngine::getParameterIndex (const juce::String& name) const
 {
+    for (int index = 0; index < ParameterTable::numSettableParameters; ++index)
+        if (parameters->getParameterIdentifier (index) == name)
+            return index;
+    return -1;
 }
 
-const juce::String AudioEngine::getProgramName (int)
+//==============================================================================
+bool AudioEngine::isOnAudioThread() const noexcept
 {
-    return {};
+    return engineOnThisThread == this;
 }
 
-void AudioEngine::changeProgramName (int, const juce::String&)
+bool AudioEngine::isAudioRunning() const noexcept
 {
+    return prepared.load (std::memory_order_acquire) && ! isSuspended() && ! isNonRealtime();
 }
 
-void AudioEngine::getStateInformation (juce::MemoryBlock& destData)
+void AudioEngine::applyVoiceRequestsIfIdle()
 {
-    destData.reset();
+    if (isOnAudioThread())
+    {
+        pool.applyPendingChanges();
+        return;
+    }
+
+    if (isAudioRunning())
+        return; // the next block applies them
+
+    const juce::ScopedLock lock (getCallbackLock());
+    applyHandOvers();
+    for (auto& sound : sounds)
+        sound.publishVoiceSummary();
 }
 
-void AudioEngine::setStateInformation (const void*, int)
+void AudioEngine::handleNoteOn (juce::MidiKeyboardState*, int channel, int note, float velocity)
 {
+    routeNote (channel, [&] (VoiceManager& controller) { deliverNote (controller, note, velocity, true); });
 }
 
+void AudioEngine::handleNoteOff (juce::MidiKeyboardState*, int channel, int note, float)
+{
+    routeNote (channel, [&] (VoiceManager& controller) { deliverNote (controller, note, 0.0f, false); });
+}
+
+template <typename Deliver>
+void AudioEngine::routeNote (int channel, const Deliver& deliver)
+{
+    const int global = receiveChannels[0].load (relaxed);
+
+    if (global == 0 || global == channel)
+    {
+        deliver (multiController);
+        return;
+    }
+
+    // Not for the global channel: every device listening on it plays the note on its own.
+    for (int d = 0; d < numDevices; ++d)
+        if (receiveChannels[(size_t) d + 1].load (relaxed) == channel)
+            deliver (*singleControllers[(size_t) d]);
+}
+
+void AudioEngine::deliverNote (VoiceManager& controller, int note, float velocity, bool on)
+{
+    const auto play = [&] { on ? controller.noteOn (note, velocity) : controller.noteOff (note); };
+
+    if (isOnAudioThread())
+    {
+        play();
+        return;
+    }
+
+    if (isAudioRunning())
+    {
+        const bool queued = on ? postponer.addMethodCall (controller, &VoiceManager::noteOn, note, velocity)
+                               : postponer.addMethodCall (controller, &VoiceManager::noteOff, note);
+        jassert (queued); // a full queue would mean the audio thread has stalled
+        juce::ignoreUnused (queued);
+        return;
+    }
+
+    const juce::ScopedLock lock (getCallbackLock());
+    applyHandOvers(); // calls queued while audio ran go first
+    play();
+    for (auto& sound : sounds)
+        sound.publishVoiceSummary();
+}
+
+void AudioEngine::stopAllVoices()
+{
+    if (isOnAudioThread())
+    {
+        pool.releaseAllVoices();
+        return;
+    }
+
+    // Queued, so it stays in order with the notes queued around it; never waited for.
+    if (! isAudioRunning() || ! postponer.addCall ([this] { pool.releaseAllVoices(); }))
+        pool.requestReleaseAllVoices();
+
+    applyVoiceRequestsIfIdle();
+}
+
+void AudioEngine::setNumberOfVoices (int count)
+{
+    jassert (! isOnAudioThread()); // new voices are allocated here
+    count = juce::jlimit (VoiceManager::VoicePool::minVoices, VoiceManager::VoicePool::maxVoices, count);
+
+    if (numberOfVoices.exchange (count, relaxed) == count)
+        return;
+
+    pool.requestNumberOfVoices (count); // returns every voice when applied
+    applyVoiceRequestsIfIdle();
+}
+
+bool AudioEngine::isAnyVoiceActive (int device) const
+{
+    return juce::isPositiveAndBelow (device, numDevices) && sounds[(size_t) device].isAnyVoiceHeld();
+}
+
+int AudioEngine::countSoundingVoices() const
+{
+    return pool.getNumberOfVoices() - pool.getNumFreeVoices();
+}
+
+void AudioEngine::setSplitPoint (int index, int note) { multiController.setSplitPoint (index, note); }
+int AudioEngine::getSplitPoint (int index) const { return multiController.getSplitPoint (index); }
+int AudioEngine::getNoteDevice (int note) const { return multiController.getNoteDevice (note); }
+
+//==============================================================================
+void AudioEngine::setMidiControllerForParameter (int controllerNumber, int index)
+{
+    if (juce::isPositiveAndBelow (index, ParameterTable::numSettableParameters))
+        midiAssignments->setMidiControllerForParameter (controllerNumber, index);
+}
+
+void AudioEngine::setMidiReceiveChannel (int which, int channel, bool rebuildControllerMappings)
+{
+    if (! juce::isPositiveAndBelow (which, MidiControllerAssignments::numChannelSettings))
+        return;
+
+    midiAssignments->setMidiReceiveChannel (which, channel, rebuildControllerMappings);
+    receiveChannels[(size_t) which].store (midiAssignments->getMidiReceiveChannel (which), relaxed);
+}
+
+void AudioEngine::setSustainPedalController (int controllerNumber)
+{
+    midiAssignments->setSustainPedalController (controllerNumber);
+}
+
+int AudioEngine::getMidiControllerForParameter (int index) const { return midiAssignments->getMidiControllerForParameter (index); }
+int AudioEngine::getMidiReceiveChannel (int which) const { return midiAssignments->getMidiReceiveChannel (which); }
+int AudioEngine::getSustainPedalController() const { return midiAssignments->getSustainPedalController(); }
+
+//==============================================================================
+template <int device>
+void AudioEngine::setMidiOn (bool on)
+{
+    multiController.setDeviceEnabled (device, on);
+    singleControllers[(size_t) device]->setEnabled (on);
+}
+
+template void AudioEngine::setMidiOn<0> (bool);
+template void AudioEngine::setMidiOn<1> (bool);
+template void AudioEngine::setMidiOn<2> (bool);
+template void AudioEngine::setMidiOn<3> (bool);
+
+void AudioEngine::setVoiceMode (MultiSoundVoiceController::tVoiceAllocationMode mode)
+{
+    if (voiceMode.exchange (mode, relaxed) == mode)
+        return;
+
+    multiController.requestVoiceMode (mode);
+    updateMonophonicFlags();
+}
+
+void AudioEngine::setVoiceDirection (bool down) { multiController.setDirection (down); }
+void AudioEngine::setVoiceFill (bool on) { multiController.setFill (on); }
+
+void AudioEngine::setMonophonic (bool on)
+{
+    if (monophonic.exchange (on, relaxed) == on)
+        return;
+
+    updateMonophonicFlags();
+}
+
+void AudioEngine::updateMonophonicFlags()
+{
+    // Chord (Blow) spreads one key over several devices, so it stays polyphonic.
+    const bool mono = monophonic.load (relaxed) && voiceMode.load (relaxed) != Mode::ChordBlow;
+
+    multiController.requestMonophonic (mono);
+    for (auto& controller : singleControllers)
+        controller->requestMonophonic (mono);
+
+    applyVoiceRequestsIfIdle();
+}
+
+void AudioEngine::setMasterVolume (float decibels)
+{
+    // A host may store values past 0..1; the gain stays inside the knob's range.
+    decibels = juce::jlimit (minMasterDecibels, maxMasterDecibels, decibels);
+    targetGain.store (std::pow (10.0f, decibels * 0.05f), relaxed);
+
+    // 10 ms in host samples, truncated: 440 at 44.1 kHz, 479 at 48 kHz; none while no rate is known.
+    const double rate = preparedSampleRate.load (relaxed);
+    requestedRampSamples.store ((int) (rate * (double) 0.01f), std::memory_order_release);
+}

@@ -1,29 +1,91 @@
 #pragma once
 
-// The sound engine as the host and the standalone program see it. For now it is a
-// silent instrument with the final bus and MIDI shape; voices, devices and state
-// grow into it later.
+// The synthesizer's audio processor: one per program or plug-in instance.
+//
+// It owns the 103 parameter records, the MIDI mapping table and controller assignments,
+// the four device sounds, the voice pool inside the oversampling stage, the five voice
+// controllers (one over all devices for the global receive channel, one per device for
+// its own channel), the level-meter source and the queue of calls for the audio thread.
+//
+// Audio road: processBlock runs the queued calls and the hand-overs, then walks the
+// block's MIDI events. Each event first goes to the keyboard state (whose note callbacks
+// route the note to a controller) and then to the MIDI mapping table; between events the
+// range is rendered through the oversampling stage and the master gain, so every event
+// takes effect at its sample. After the block the level meter follows it once.
+//
+// Threads:
+// - the audio thread runs processBlock, and with it MIDI notes and mapped controllers;
+// - any thread may set parameters (host automation, editor, links); setters only store
+//   atomics or requests;
+// - the message thread constructs, prepares, restores state, plays the on-screen
+//   keyboard and changes voice settings. Whatever changes voice lists is handed to the
+//   audio thread while audio runs (note events through the call queue, the rest as
+//   latest-value requests), and applied at once under the callback lock when it does not.
+// "On the audio thread" means inside this engine's processBlock, whichever thread that is.
+//
+// Seams for what comes later: the preset manager (browser state, current preset, user
+// folder and the changed mark are kept here until it takes them over), the link manager
+// (preset data has no link element yet) and the editor (createEditor gives JUCE's
+// generic editor; view flags live here so they outlive any editor).
+
+#include "common/ApplicationPropertiesUser.h"
+#include "common/FunctionCallPostponer.h"
+#include "common/OversampledDspProcess.h"
+#include "common/ParameterGUILinker.h"
+#include "engine/LevelMeterSource.h"
+#include "engine/MidiControllerAssignments.h"
+#include "engine/MidiMappingTable.h"
+#include "engine/MultiSoundVoiceController.h"
+#include "engine/ParameterTable.h"
+#include "engine/SingleSoundVoiceController.h"
+#include "engine/VoicePool.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-class AudioEngine final : public juce::AudioProcessor
+#include <array>
+#include <atomic>
+#include <memory>
+
+class AudioEngine final : public juce::AudioProcessor,
+                          public Quellmark::Parameter::ParameterGUILinker::AudioProcessorWithParameterDirtyCheck,
+                          private juce::MidiKeyboardState::Listener
 {
 public:
-    AudioEngine();
+    class VoicePool;
+
+    enum ViewFlag
+    {
+        showTooltips,
+        showParameterLinks,
+        showValueLabels,
+        showKeyboard,
+        showPresetManager,
+        numViewFlags
+    };
+
+    static constexpr int numDevices = ParameterTable::numDevices;
+    static constexpr int defaultNumberOfVoices = 16;
+    static constexpr float oversamplingTargetRate = 88200.0f;
+    static constexpr std::array<int, 3> defaultSplitPoints { 32, 64, 96 };
+
+    // The settings file (Zarn.prop) is read from settingsFolder; tests pass a folder of their own.
+    explicit AudioEngine (const juce::File& settingsFolder = Quellmark::Misc::ApplicationPropertiesUser::getUserSettingsFolder());
     ~AudioEngine() override;
 
+    //==============================================================================
+    // juce::AudioProcessor
     const juce::String getName() const override;
-
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override;
-
     // Mono or stereo output, never an input.
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
-
-    // Audio thread.
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
 
+    const juce::String getInputChannelName (int channelIndex) const override;
+    const juce::String getOutputChannelName (int channelIndex) const override;
+    bool isInputChannelStereoPair (int index) const override;
+    bool isOutputChannelStereoPair (int index) const override;
     bool acceptsMidi() const override;
     bool producesMidi() const override;
     bool isMidiEffect() const override;
@@ -38,10 +100,154 @@ public:
     const juce::String getProgramName (int index) override;
     void changeProgramName (int index, const juce::String& newName) override;
 
-    void getStateInformation (juce::MemoryBlock& destData) override;
+    // The engine state blob: "ZARN_Plugin_State" around the preset data.
+    void getStateInformation (juce::MemoryBlock& destination) override;
+    // Takes an engine state or a preset blob; anything else changes nothing.
     void setStateInformation (const void* data, int sizeInBytes) override;
 
+    //==============================================================================
+    // The index API over records 0..92 (hosts see 0..91 through their parameter objects).
+    float getParameterValue (int index) const override;
+    void setParameterValue (int index, float value) override;
+    float getParameterDefault (int index) const override;
+    juce::String getParameterIdentifier (int index) const override;
+    juce::String getParameterValueText (int index, float value) const override;
+    bool getAndClearParameterDirtyFlag (int index) override;
+    int getNumDirtyCheckedParameters() const override;
+    juce::AudioProcessorParameter* getHostParameter (int index) override;
+
+    // The index of a record name among 0..92, or -1.
+    int getParameterIndex (const juce::String& name) const;
+
+    //==============================================================================
+    // Preset data ("ZARN_Preset" blob), message thread.
+    void getPresetData (juce::MemoryBlock& destination);
+    void setPresetData (const juce::MemoryBlock& data);
+    juce::String getDefaultPresetName() const;
+
+    // The current preset's changed mark: set by parameter changes below 92.
+    bool isPresetChanged() const noexcept { return presetChanged.load (std::memory_order_relaxed); }
+    void setPresetChanged (bool changed) noexcept { presetChanged.store (changed, std::memory_order_relaxed); }
+
+    //==============================================================================
+    // Voices and notes.
+
+    // Notes played here reach the voices like MIDI input (the on-screen keyboard).
+    juce::MidiKeyboardState& getKeyboardState() noexcept { return keyboardState; }
+
+    // Returns every voice to the pool; never waits for the audio thread.
+    void stopAllVoices();
+    // Clamped to 1..100; every voice stops when the count changes.
+    void setNumberOfVoices (int count);
+    int getNumberOfVoices() const noexcept { return numberOfVoices.load (std::memory_order_relaxed); }
+
+    // device 0..3: whether a voice of that device has its key held, as of the last
+    // rendered chunk. For the device LEDs.
+    bool isAnyVoiceActive (int device) const;
+    // Voices not in the free list. Audio thread, or between blocks on the rendering thread.
+    int countSoundingVoices() const;
+
+    // Split points of the Split mode, 0..2, as MIDI notes.
+    void setSplitPoint (int index, int note);
+    int getSplitPoint (int index) const;
+    // The device (0..3) that last played the note; for the keyboard's colours.
+    int getNoteDevice (int note) const;
+
+    //==============================================================================
+    // MIDI configuration, message thread; the settings file itself is the caller's.
+    void setMidiControllerForParameter (int controllerNumber, int index);
+    // which 0: global, 1..4: device; a channel outside 1..16 means omni (global) or off.
+    void setMidiReceiveChannel (int which, int channel, bool rebuildControllerMappings);
+    void setSustainPedalController (int controllerNumber);
+    int getMidiControllerForParameter (int index) const;
+    int getMidiReceiveChannel (int which) const;
+    int getSustainPedalController() const;
+
+    //==============================================================================
+    // The editor's view choices; message thread.
+    bool getViewFlag (ViewFlag flag) const noexcept { return viewFlags[(size_t) flag]; }
+    void setViewFlag (ViewFlag flag, bool on) noexcept { viewFlags[(size_t) flag] = on; }
+
+    // Master gain as the audio thread last applied it, and its target.
+    float getCurrentGain() const noexcept { return currentGain; }
+    float getTargetGain() const noexcept { return targetGain.load (std::memory_order_relaxed); }
+
+    const LevelMeterSource& getLevelMeterSource() const noexcept { return levelMeter; }
+    int getOversamplingFactor() const noexcept { return oversampling.getOversamplingFactor(); }
+
+    //==============================================================================
+    // Setters of records 80..92; any thread.
+    template <int device>
+    void setMidiOn (bool on);
+    void setVoiceMode (MultiSoundVoiceController::tVoiceAllocationMode mode);
+    void setVoiceDirection (bool down);
+    void setVoiceFill (bool on);
+    void setMonophonic (bool on);
+    void setMasterVolume (float decibels);
+
 private:
+    std::unique_ptr<Quellmark::Parameter::SetValueFunctor> makeSetter (int index);
+    std::unique_ptr<Quellmark::Parameter::SetValueFunctor> makeDeviceSetter (int device, int parameter);
+
+    void handleNoteOn (juce::MidiKeyboardState*, int channel, int note, float velocity) override;
+    void handleNoteOff (juce::MidiKeyboardState*, int channel, int note, float velocity) override;
+    template <typename Deliver>
+    void routeNote (int channel, const Deliver& deliver);
+    void deliverNote (VoiceManager& controller, int note, float velocity, bool on);
+
+    bool isOnAudioThread() const noexcept;
+    // Prepared, not suspended and not rendering offline: hand changes over instead of
+    // taking the callback lock.
+    bool isAudioRunning() const noexcept;
+    // Applies the voice requests now when that is safe (on the audio thread, or audio
+    // stopped); otherwise the next block does.
+    void applyVoiceRequestsIfIdle();
+    void applyHandOvers() noexcept;
+    void updateMonophonicFlags();
+
+    void renderRange (juce::AudioBuffer<float>& buffer, int start, int end) noexcept;
+    void applyMasterGain (juce::AudioBuffer<float>& buffer, int start, int numSamples) noexcept;
+
+    std::unique_ptr<juce::XmlElement> createPresetXml() const;
+    void applyPresetXml (const juce::XmlElement& root);
+    void applyStateXml (const juce::XmlElement& root);
+
+    juce::MidiKeyboardState keyboardState;
+    MidiMappingTable mappingTable;
+
+    std::atomic<float> targetGain { 1.0f };
+    // Host samples of the next ramp; noRamp while none is pending.
+    static constexpr int noRamp = -1;
+    std::atomic<int> requestedRampSamples { noRamp };
+    // Audio thread.
+    float currentGain = 1.0f;
+    int rampSamplesLeft = 0;
+
+    std::atomic<bool> monophonic { false };
+    std::atomic<MultiSoundVoiceController::tVoiceAllocationMode> voiceMode { MultiSoundVoiceController::tVoiceAllocationMode::Revolver };
+    std::array<bool, numViewFlags> viewFlags { true, false, false, true, true };
+    std::atomic<int> numberOfVoices { defaultNumberOfVoices };
+    std::atomic<bool> presetChanged { false };
+    std::atomic<bool> prepared { false };
+    std::atomic<double> preparedSampleRate { 0.0 };
+    // Global, then devices 1..4; 0 = omni (global) or off (device). Read by the audio thread.
+    std::array<std::atomic<int>, MidiControllerAssignments::numChannelSettings> receiveChannels {};
+
+    std::array<Synth404::Sound, numDevices> sounds;
+    Quellmark::DSP::OversampledDspProcess<VoicePool> oversampling;
+    VoicePool& pool;
+    MultiSoundVoiceController multiController;
+    std::array<std::unique_ptr<SingleSoundVoiceController>, numDevices> singleControllers;
+    LevelMeterSource levelMeter;
+    Quellmark::Misc::FunctionCallPostponer postponer;
+
+    // Kept for the preset manager until it exists, so that a state round trip loses nothing.
+    juce::String currentPresetPath, activeUserFolder;
+    std::unique_ptr<juce::XmlElement> browserState;
+
+    std::unique_ptr<ParameterTable> parameters;
+    std::unique_ptr<MidiControllerAssignments> midiAssignments;
+    std::array<juce::AudioProcessorParameter*, ParameterTable::numHostParameters> hostParameters {};
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioEngine)
 };
-

@@ -226,6 +226,8 @@ public:
 
     // LED queries, message thread.
     bool isAnyVoiceGliding() const noexcept;
+    // Whether a voice of the device had its key held at the last summary.
+    bool isAnyVoiceHeld() const noexcept;
     // Mean of |triangle| over the last 0.1 s of the LFO.
     float getLfoDisplayValue (bool lfo2) const noexcept;
     float getMaxVoiceLevel() const noexcept;
@@ -284,6 +286,7 @@ private:
     std::atomic<std::uint32_t> pendingUpdates { 0 };
 
     std::atomic<bool> anyVoiceGliding { false };
+    std::atomic<bool> anyVoiceHeld { false };
     std::atomic<float> maxVoiceLevel { 0.0f };
 
     // Audio thread only.

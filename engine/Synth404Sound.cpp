@@ -189,13 +189,16 @@ float Synth404::Sound::getLfoIncrement (bool lfo2) const noexcept
 void Synth404::Sound::publishVoiceSummary() noexcept
 {
     bool gliding = false;
+    bool held = false;
     float level = 0.0f;
     for (auto* voice = firstVoice; voice != nullptr; voice = voice->nextInSound)
     {
         gliding = gliding || voice->isGliding();
+        held = held || voice->getState() == VoiceManager::Voice::held;
         level = std::max (level, voice->getLevelFollower());
     }
     anyVoiceGliding.store (gliding, relaxed);
+    anyVoiceHeld.store (held, relaxed);
     maxVoiceLevel.store (level, relaxed);
 }
 
@@ -203,6 +206,11 @@ void Synth404::Sound::publishVoiceSummary() noexcept
 bool Synth404::Sound::isAnyVoiceGliding() const noexcept
 {
     return anyVoiceGliding.load (relaxed);
+}
+
+bool Synth404::Sound::isAnyVoiceHeld() const noexcept
+{
+    return anyVoiceHeld.load (relaxed);
 }
 
 float Synth404::Sound::getLfoDisplayValue (bool lfo2) const noexcept

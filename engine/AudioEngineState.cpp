@@ -1,0 +1,179 @@
+// The engine's two documents: preset data ("ZARN_Preset": the 92 host parameters and the
+// split points) and the engine state ("ZARN_Plugin_State": what a restart restores, with
+// the preset data inside). Both travel in the state blob; message thread only.
+
+#include "engine/AudioEngine.h"
+
+#include "common/StateBlob.h"
+
+#include <cfloat>
+#include <cmath>
+#include <limits>
+
+namespace
+{
+const char* const presetTag = "ZARN_Preset";
+const char* const stateTag = "ZARN_Plugin_State";
+const char* const browserStateTag = "BrowserState";
+
+constexpr std::array<const char*, AudioEngine::numViewFlags> viewFlagNames {
+    "ShowTooltips", "ShowParameterLinks", "ShowValueLabels", "ShowKeyboard", "ShowPresetManager"
+};
+
+juce::String splitPointName (int index)
+{
+    return "SplitPoint" + juce::String (index + 1);
+}
+
+// The attribute as a float, or the fallback when it is missing or no finite float.
+float readFloatAttribute (const juce::XmlElement& element, const juce::String& name, float fallback)
+{
+    if (! element.hasAttribute (name))
+        return fallback;
+
+    const double value = element.getDoubleAttribute (name);
+    return std::isfinite (value) && std::abs (value) <= (double) FLT_MAX ? (float) value : fallback;
+}
+
+// Reads an integer the way atoi does (leading blanks, a sign, digits up to the first
+// other character, none giving 0), but saturating instead of overflowing.
+int readLeadingInteger (const juce::String& text)
+{
+    auto p = text.getCharPointer();
+    while (p.isWhitespace())
+        ++p;
+
+    const bool negative = *p == '-';
+    if (*p == '-' || *p == '+')
+        ++p;
+
+    long long value = 0;
+    for (; p.isDigit(); ++p)
+        value = juce::jmin (value * 10 + (long long) (*p - '0'), (long long) std::numeric_limits<int>::max() + 1);
+
+    value = negative ? -value : value;
+    return (int) juce::jlimit ((long long) std::numeric_limits<int>::min(), (long long) std::numeric_limits<int>::max(), value);
+}
+} // namespace
+
+//==============================================================================
+std::unique_ptr<juce::XmlElement> AudioEngine::createPresetXml() const
+{
+    auto root = std::make_unique<juce::XmlElement> (presetTag);
+    root->setAttribute ("Version", 1);
+
+    for (int index = 0; index < ParameterTable::numHostParameters; ++index)
+        root->setAttribute (parameters->getParameterIdentifier (index),
+                            Quellmark::Misc::formatStateNumber ((double) parameters->getParameterValue (index)));
+
+    for (int k = 0; k < (int) defaultSplitPoints.size(); ++k)
+        root->setAttribute (splitPointName (k), getSplitPoint (k));
+
+    // The link manager appends its "PARAMETERLINKING" child here once it exists.
+    return root;
+}
+
+void AudioEngine::applyPresetXml (const juce::XmlElement& root)
+{
+    if (root.getTagName().equalsIgnoreCase (presetTag))
+    {
+        // Straight into the records: loading a preset is no edit of it.
+        for (int index = 0; index < ParameterTable::numHostParameters; ++index)
+        {
+            auto* slot = parameters->getSlot (index);
+            slot->setValue (readFloatAttribute (root, slot->getName(), slot->getValue()));
+        }
+    }
+
+    for (int k = 0; k < (int) defaultSplitPoints.size(); ++k)
+    {
+        const auto name = splitPointName (k);
+        setSplitPoint (k, root.hasAttribute (name) ? readLeadingInteger (root.getStringAttribute (name))
+                                                   : defaultSplitPoints[(size_t) k]);
+    }
+}
+
+void AudioEngine::getPresetData (juce::MemoryBlock& destination)
+{
+    Quellmark::Misc::writeStateBlob (*createPresetXml(), destination);
+}
+
+void AudioEngine::setPresetData (const juce::MemoryBlock& data)
+{
+    const auto root = Quellmark::Misc::readStateBlob (data.getData(), data.getSize());
+    if (root == nullptr)
+        return;
+
+    applyPresetXml (*root);
+    updateHostDisplay();
+}
+
+juce::String AudioEngine::getDefaultPresetName() const
+{
+    return "New Preset";
+}
+
+//==============================================================================
+void AudioEngine::getStateInformation (juce::MemoryBlock& destination)
+{
+    juce::XmlElement root (stateTag);
+
+    auto* browser = root.createNewChildElement (browserStateTag);
+    if (browserState != nullptr)
+        browser->addChildElement (new juce::XmlElement (*browserState));
+
+    root.setAttribute ("Preset", currentPresetPath);
+    root.setAttribute ("ActiveUserFolder", activeUserFolder);
+    root.setAttribute (parameters->getParameterIdentifier (ParameterTable::masterVolumeIndex),
+                       Quellmark::Misc::formatStateNumber ((double) getParameterValue (ParameterTable::masterVolumeIndex)));
+    root.setAttribute ("NumberOfVoices", getNumberOfVoices());
+
+    for (int flag = 0; flag < numViewFlags; ++flag)
+        root.setAttribute (viewFlagNames[(size_t) flag], viewFlags[(size_t) flag] ? 1 : 0);
+
+    root.setAttribute ("PresetChangedState", isPresetChanged() ? 1 : 0);
+    root.addChildElement (createPresetXml().release());
+
+    Quellmark::Misc::writeStateBlob (root, destination);
+}
+
+void AudioEngine::setStateInformation (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= 0)
+        return;
+
+    // A preset blob is a state too: it restores the preset data and nothing else.
+    setPresetData (juce::MemoryBlock (data, (size_t) sizeInBytes));
+
+    const auto root = Quellmark::Misc::readStateBlob (data, (size_t) sizeInBytes);
+    if (root != nullptr && root->getTagName().equalsIgnoreCase (stateTag))
+        applyStateXml (*root);
+}
+
+void AudioEngine::applyStateXml (const juce::XmlElement& root)
+{
+    if (const auto* browser = root.getChildByName (browserStateTag); browser != nullptr && browser->getFirstChildElement() != nullptr)
+        browserState = std::make_unique<juce::XmlElement> (*browser->getFirstChildElement());
+
+    currentPresetPath = root.getStringAttribute ("Preset");
+    activeUserFolder = root.getStringAttribute ("ActiveUserFolder");
+
+    auto* master = parameters->getSlot (ParameterTable::masterVolumeIndex);
+    master->setValue (readFloatAttribute (root, master->getName(), master->getValue()));
+
+    if (root.hasAttribute ("NumberOfVoices"))
+        setNumberOfVoices (readLeadingInteger (root.getStringAttribute ("NumberOfVoices")));
+
+    for (int flag = 0; flag < numViewFlags; ++flag)
+        viewFlags[(size_t) flag] = root.getBoolAttribute (viewFlagNames[(size_t) flag], viewFlags[(size_t) flag]);
+
+    for (const auto* child : root.getChildIterator())
+        if (child->getTagName().equalsIgnoreCase (presetTag))
+        {
+            applyPresetXml (*child);
+            updateHostDisplay();
+            break;
+        }
+
+    setPresetChanged (root.getBoolAttribute ("PresetChangedState", false));
+}
