@@ -38,6 +38,7 @@ AudioEngine::AudioEngine (const juce::File& settingsFolder)
 
     pool.setNumberOfVoices (defaultNumberOfVoices);
     keyboardState.addListener (this);
+    midiInputState.addListener (this);
 
     parameters = std::make_unique<ParameterTable> ([this] (int index) { return makeSetter (index); },
                                                    [this] { presetChanged.store (true, relaxed); });
@@ -64,6 +65,7 @@ AudioEngine::AudioEngine (const juce::File& settingsFolder)
 
 AudioEngine::~AudioEngine()
 {
+    midiInputState.removeListener (this);
     keyboardState.removeListener (this);
 }
 
@@ -162,6 +164,7 @@ void AudioEngine::prepareToPlay (double sampleRate, int)
     const juce::ScopedLock lock (getCallbackLock());
 
     keyboardState.reset();
+    midiInputState.reset();
     preparedSampleRate.store (sampleRate, relaxed);
     oversampling.prepare ((float) sampleRate, juce::jmax (1, getTotalNumOutputChannels()));
 
@@ -224,7 +227,7 @@ void AudioEngine::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuff
         last = position;
 
         const auto message = event.getMessage();
-        keyboardState.processNextMidiEvent (message);
+        midiInputState.processNextMidiEvent (message);
         mappingTable.processMidiMessage (message);
     }
 

@@ -132,7 +132,9 @@ public:
     //==============================================================================
     // Voices and notes.
 
-    // Notes played here reach the voices like MIDI input (the on-screen keyboard).
+    // The on-screen keyboard's state: notes played here reach the voices like MIDI input.
+    // MIDI input has a state of its own on the audio thread, so the two threads never
+    // write one note table.
     juce::MidiKeyboardState& getKeyboardState() noexcept { return keyboardState; }
 
     // Returns every voice to the pool; never waits for the audio thread.
@@ -212,7 +214,8 @@ private:
     void applyPresetXml (const juce::XmlElement& root);
     void applyStateXml (const juce::XmlElement& root);
 
-    juce::MidiKeyboardState keyboardState;
+    juce::MidiKeyboardState keyboardState;  // on-screen keyboard, message thread
+    juce::MidiKeyboardState midiInputState; // MIDI input, audio thread
     MidiMappingTable mappingTable;
 
     std::atomic<float> targetGain { 1.0f };
