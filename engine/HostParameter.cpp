@@ -9,7 +9,10 @@ juce::String shortened (const juce::String& text, int maximumLength)
 } // namespace
 
 HostParameter::HostParameter (Quellmark::Parameter::IndexedParameters& parametersToUse, int indexToUse)
-    : parameters (parametersToUse), index (indexToUse)
+    : juce::AudioProcessorParameterWithID (juce::ParameterID { parametersToUse.getParameterIdentifier (indexToUse), 1 },
+                                           parametersToUse.getParameterIdentifier (indexToUse)),
+      parameters (parametersToUse),
+      index (indexToUse)
 {
 }
 
@@ -26,21 +29,6 @@ void HostParameter::setValue (float newValue)
 float HostParameter::getDefaultValue() const
 {
     return parameters.getParameterDefault (index);
-}
-
-juce::String HostParameter::getName (int maximumStringLength) const
-{
-    return shortened (parameters.getParameterIdentifier (index), maximumStringLength);
-}
-
-juce::String HostParameter::getParameterID() const
-{
-    return parameters.getParameterIdentifier (index);
-}
-
-juce::String HostParameter::getLabel() const
-{
-    return {};
 }
 
 juce::String HostParameter::getText (float normalisedValue, int maximumStringLength) const

@@ -2,13 +2,15 @@
 
 // One host-facing parameter: forwards to one index of the engine's index API. The engine
 // registers one per index 0..91 (the master volume and the MIDI-only records stay
-// internal); the ID is the record name, so automation survives reordering.
+// internal); the ID is the record name, so automation survives reordering. The wrappers
+// take a parameter's ID only from an AudioProcessorParameterWithID (otherwise they number
+// by position), hence the base.
 
 #include "common/IndexedParameters.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-class HostParameter final : public juce::HostedAudioProcessorParameter
+class HostParameter final : public juce::AudioProcessorParameterWithID
 {
 public:
     // The parameters must outlive this object.
@@ -19,10 +21,7 @@ public:
     void setValue (float newValue) override;
     float getDefaultValue() const override;
 
-    juce::String getName (int maximumStringLength) const override;
-    juce::String getParameterID() const override;
-    // Units are part of the value text.
-    juce::String getLabel() const override;
+    // Name and ID are the record name; units are part of the value text, so no label.
     juce::String getText (float normalisedValue, int maximumStringLength) const override;
 
     // Value texts are not parsed back: typed text leaves the parameter where it is.

@@ -1,0 +1,507 @@
+// Loads the built VST3 and LV2 bundles through JUCE's own hosting classes, as a host would,
+// and checks what a host relies on: the parameter list, sound for a note at the usual rates
+// and block sizes, and a state blob that brings back the same sound in a fresh instance.
+//
+// Everything runs on the main thread, which is JUCE's message thread here: JUCE 7 creates
+// plug-in instances and moves their state on the message thread.
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <tuple>
+
+namespace
+{
+
+enum class Format
+{
+    vst3,
+    lv2
+};
+
+struct FormatRow
+{
+    const char* name;
+    Format format;
+};
+
+void PrintTo (const FormatRow& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+const FormatRow formatRows[] { { "VST3", Format::vst3 }, { "LV2", Format::lv2 } };
+
+//==============================================================================
+// The format objects live for the whole run (the LV2 one owns the lilv world the bundle is
+// loaded into) and are released by main while JUCE is still initialised.
+std::map<Format, std::unique_ptr<juce::AudioPluginFormat>> hostingFormats;
+std::map<Format, juce::PluginDescription> zarnDescriptions;
+
+juce::AudioPluginFormat& getHostingFormat (Format format)
+{
+    auto& slot = hostingFormats[format];
+
+    if (slot == nullptr)
+    {
+        if (format == Format::vst3)
+            slot = std::make_unique<juce::VST3PluginFormat>();
+        else
+            slot = std::make_unique<juce::LV2PluginFormat>();
+    }
+
+    return *slot;
+}
+
+// LV2 hosts know a plug-in by its URI, which the bundle's manifest declares.
+juce::String readPluginUri (const juce::File& bundle)
+{
+    const auto manifest = bundle.getChildFile ("manifest.ttl").loadFileAsString();
+    const auto subject = manifest.upToFirstOccurrenceOf ("a lv2:Plugin", false, false);
+    return subject.fromLastOccurrenceOf ("<", false, false).upToFirstOccurrenceOf (">", false, false);
+}
+
+// lilv keeps the first bundle it meets for a URI and JUCE searches the standard folders
+// first, so an installed copy would silently be tested in place of the build.
+juce::StringArray findInstalledCopies (juce::AudioPluginFormat& format, const juce::String& uri)
+{
+    juce::StringArray copies;
+    const auto folders = format.getDefaultLocationsToSearch();
+
+    for (int i = 0; i < folders.getNumPaths(); ++i)
+        for (const auto& bundle : folders[i].findChildFiles (juce::File::findDirectories, false, "*.lv2"))
+            if (bundle.getChildFile ("manifest.ttl").loadFileAsString().contains ("<" + uri + ">"))
+                copies.add (bundle.getFullPathName());
+
+    return copies;
+}
+
+// Finds Zarn in the built bundle once per format; records a failure and returns null if not.
+const juce::PluginDescription* findZarn (Format format)
+{
+    if (const auto known = zarnDescriptions.find (format); known != zarnDescriptions.end())
+        return &known->second;
+
+    auto& hostingFormat = getHostingFormat (format);
+    juce::OwnedArray<juce::PluginDescription> found;
+
+    if (format == Format::vst3)
+    {
+        hostingFormat.findAllTypesForFile (found, ZARN_VST3_BUNDLE);
+    }
+    else
+    {
+        const juce::File bundle (ZARN_LV2_BUNDLE);
+        const auto uri = readPluginUri (bundle);
+        EXPECT_TRUE (uri.startsWith ("https://")) << "no plug-in URI in " << bundle.getFullPathName();
+
+        const auto copies = findInstalledCopies (hostingFormat, uri);
+        EXPECT_TRUE (copies.isEmpty()) << "installed copies hide the build: " << copies.joinIntoString (", ");
+
+        hostingFormat.searchPathsForPlugins (juce::FileSearchPath (bundle.getParentDirectory().getFullPathName()),
+                                             false, false);
+        hostingFormat.findAllTypesForFile (found, uri);
+    }
+
+    if (found.size() != 1)
+    {
+        ADD_FAILURE() << "expected one plug-in in the bundle, found " << found.size();
+        return nullptr;
+    }
+
+    return &(zarnDescriptions[format] = *found.getFirst());
+}
+
+std::unique_ptr<juce::AudioPluginInstance> createZarn (Format format, double sampleRate, int blockSize)
+{
+    const auto* description = findZarn (format);
+
+    if (description == nullptr)
+        return {};
+
+    juce::String error;
+    auto instance = getHostingFormat (format).createInstanceFromDescription (*description, sampleRate, blockSize, error);
+    EXPECT_NE (instance, nullptr) << error;
+    return instance;
+}
+
+//==============================================================================
+// JUCE's wrappers add parameters the plug-in does not own. The VST3 wrapper adds a "Bypass"
+// (VST3 hosts expect one) and, because JUCE_VST3_EMULATE_MIDI_CC_WITH_PARAMETERS is on by
+// default, 16 x 130 parameters named "MIDI CC <channel>|<controller>" that turn controller
+// automation back into MIDI; their IDs are hashes or offsets, so the names are what is
+// stable. The LV2 wrapper adds an "Enabled" port. Zarn declares no bypass of its own, so the
+// wrapper's is the one the hosted instance reports as its bypass parameter.
+bool isAddedByWrapper (const juce::AudioPluginInstance& plugin, juce::AudioProcessorParameter& parameter)
+{
+    const auto name = parameter.getName (1024);
+
+    if (&parameter == plugin.getBypassParameter())
+        return name == "Bypass" || name == "Enabled";
+
+    const auto address = name.fromFirstOccurrenceOf ("MIDI CC ", false, false);
+    return name.startsWith ("MIDI CC ")
+        && address.upToFirstOccurrenceOf ("|", false, false).containsOnly ("0123456789")
+        && address.fromFirstOccurrenceOf ("|", false, false).containsOnly ("0123456789");
+}
+
+juce::StringArray zarnParameterNames (const juce::AudioPluginInstance& plugin)
+{
+    juce::StringArray names;
+
+    for (auto* parameter : plugin.getParameters())
+        if (! isAddedByWrapper (plugin, *parameter))
+            names.add (parameter->getName (1024));
+
+    return names;
+}
+
+// The host parameters are the records 0..91, named as automation stores them: twenty per
+// device for devices 1..4, the macros, then the voice settings.
+juce::StringArray expectedParameterNames()
+{
+    const char* const deviceRecords[] { "Glide", "Tune", "PulseWidth", "OscillatorMode", "OscillatorModulationMode",
+                                        "LFO1_Level", "LFO1_Time", "Frequency", "Tracking", "Envelope",
+                                        "LFO2_Level", "LFO2_Time", "Emphasis", "Accent", "Attack",
+                                        "Decay", "Sustain", "Release", "Drive", "MidiOn" };
+    juce::StringArray names;
+
+    for (int device = 1; device <= 4; ++device)
+        for (const auto* record : deviceRecords)
+            names.add (juce::String (record) + "_" + juce::String (device));
+
+    for (int macro = 1; macro <= 8; ++macro)
+        names.add ("MAKRO_" + juce::String (macro));
+
+    names.addArray ({ "Voice_Mode", "Voice_Direction", "Voice_Fill", "Monophon" });
+    return names;
+}
+
+// Automation is stored under the host's parameter ID, so it must come from the record name,
+// not the position. JUCE's VST3 wrapper makes the ID a hash of the parameter's ID string with
+// the top bit cleared (JUCE_USE_STUDIO_ONE_COMPATIBLE_PARAMETERS, on by default); the LV2
+// wrapper makes it an IRI ending in the ID string, which JUCE's LV2 host reports with a prefix.
+bool hostIdComesFromName (Format format, const juce::String& hostId, const juce::String& name)
+{
+    if (format == Format::vst3)
+        return hostId == juce::String ((juce::uint32) name.hashCode() & 0x7fffffffu);
+
+    return hostId.endsWith (":" + name);
+}
+
+juce::AudioProcessorParameter* findParameter (const juce::AudioPluginInstance& plugin, const juce::String& name)
+{
+    for (auto* parameter : plugin.getParameters())
+        if (parameter->getName (1024) == name)
+            return parameter;
+
+    return nullptr;
+}
+
+//==============================================================================
+// Drives a prepared instance the way a host's audio callback does: whole blocks, a fresh
+// MIDI buffer each time.
+class HostedRun
+{
+public:
+    HostedRun (juce::AudioPluginInstance& pluginToRun, double sampleRateToUse, int blockSizeToUse)
+        : plugin (pluginToRun), sampleRate (sampleRateToUse), blockSize (blockSizeToUse)
+    {
+        plugin.enableAllBuses();
+        plugin.setRateAndBufferSizeDetails (sampleRate, blockSize);
+        plugin.prepareToPlay (sampleRate, blockSize);
+        block.setSize (std::max (1, std::max (plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels())),
+                       blockSize);
+    }
+
+    ~HostedRun() { plugin.releaseResources(); }
+
+    int blocksFor (double seconds) const { return (int) std::ceil (seconds * sampleRate / blockSize); }
+
+    // Renders whole blocks for at least `seconds`, with a note-on (channel 1, note 60,
+    // velocity 100) at the start of the first block when asked.
+    juce::AudioBuffer<float> render (double seconds, bool startNote)
+    {
+        const int numBlocks = blocksFor (seconds);
+        const int outputs = plugin.getTotalNumOutputChannels();
+        juce::AudioBuffer<float> result (std::max (1, outputs), numBlocks * blockSize);
+        result.clear();
+
+        for (int b = 0; b < numBlocks; ++b)
+        {
+            block.clear();
+            juce::MidiBuffer midi;
+
+            if (startNote && b == 0)
+                midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+
+            plugin.processBlock (block, midi);
+
+            for (int c = 0; c < outputs; ++c)
+                result.copyFrom (c, b * blockSize, block, c, 0, blockSize);
+        }
+
+        return result;
+    }
+
+private:
+    juce::AudioPluginInstance& plugin;
+    const double sampleRate;
+    const int blockSize;
+    juce::AudioBuffer<float> block;
+};
+
+constexpr double noteSeconds = 0.3;
+// About -60 dBFS: far below any played note, far above denormal residue.
+constexpr double audibleRms = 1.0e-3;
+
+double rms (const juce::AudioBuffer<float>& audio, int channel)
+{
+    double sum = 0.0;
+
+    for (int i = 0; i < audio.getNumSamples(); ++i)
+        sum += (double) audio.getSample (channel, i) * audio.getSample (channel, i);
+
+    return audio.getNumSamples() > 0 ? std::sqrt (sum / audio.getNumSamples()) : 0.0;
+}
+
+// Index of the first NaN or infinity over all channels, or -1.
+int firstNonFinite (const juce::AudioBuffer<float>& audio)
+{
+    for (int c = 0; c < audio.getNumChannels(); ++c)
+        for (int i = 0; i < audio.getNumSamples(); ++i)
+            if (! std::isfinite (audio.getSample (c, i)))
+                return i;
+
+    return -1;
+}
+
+struct Difference
+{
+    double maximum = 0.0;
+    double rms = 0.0;
+};
+
+Difference difference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    Difference result;
+    double sum = 0.0;
+    int count = 0;
+
+    for (int c = 0; c < std::min (a.getNumChannels(), b.getNumChannels()); ++c)
+        for (int i = 0; i < std::min (a.getNumSamples(), b.getNumSamples()); ++i, ++count)
+        {
+            const double d = (double) a.getSample (c, i) - b.getSample (c, i);
+            result.maximum = std::max (result.maximum, std::abs (d));
+            sum += d * d;
+        }
+
+    result.rms = count > 0 ? std::sqrt (sum / count) : 0.0;
+    return result;
+}
+
+//==============================================================================
+class HostedZarn : public ::testing::TestWithParam<FormatRow>
+{
+};
+
+TEST_P (HostedZarn, IsFoundAsQuellmarkInstrument)
+{
+    const auto* description = findZarn (GetParam().format);
+    ASSERT_NE (description, nullptr);
+
+    EXPECT_EQ (description->name, "Zarn");
+    EXPECT_EQ (description->manufacturerName, "Quellmark");
+    EXPECT_TRUE (description->isInstrument);
+    EXPECT_EQ (description->numInputChannels, 0);
+    EXPECT_EQ (description->numOutputChannels, 2);
+}
+
+TEST_P (HostedZarn, ShowsExactlyTheNinetyTwoRecordsAsParameters)
+{
+    auto plugin = createZarn (GetParam().format, 48000.0, 512);
+    ASSERT_NE (plugin, nullptr);
+
+    const auto names = zarnParameterNames (*plugin);
+    EXPECT_EQ (names.size(), 92) << names.joinIntoString (", ");
+
+    // The same names, each once: a missing, doubled or extra record breaks saved automation.
+    auto sorted = names;
+    sorted.sort (false);
+    auto expected = expectedParameterNames();
+    expected.sort (false);
+    EXPECT_EQ (sorted.joinIntoString (" "), expected.joinIntoString (" "));
+
+    juce::StringArray misidentified;
+
+    for (auto* parameter : plugin->getParameters())
+        if (! isAddedByWrapper (*plugin, *parameter))
+            if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter))
+                if (! hostIdComesFromName (GetParam().format, hosted->getParameterID(), parameter->getName (1024)))
+                    misidentified.add (parameter->getName (1024) + " as " + hosted->getParameterID());
+
+    EXPECT_TRUE (misidentified.isEmpty()) << misidentified.joinIntoString (", ");
+}
+
+TEST_P (HostedZarn, RestoredStateRendersTheSameNote)
+{
+    const auto format = GetParam().format;
+    constexpr double sampleRate = 48000.0;
+    constexpr int blockSize = 256;
+    // Silence before the note: parameter changes reach an LV2 plug-in only inside a render
+    // call, and every instance then starts the note from the same settled point.
+    constexpr double settleSeconds = 0.25;
+
+    // A: edited through its hosted parameters, as automation or a host's generic editor would.
+    auto original = createZarn (format, sampleRate, blockSize);
+    ASSERT_NE (original, nullptr);
+    HostedRun originalRun (*original, sampleRate, blockSize);
+
+    const std::tuple<const char*, float> edits[] { { "Tune_1", 0.75f },
+                                                   { "Frequency_1", 0.3f },
+                                                   { "OscillatorMode_1", 2.0f / 3.0f } };
+
+    for (const auto& [name, value] : edits)
+    {
+        auto* parameter = findParameter (*original, name);
+        ASSERT_NE (parameter, nullptr) << name;
+        ASSERT_NE (parameter->getDefaultValue(), value) << name << " must move away from its default";
+        parameter->setValueNotifyingHost (value);
+    }
+
+    originalRun.render (settleSeconds, false);
+    juce::MemoryBlock state;
+    original->getStateInformation (state);
+    ASSERT_GT (state.getSize(), 0u);
+
+    // B: a fresh instance given A's state; C: a fresh instance left at its defaults.
+    auto restored = createZarn (format, sampleRate, blockSize);
+    auto untouched = createZarn (format, sampleRate, blockSize);
+    ASSERT_NE (restored, nullptr);
+    ASSERT_NE (untouched, nullptr);
+    HostedRun restoredRun (*restored, sampleRate, blockSize);
+    HostedRun untouchedRun (*untouched, sampleRate, blockSize);
+    restored->setStateInformation (state.getData(), (int) state.getSize());
+    restoredRun.render (settleSeconds, false);
+    untouchedRun.render (settleSeconds, false);
+
+    const auto fromOriginal = originalRun.render (noteSeconds, true);
+    const auto fromRestored = restoredRun.render (noteSeconds, true);
+    const auto fromUntouched = untouchedRun.render (noteSeconds, true);
+
+    // Equal audio from two silent instances would prove nothing.
+    ASSERT_GT (rms (fromOriginal, 0), audibleRms);
+    ASSERT_EQ (firstNonFinite (fromOriginal), -1);
+
+    const auto restoredDifference = difference (fromOriginal, fromRestored);
+    EXPECT_LE (restoredDifference.maximum, 1.0e-5) << "difference RMS " << restoredDifference.rms;
+
+    // The edits change the sound, so the state is what made B match A.
+    const auto untouchedDifference = difference (fromOriginal, fromUntouched);
+    EXPECT_GT (untouchedDifference.rms, 0.1 * rms (fromOriginal, 0));
+}
+
+std::string formatCaseName (const ::testing::TestParamInfo<FormatRow>& row)
+{
+    return row.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats, HostedZarn, ::testing::ValuesIn (formatRows), formatCaseName);
+
+//==============================================================================
+using RenderCase = std::tuple<FormatRow, double, int>;
+
+class HostedZarnNote : public ::testing::TestWithParam<RenderCase>
+{
+};
+
+TEST_P (HostedZarnNote, SoundsInStereo)
+{
+    const auto& [row, sampleRate, blockSize] = GetParam();
+    auto plugin = createZarn (row.format, sampleRate, blockSize);
+    ASSERT_NE (plugin, nullptr);
+
+    HostedRun run (*plugin, sampleRate, blockSize);
+    EXPECT_EQ (plugin->getBusesLayout().getMainOutputChannelSet(), juce::AudioChannelSet::stereo());
+    EXPECT_EQ (plugin->getTotalNumInputChannels(), 0);
+    ASSERT_EQ (plugin->getTotalNumOutputChannels(), 2);
+
+    const auto audio = run.render (noteSeconds, true);
+    EXPECT_EQ (firstNonFinite (audio), -1);
+
+    for (int channel = 0; channel < 2; ++channel)
+        EXPECT_GT (rms (audio, channel), audibleRms) << "channel " << channel;
+}
+
+std::string renderCaseName (const ::testing::TestParamInfo<RenderCase>& row)
+{
+    const auto& [format, sampleRate, blockSize] = row.param;
+    return std::string (format.name) + "_" + std::to_string ((int) sampleRate) + "Hz_Block" + std::to_string (blockSize);
+}
+
+INSTANTIATE_TEST_SUITE_P (RatesAndBlockSizes,
+                          HostedZarnNote,
+                          ::testing::Combine (::testing::ValuesIn (formatRows),
+                                              ::testing::Values (44100.0, 48000.0, 96000.0),
+                                              ::testing::Values (1, 64, 997, 2048)),
+                          renderCaseName);
+
+//==============================================================================
+// The plug-in keeps settings under the user's folders and JUCE's LV2 host searches ~/.lv2;
+// a scratch home keeps the run away from the real one.
+class ScratchHome
+{
+public:
+    ScratchHome()
+    {
+        char pattern[] = "/tmp/zarn-plugin-host-test-XXXXXX";
+
+        if (const char* created = ::mkdtemp (pattern))
+        {
+            folder = created;
+            ::setenv ("HOME", created, 1);
+            ::setenv ("XDG_CONFIG_HOME", (folder + "/.config").c_str(), 1);
+            ::setenv ("XDG_DATA_HOME", (folder + "/.local/share").c_str(), 1);
+        }
+    }
+
+    ~ScratchHome()
+    {
+        if (! folder.empty())
+            juce::File (folder).deleteRecursively();
+    }
+
+    bool isReady() const { return ! folder.empty(); }
+
+private:
+    std::string folder;
+};
+
+} // namespace
+
+int main (int argc, char** argv)
+{
+    ScratchHome home;
+
+    if (! home.isReady())
+        return 2;
+
+    int result = 0;
+    {
+        // Makes this thread JUCE's message thread, where hosting must happen.
+        juce::ScopedJuceInitialiser_GUI juce;
+        ::testing::InitGoogleTest (&argc, argv);
+        result = RUN_ALL_TESTS();
+        zarnDescriptions.clear();
+        hostingFormats.clear();
+    }
+    return result;
+}
