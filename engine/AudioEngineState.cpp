@@ -75,6 +75,10 @@ std::unique_ptr<juce::XmlElement> AudioEngine::createPresetXml() const
 
 void AudioEngine::applyPresetXml (const juce::XmlElement& root)
 {
+    // Some other program's document must not touch the split points.
+    if (! root.getTagName().equalsIgnoreCase (presetTag) && ! root.getTagName().equalsIgnoreCase (stateTag))
+        return;
+
     if (root.getTagName().equalsIgnoreCase (presetTag))
     {
         // Straight into the records: loading a preset is no edit of it.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -177,6 +178,32 @@ TEST_F (ParameterGUILinkerTest, ChangesFromElsewhereReachBoundControlsThroughThe
     EXPECT_TRUE (button.getToggleState());
     EXPECT_EQ (callback.calls.back(), std::make_pair (1, 1.0f));
     EXPECT_TRUE (host.events.empty());
+}
+
+TEST_F (ParameterGUILinkerTest, ASliderFollowsAChangeFromAnotherThreadAtTheNextPoll)
+{
+    linker.linkComponent (unitSlider (first), 5);
+    linker.linkComponent (unitSlider (second), 92);
+
+    // As host automation on its own thread: many values, the last one counts.
+    const auto rising = [] (int step) { return 0.008f * (float) step; };
+    const auto falling = [] (int step) { return 1.0f - 0.005f * (float) step; };
+    std::thread automation ([&] {
+        for (int step = 1; step <= 100; ++step)
+        {
+            processor.setParameterValue (5, rising (step));
+            processor.setParameterValue (92, falling (step));
+        }
+    });
+    automation.join();
+
+    EXPECT_EQ (first.getValue(), 0.0) << "nothing is pushed to the editor from another thread";
+
+    linker.timerCallback();
+
+    EXPECT_EQ (first.getValue(), (double) rising (100));
+    EXPECT_EQ (second.getValue(), (double) falling (100));
+    EXPECT_TRUE (host.events.empty()) << "the host set the values; they are not reported back";
 }
 
 TEST_F (ParameterGUILinkerTest, DoubleClickingASliderReturnsToTheDefault)

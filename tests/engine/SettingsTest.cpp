@@ -290,6 +290,41 @@ TEST_F (SettingsTest, WrittenAssignmentsReadBackAndOtherKeysSurvive)
         EXPECT_EQ (reread.getMidiControllerForParameter (index), assignments.getMidiControllerForParameter (index)) << index;
 }
 
+// The CPU warning switch has no reader in the engine; the options dialog owns it. Writing
+// the MIDI assignments must carry it through untouched, next to an omni global channel.
+TEST_F (SettingsTest, CpuWarningAndAnOmniGlobalChannelSurviveARoundTripOfTheAssignments)
+{
+    for (const bool cpuWarning : { false, true })
+    {
+        SCOPED_TRACE (cpuWarning ? "warning on" : "warning off");
+        writeSetting (SettingsKeys::enableCpuWarning, cpuWarning);
+        writeSetting (SettingsKeys::midiReceiveChannel (0), SettingsKeys::noChannel);
+        writeSetting (SettingsKeys::midiReceiveChannel (2), 7);
+        writeSetting (SettingsKeys::midiController ("Glide_1"), 110);
+
+        readSettings();
+        EXPECT_EQ (assignments.getMidiReceiveChannel (0), 0) << "-1 reads as omni";
+        {
+            ApplicationPropertiesUser settings ("Zarn", folder);
+            assignments.writeTo (settings);
+        }
+
+        ApplicationPropertiesUser settings ("Zarn", folder);
+        EXPECT_EQ (settings.getValue (SettingsKeys::enableCpuWarning), cpuWarning ? "1" : "0");
+        EXPECT_EQ (settings.getBoolValue (SettingsKeys::enableCpuWarning, ! cpuWarning), cpuWarning);
+        EXPECT_EQ (settings.getValue (SettingsKeys::midiReceiveChannel (0)), "-1") << "omni is stored as -1, not 0";
+        EXPECT_EQ (settings.getIntValue (SettingsKeys::midiReceiveChannel (2)), 7);
+        EXPECT_EQ (settings.getIntValue (SettingsKeys::midiController ("Glide_1")), 110);
+
+        readSettings();
+        EXPECT_EQ (assignments.getMidiReceiveChannel (0), 0);
+        EXPECT_EQ (assignments.getMidiReceiveChannel (2), 7);
+        for (const int channel : { 1, 16 })
+            EXPECT_EQ (recordsMovedBy (MidiMessage::controllerEvent (channel, 110, 100)), (std::vector<int> { 0 }))
+                << "an omni global channel hears controllers on channel " << channel;
+    }
+}
+
 TEST_F (SettingsTest, AnUnreadableFileGivesDefaultsAndIsKeptAside)
 {
     ASSERT_TRUE (folder.createDirectory());

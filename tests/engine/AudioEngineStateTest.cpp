@@ -1,0 +1,510 @@
+// The engine's two documents in the state blob: the preset data ("ZARN_Preset") and the
+// engine state ("ZARN_Plugin_State" around it). The preset data's bytes are the contract
+// with every preset file, so they are checked byte for byte; the state is checked by round
+// trips and by what damaged or partial blobs may and may not change.
+
+#include "common/StateBlob.h"
+#include "engine/AudioEngine.h"
+#include "engine/ParameterTable.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+
+namespace
+{
+
+using Quellmark::Misc::readStateBlob;
+using Quellmark::Misc::writeStateBlob;
+
+constexpr int numRecords = ParameterTable::numSettableParameters; // 0..92
+constexpr int masterVolume = ParameterTable::masterVolumeIndex;
+
+//==============================================================================
+// Blobs as the engine expects them, or deliberately not: magic, length, text, one 0 byte.
+juce::MemoryBlock rawBlob (const std::string& text, juce::int32 length, juce::uint32 magic = Quellmark::Misc::stateBlobMagic)
+{
+    juce::MemoryOutputStream out;
+    out.writeInt ((int) magic); // JUCE streams write little-endian
+    out.writeInt (length);
+    out.write (text.data(), text.size());
+    out.writeByte (0);
+    return out.getMemoryBlock();
+}
+
+juce::MemoryBlock blobOf (const std::string& text)
+{
+    return rawBlob (text, (juce::int32) text.size());
+}
+
+juce::MemoryBlock blobOf (const juce::XmlElement& xml)
+{
+    juce::MemoryBlock block;
+    writeStateBlob (xml, block);
+    return block;
+}
+
+std::unique_ptr<juce::XmlElement> xmlOf (const juce::MemoryBlock& blob)
+{
+    return readStateBlob (blob.getData(), blob.getSize());
+}
+
+std::string textOf (const juce::MemoryBlock& blob)
+{
+    return std::string (static_cast<const char*> (blob.getData()) + 8, blob.getSize() - 9);
+}
+
+// "%.20g" in the C locale: the number format of preset files, computed independently of
+// the engine's own formatter.
+std::string numberText (float value)
+{
+    char text[64];
+    std::snprintf (text, sizeof text, "%.20g", (double) value);
+    return text;
+}
+
+juce::uint32 bitsOf (float value)
+{
+    juce::uint32 bits;
+    std::memcpy (&bits, &value, sizeof bits);
+    return bits;
+}
+
+const juce::String& recordName (int index)
+{
+    return ParameterTable::getDefinition (index)->name;
+}
+
+void restore (AudioEngine& engine, const juce::MemoryBlock& blob)
+{
+    engine.setStateInformation (blob.getData(), (int) blob.getSize());
+}
+
+//==============================================================================
+// Everything a blob may change, to compare before and after.
+struct Snapshot
+{
+    std::array<juce::uint32, numRecords> records {};
+    std::array<int, 3> splitPoints {};
+    std::array<bool, AudioEngine::numViewFlags> viewFlags {};
+    int numberOfVoices = 0;
+    bool presetChanged = false;
+
+    static Snapshot of (const AudioEngine& engine)
+    {
+        Snapshot s;
+        for (int index = 0; index < numRecords; ++index)
+            s.records[(size_t) index] = bitsOf (engine.getParameterValue (index));
+        for (int k = 0; k < 3; ++k)
+            s.splitPoints[(size_t) k] = engine.getSplitPoint (k);
+        for (int flag = 0; flag < AudioEngine::numViewFlags; ++flag)
+            s.viewFlags[(size_t) flag] = engine.getViewFlag ((AudioEngine::ViewFlag) flag);
+        s.numberOfVoices = engine.getNumberOfVoices();
+        s.presetChanged = engine.isPresetChanged();
+        return s;
+    }
+
+    void setRecord (int index, float value) { records[(size_t) index] = bitsOf (value); }
+};
+
+void expectSame (const Snapshot& expected, const Snapshot& actual)
+{
+    for (int index = 0; index < numRecords; ++index)
+        EXPECT_EQ (actual.records[(size_t) index], expected.records[(size_t) index]) << "record " << index << " " << recordName (index);
+    EXPECT_EQ (actual.splitPoints, expected.splitPoints);
+    EXPECT_EQ (actual.viewFlags, expected.viewFlags);
+    EXPECT_EQ (actual.numberOfVoices, expected.numberOfVoices);
+    EXPECT_EQ (actual.presetChanged, expected.presetChanged);
+}
+
+//==============================================================================
+class AudioEngineState : public ::testing::Test
+{
+protected:
+    ~AudioEngineState() override { root.deleteRecursively(); }
+
+    // Each engine reads the settings of an empty folder of its own: default controllers.
+    std::unique_ptr<AudioEngine> makeEngine()
+    {
+        return std::make_unique<AudioEngine> (root.getChildFile ("settings" + juce::String (++numEngines)));
+    }
+
+    // Values that differ from every default and from each other.
+    static void setKnownValues (AudioEngine& engine)
+    {
+        for (int index = 0; index < numRecords; ++index)
+            engine.setParameterValue (index, 0.125f + 0.0078125f * (float) index);
+        engine.setSplitPoint (0, 20);
+        engine.setSplitPoint (1, 40);
+        engine.setSplitPoint (2, 80);
+        engine.setNumberOfVoices (8);
+        for (int flag = 0; flag < AudioEngine::numViewFlags; ++flag)
+            engine.setViewFlag ((AudioEngine::ViewFlag) flag, ! engine.getViewFlag ((AudioEngine::ViewFlag) flag));
+        engine.setPresetChanged (true);
+    }
+
+    juce::MemoryBlock stateOf (AudioEngine& engine)
+    {
+        juce::MemoryBlock block;
+        engine.getStateInformation (block);
+        return block;
+    }
+
+    juce::MemoryBlock presetOf (AudioEngine& engine)
+    {
+        juce::MemoryBlock block;
+        engine.getPresetData (block);
+        return block;
+    }
+
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    const juce::File root = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("ZarnEngineStateTest", {}, false);
+    int numEngines = 0;
+};
+
+//==============================================================================
+TEST_F (AudioEngineState, FreshPresetDataIsByteForByteTheDefaultsInIndexOrder)
+{
+    const auto engine = makeEngine();
+    const auto blob = presetOf (*engine);
+
+    std::string expected = "<ZARN_Preset Version=\"1\"";
+    for (int index = 0; index < ParameterTable::numHostParameters; ++index)
+    {
+        const auto* definition = ParameterTable::getDefinition (index);
+        expected += " " + definition->name.toStdString() + "=\"" + numberText (definition->defaultValue) + "\"";
+    }
+    expected += " SplitPoint1=\"32\" SplitPoint2=\"64\" SplitPoint3=\"96\"/>";
+
+    ASSERT_EQ (blob.getSize(), 8 + expected.size() + 1);
+    const auto* bytes = static_cast<const unsigned char*> (blob.getData());
+    EXPECT_EQ ((std::array<unsigned char, 4> { bytes[0], bytes[1], bytes[2], bytes[3] }),
+               (std::array<unsigned char, 4> { 0x56, 0x43, 0x32, 0x21 }))
+        << "magic 0x21324356, little-endian";
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (bytes + 4), (juce::uint32) expected.size());
+    EXPECT_EQ (bytes[blob.getSize() - 1], 0);
+
+    const auto text = textOf (blob);
+    EXPECT_EQ (text, expected);
+
+    // The same table-built text read by eye, against a wrong table.
+    EXPECT_EQ (text.rfind ("<ZARN_Preset Version=\"1\" Glide_1=\"0\" Tune_1=\"0.5\" PulseWidth_1=\"0\" OscillatorMode_1=\"1\" ", 0), 0u);
+    EXPECT_NE (text.find (" MidiOn_4=\"1\" MAKRO_1=\"0\" "), std::string::npos);
+    EXPECT_NE (text.find (" Voice_Fill=\"0\" Monophon=\"0\" SplitPoint1=\"32\" "), std::string::npos);
+    EXPECT_EQ (text.find ("MasterVolume"), std::string::npos) << "a listening level, not part of the sound";
+    EXPECT_EQ (text.find_first_of (std::string ("\n\r\0", 3)), std::string::npos);
+}
+
+TEST_F (AudioEngineState, PresetNumbersCarryTwentyDigits)
+{
+    const auto engine = makeEngine();
+    engine->setParameterValue (ParameterTable::deviceParameterIndex (2, ParameterTable::pulseWidth), 0.1f);
+
+    EXPECT_NE (textOf (presetOf (*engine)).find (" PulseWidth_2=\"0.10000000149011611938\" "), std::string::npos);
+}
+
+TEST_F (AudioEngineState, RandomValuesRoundTripToIdenticalBits)
+{
+    juce::Random random (20240611);
+
+    for (int trial = 0; trial < 5; ++trial)
+    {
+        SCOPED_TRACE ("trial " + std::to_string (trial));
+        const auto source = makeEngine();
+        for (int index = 0; index < numRecords; ++index)
+            source->setParameterValue (index, random.nextFloat());
+        for (int k = 0; k < 3; ++k)
+            source->setSplitPoint (k, random.nextInt (128));
+
+        const auto target = makeEngine();
+        restore (*target, stateOf (*source));
+
+        for (int index = 0; index < numRecords; ++index)
+            EXPECT_EQ (bitsOf (target->getParameterValue (index)), bitsOf (source->getParameterValue (index)))
+                << "record " << index << " " << recordName (index);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ (target->getSplitPoint (k), source->getSplitPoint (k)) << "split point " << k;
+    }
+}
+
+TEST_F (AudioEngineState, StateCarriesViewFlagsVoicesMasterVolumeAndTheChangedMark)
+{
+    for (const bool changed : { false, true })
+    {
+        SCOPED_TRACE (changed ? "changed" : "unchanged");
+        const auto source = makeEngine();
+        setKnownValues (*source);
+        source->setPresetChanged (changed);
+
+        const auto target = makeEngine();
+        target->setPresetChanged (! changed);
+        restore (*target, stateOf (*source));
+
+        expectSame (Snapshot::of (*source), Snapshot::of (*target));
+        EXPECT_EQ (target->getNumberOfVoices(), 8);
+    }
+}
+
+TEST_F (AudioEngineState, APresetBlobRestoresOnlyThePresetData)
+{
+    const auto source = makeEngine();
+    setKnownValues (*source);
+
+    const auto target = makeEngine();
+    target->setParameterValue (masterVolume, 0.25f);
+    target->setNumberOfVoices (3);
+    target->setViewFlag (AudioEngine::showKeyboard, false);
+    target->setViewFlag (AudioEngine::showValueLabels, true);
+    target->setPresetChanged (true);
+    auto expected = Snapshot::of (*target);
+
+    restore (*target, presetOf (*source));
+
+    const auto sourceValues = Snapshot::of (*source);
+    for (int index = 0; index < ParameterTable::numHostParameters; ++index)
+        expected.records[(size_t) index] = sourceValues.records[(size_t) index];
+    expected.splitPoints = sourceValues.splitPoints;
+
+    expectSame (expected, Snapshot::of (*target));
+}
+
+//==============================================================================
+// Accepted documents that leave things out or say odd things.
+
+TEST_F (AudioEngineState, AStateWithoutNumberOfVoicesLeavesTheNumber)
+{
+    const auto source = makeEngine();
+    auto xml = xmlOf (stateOf (*source));
+    ASSERT_TRUE (xml->hasAttribute ("NumberOfVoices"));
+    xml->removeAttribute ("NumberOfVoices");
+
+    const auto target = makeEngine();
+    target->setNumberOfVoices (8);
+    restore (*target, blobOf (*xml));
+
+    EXPECT_EQ (target->getNumberOfVoices(), 8);
+}
+
+struct VoicesRow
+{
+    const char* name;
+    const char* stored;
+    int expected;
+};
+
+std::ostream& operator<< (std::ostream& os, const VoicesRow& row) { return os << row.name; }
+
+class StoredNumberOfVoices : public AudioEngineState, public ::testing::WithParamInterface<VoicesRow>
+{
+};
+
+TEST_P (StoredNumberOfVoices, IsClampedIntoOneToHundred)
+{
+    const auto source = makeEngine();
+    auto xml = xmlOf (stateOf (*source));
+    xml->setAttribute ("NumberOfVoices", GetParam().stored);
+
+    const auto target = makeEngine();
+    target->setNumberOfVoices (8);
+    restore (*target, blobOf (*xml));
+
+    EXPECT_EQ (target->getNumberOfVoices(), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P (Rows,
+                          StoredNumberOfVoices,
+                          ::testing::Values (VoicesRow { "InRange", "12", 12 },
+                                             VoicesRow { "Zero", "0", 1 },
+                                             VoicesRow { "Negative", "-3", 1 },
+                                             VoicesRow { "TooMany", "1000", 100 },
+                                             VoicesRow { "BeyondInt", "99999999999999", 100 },
+                                             VoicesRow { "NotANumber", "abc", 1 }),
+                          [] (const auto& info) { return std::string (info.param.name); });
+
+TEST_F (AudioEngineState, AStateWithoutTheChangedMarkClearsIt)
+{
+    const auto source = makeEngine();
+    source->setPresetChanged (true);
+    auto xml = xmlOf (stateOf (*source));
+    xml->removeAttribute ("PresetChangedState");
+
+    const auto target = makeEngine();
+    target->setPresetChanged (true);
+    restore (*target, blobOf (*xml));
+
+    EXPECT_FALSE (target->isPresetChanged());
+}
+
+TEST_F (AudioEngineState, APresetWithoutASplitPointGetsItsDefault)
+{
+    const auto source = makeEngine();
+    setKnownValues (*source);
+    auto xml = xmlOf (presetOf (*source));
+    xml->removeAttribute ("SplitPoint2");
+
+    const auto target = makeEngine();
+    target->setSplitPoint (1, 10);
+    restore (*target, blobOf (*xml));
+
+    EXPECT_EQ (target->getSplitPoint (0), 20);
+    EXPECT_EQ (target->getSplitPoint (1), 64);
+    EXPECT_EQ (target->getSplitPoint (2), 80);
+}
+
+TEST_F (AudioEngineState, RootTagsAreMatchedIgnoringCase)
+{
+    const auto source = makeEngine();
+    setKnownValues (*source);
+    const auto expected = Snapshot::of (*source);
+
+    {
+        auto preset = xmlOf (presetOf (*source));
+        preset->setTagName ("zarn_preset");
+        const auto target = makeEngine();
+        restore (*target, blobOf (*preset));
+        EXPECT_EQ (Snapshot::of (*target).records[0], expected.records[0]);
+        EXPECT_EQ (Snapshot::of (*target).splitPoints, expected.splitPoints);
+    }
+    {
+        auto state = xmlOf (stateOf (*source));
+        state->setTagName ("zarn_plugin_state");
+        state->getChildByName ("ZARN_Preset")->setTagName ("Zarn_Preset");
+        const auto target = makeEngine();
+        restore (*target, blobOf (*state));
+        expectSame (expected, Snapshot::of (*target));
+    }
+}
+
+//==============================================================================
+// Damaged or foreign input: from the same known engine, nothing changes, or only what the
+// blob validly says. Never a crash.
+
+struct BadInputRow
+{
+    const char* name;
+    std::function<juce::MemoryBlock (const juce::MemoryBlock& validState)> makeBlob;
+    // What the blob may change; empty: nothing.
+    std::function<void (Snapshot&)> expectedChange;
+    // How many bytes the engine is told about; -1: the whole blob.
+    int sizeGiven = -1;
+    bool nullData = false;
+};
+
+std::ostream& operator<< (std::ostream& os, const BadInputRow& row) { return os << row.name; }
+
+class BadInput : public AudioEngineState, public ::testing::WithParamInterface<BadInputRow>
+{
+};
+
+TEST_P (BadInput, ChangesNothingOrOnlyWhatIsValid)
+{
+    const auto& row = GetParam();
+    const auto engine = makeEngine();
+    setKnownValues (*engine);
+    auto expected = Snapshot::of (*engine);
+    if (row.expectedChange)
+        row.expectedChange (expected);
+
+    if (row.nullData)
+    {
+        engine->setStateInformation (nullptr, row.sizeGiven);
+    }
+    else
+    {
+        const auto other = makeEngine(); // defaults everywhere, so any restore would show
+        const auto blob = row.makeBlob (stateOf (*other));
+        engine->setStateInformation (blob.getData(), row.sizeGiven >= 0 ? row.sizeGiven : (int) blob.getSize());
+    }
+
+    expectSame (expected, Snapshot::of (*engine));
+}
+
+// A state that restores exactly the known values, with one text spliced into the given
+// attributes: the engine keeps records whose text it rejects.
+juce::MemoryBlock knownStateWith (const std::string& masterVolumeText, const std::string& glideText)
+{
+    return blobOf ("<ZARN_Plugin_State MasterVolume=\"" + masterVolumeText + "\" NumberOfVoices=\"8\" PresetChangedState=\"1\">"
+                   "<ZARN_Preset Version=\"1\" Glide_1=\"" + glideText + "\" Drive_4=\"" + glideText + "\""
+                   " SplitPoint1=\"20\" SplitPoint2=\"40\" SplitPoint3=\"80\"/></ZARN_Plugin_State>");
+}
+
+BadInputRow nonFinite (const char* name, const std::string& text)
+{
+    return { name, [text] (const auto&) { return knownStateWith (text, text); }, {} };
+}
+
+std::string truncatedText (const juce::MemoryBlock& validState)
+{
+    const auto text = textOf (validState);
+    return text.substr (0, text.size() / 2);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Rows,
+    BadInput,
+    ::testing::Values (
+        BadInputRow { "NoBytes", [] (const auto& state) { return state; }, {}, 0 },
+        BadInputRow { "OneByte", [] (const auto& state) { return state; }, {}, 1 },
+        BadInputRow { "HeaderOnly", [] (const auto& state) { return state; }, {}, 8 },
+        BadInputRow { "WrongMagic", [] (const auto& state) { auto t = textOf (state); return rawBlob (t, (juce::int32) t.size(), 0x21324357); }, {} },
+        BadInputRow { "ByteSwappedMagic", [] (const auto& state) { auto t = textOf (state); return rawBlob (t, (juce::int32) t.size(), 0x56433221); }, {} },
+        BadInputRow { "ZeroLength", [] (const auto& state) { return rawBlob (textOf (state), 0); }, {} },
+        BadInputRow { "NegativeLength", [] (const auto& state) { return rawBlob (textOf (state), -5); }, {} },
+        BadInputRow { "LengthBeyondTruncatedXml", [] (const auto& state) { return rawBlob (truncatedText (state), (juce::int32) textOf (state).size()); }, {} },
+        BadInputRow { "Garbage",
+                      [] (const auto&) {
+                          juce::MemoryBlock block (4096);
+                          juce::Random (99).fillBitsRandomly (block.getData(), block.getSize());
+                          return block;
+                      },
+                      {} },
+        BadInputRow { "GarbageAfterAValidHeader",
+                      [] (const auto&) {
+                          std::string text (300, ' ');
+                          juce::Random random (5);
+                          for (auto& c : text)
+                              c = (char) random.nextInt ({ 1, 256 });
+                          return blobOf (text);
+                      },
+                      {} },
+        BadInputRow { "NotXml", [] (const auto&) { return blobOf ("Glide_1=0.9 SplitPoint1=5"); }, {} },
+        // A foreign document moves nothing; a state without a preset inside restores the
+        // split points' defaults, as a preset without them does.
+        BadInputRow { "UnknownRootTag", [] (const auto&) { return blobOf ("<ZARN_Bank Glide_1=\"0.9\" MasterVolume=\"0.9\" NumberOfVoices=\"3\"/>"); }, {} },
+        BadInputRow { "StateWithoutPresetData",
+                      [] (const auto&) { return blobOf ("<ZARN_Plugin_State MasterVolume=\"0.5\" NumberOfVoices=\"8\" PresetChangedState=\"1\"/>"); },
+                      [] (Snapshot& s) {
+                          s.setRecord (masterVolume, 0.5f);
+                          s.splitPoints = { 32, 64, 96 };
+                      } },
+        BadInputRow { "SomeParametersOnly",
+                      [] (const auto&) { return blobOf ("<ZARN_Preset Version=\"1\" Glide_1=\"0.75\" Monophon=\"1\" SplitPoint1=\"20\" SplitPoint2=\"40\" SplitPoint3=\"80\"/>"); },
+                      [] (Snapshot& s) {
+                          s.setRecord (0, 0.75f);
+                          s.setRecord (ParameterTable::monophonIndex, 1.0f);
+                      } },
+        BadInputRow { "SomeStateAttributesOnly",
+                      [] (const auto&) {
+                          return blobOf ("<ZARN_Plugin_State MasterVolume=\"0.5\" ShowKeyboard=\"1\">"
+                                         "<ZARN_Preset SplitPoint1=\"20\" SplitPoint2=\"40\" SplitPoint3=\"80\"/></ZARN_Plugin_State>");
+                      },
+                      [] (Snapshot& s) {
+                          s.setRecord (masterVolume, 0.5f);
+                          s.viewFlags[(size_t) AudioEngine::showKeyboard] = true;
+                          s.presetChanged = false; // no mark stored means none
+                      } },
+        nonFinite ("NaN", "nan"),
+        nonFinite ("Infinity", "inf"),
+        nonFinite ("MinusInfinity", "-inf"),
+        nonFinite ("OverflowToInfinity", "1e999"),
+        nonFinite ("BeyondFloat", "1e39"),
+        BadInputRow { "NullPointerWithSize", {}, {}, 100, true }),
+    [] (const auto& info) { return std::string (info.param.name); });
+
+} // namespace
