@@ -23,10 +23,7 @@ void LadderFilter::prepare (float filterRate) noexcept
 
 void LadderFilter::reset() noexcept
 {
-    for (float& state : s)
-        state = 0.0f;
-    z74 = 0.0f;
-    zF = 0.0f;
+    state = {};
 }
 
 void LadderFilter::setCutoff (float hz) noexcept
@@ -35,7 +32,7 @@ void LadderFilter::setCutoff (float hz) noexcept
         return;
 
     fc = hz;
-    G = integratorGain (hz, rate);
+    coefficients.G = integratorGain (hz, rate);
 }
 
 void LadderFilter::setEmphasis (float emphasis) noexcept
@@ -57,12 +54,13 @@ void LadderFilter::setEmphasis (float emphasis) noexcept
         k0 = std::pow (10.0f, (44.4f * e - 35.55f) * 0.05f);
     else
         k0 = std::pow (10.0f, -1.685f) * 24.0f * e;
-    k = std::pow (10.0f, 0.875f) * k0;
+    auto& c = coefficients;
+    c.k = std::pow (10.0f, 0.875f) * k0;
 
-    G74 = integratorGain (74.0f, rate);
-    h = integratorGain (shelfCorner, rate);
+    c.G74 = integratorGain (74.0f, rate);
+    c.h = integratorGain (shelfCorner, rate);
 
     const float m = std::pow (10.0f, std::min (109.84f * e + 8.1933f, 32.467f - 23.867f * e) * 0.05f);
-    shelfMinusOne = m - 1.0f;
-    shelfBlend = shelfMinusOne * h + 1.0f;
+    c.shelfMinusOne = m - 1.0f;
+    c.shelfBlend = c.shelfMinusOne * c.h + 1.0f;
 }

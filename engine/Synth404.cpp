@@ -5,6 +5,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace
@@ -185,30 +186,101 @@ void Synth404::release (bool quickly)
 }
 
 //==============================================================================
+// A render call runs in passes of passLength samples. Each voice first computes, sample
+// by sample, everything up to its filter: the four filter inputs, the filter's
+// coefficients and the gains after it (renderFront). The ladder filters of up to
+// `lanes` voices then run side by side in SIMD lanes (filterGroup): the filter is a
+// serial recursion whose latency bounds a lone voice, while independent voices fill
+// the same cycles. Last, each voice clips, decimates and scales (renderBack). Every
+// value is computed by the same operations in the same order as one sample-by-sample
+// loop would, so the output does not depend on how voices are grouped.
+
+namespace
+{
+constexpr int lanes = FloatLanes::size;
+constexpr int passLength = 16; // keeps a group's pass within 8 KB of stack
+constexpr int numCoefficients = 6;
+} // namespace
+
+// What one render call carries from pass to pass.
+struct Synth404::RenderState
+{
+    float lfo1Phase = 0.5f, lfo1Increment = 0.0f, lfo2Phase = 0.5f, lfo2Increment = 0.0f;
+    double glideTarget = 0.0;
+    bool fm = false, pwm = false;
+
+    // NaN never equals a pitch, so the first sample computes the frequencies.
+    float lastOscillatorPitch = std::numeric_limits<float>::quiet_NaN();
+    float lastCutoffPitch = std::numeric_limits<float>::quiet_NaN();
+    float pulseIncrement = 0.0f, risingHalfWidth = 1.0e-10f, fallingHalfWidth = 1.0e-10f;
+};
+
+// One pass of a group, lane-interleaved so the filter loads whole vectors.
+struct Synth404::GroupPass
+{
+    alignas (16) float input[passLength][4][lanes];
+    alignas (16) float coefficients[passLength][numCoefficients][lanes];
+    alignas (16) float filtered[passLength][4][lanes];
+    float clipGain[passLength][lanes];
+    float outputGain[passLength][lanes];
+};
+
 void Synth404::render (float* output, int numSamples)
 {
-    const juce::ScopedNoDenormals noDenormals;
-    const auto& W = Quellmark::DSP::CatmullRom::quarterWeights;
+    Synth404* self = this;
+    renderGroup (&self, &output, 1, numSamples);
+}
 
-    float lfo1Phase = 0.5f, lfo1Increment = 0.0f, lfo2Phase = 0.5f, lfo2Increment = 0.0f;
+void Synth404::renderGroup (Synth404* const* voices, float* const* outputs, int count, int numSamples)
+{
+    const juce::ScopedNoDenormals noDenormals;
+
+    for (int first = 0; first < count; first += lanes)
+    {
+        const int used = std::min (lanes, count - first);
+        Synth404* const* group = voices + first;
+
+        std::array<RenderState, lanes> states;
+        for (int lane = 0; lane < used; ++lane)
+            group[lane]->beginRender (states[(size_t) lane]);
+
+        GroupPass pass;
+        if (used < lanes)
+            std::memset (&pass, 0, sizeof (pass)); // unused lanes filter silence with zero coefficients
+
+        for (int start = 0; start < numSamples; start += passLength)
+        {
+            const int length = std::min (passLength, numSamples - start);
+            for (int lane = 0; lane < used; ++lane)
+                group[lane]->renderFront (states[(size_t) lane], pass, lane, length);
+            filterGroup (group, used, pass, length);
+            for (int lane = 0; lane < used; ++lane)
+                group[lane]->renderBack (pass, lane, outputs[first + lane] + start, length);
+        }
+    }
+}
+
+void Synth404::beginRender (RenderState& r) const noexcept
+{
     if (sound != nullptr)
     {
-        lfo1Phase = sound->getLfoPhase (false);
-        lfo1Increment = sound->getLfoIncrement (false);
-        lfo2Phase = sound->getLfoPhase (true);
-        lfo2Increment = sound->getLfoIncrement (true);
+        r.lfo1Phase = sound->getLfoPhase (false);
+        r.lfo1Increment = sound->getLfoIncrement (false);
+        r.lfo2Phase = sound->getLfoPhase (true);
+        r.lfo2Increment = sound->getLfoIncrement (true);
     }
 
-    const double glideTarget = 2.0 * readBend() + targetNote + settings.tune;
-    const bool fm = settings.modulationMode == tOscillatorModulationMode::FM;
-    const bool pwm = settings.modulationMode == tOscillatorModulationMode::PWM;
+    r.glideTarget = 2.0 * readBend() + targetNote + settings.tune;
+    r.fm = settings.modulationMode == tOscillatorModulationMode::FM;
+    r.pwm = settings.modulationMode == tOscillatorModulationMode::PWM;
+}
 
-    // NaN never equals a pitch, so the first sample always computes the frequencies.
-    float lastOscillatorPitch = std::numeric_limits<float>::quiet_NaN();
-    float lastCutoffPitch = lastOscillatorPitch;
-    float pulseIncrement = 0.0f, risingHalfWidth = 1.0e-10f, fallingHalfWidth = 1.0e-10f;
+void Synth404::renderFront (RenderState& r, GroupPass& pass, int lane, int length) noexcept
+{
+    const auto& W = Quellmark::DSP::CatmullRom::quarterWeights;
+    const auto l = (size_t) lane;
 
-    for (int n = 0; n < numSamples; ++n)
+    for (int n = 0; n < length; ++n)
     {
         smoother.tick();
 
@@ -228,27 +300,27 @@ void Synth404::render (float* output, int numSamples)
         }
         const float E = std::max ((float) (env - 0.1), 0.0f);
 
-        lfo1Phase = wrapLfoPhase (lfo1Phase + lfo1Increment);
-        lfo2Phase = wrapLfoPhase (lfo2Phase + lfo2Increment);
-        const float lfo1 = (2.0f * std::abs (lfo1Phase) - 1.0f) * smoother[ParameterSmoother::lfo1Level];
-        const float lfo2 = (2.0f * std::abs (lfo2Phase) - 1.0f) * smoother[ParameterSmoother::lfo2Level];
+        r.lfo1Phase = wrapLfoPhase (r.lfo1Phase + r.lfo1Increment);
+        r.lfo2Phase = wrapLfoPhase (r.lfo2Phase + r.lfo2Increment);
+        const float lfo1 = (2.0f * std::abs (r.lfo1Phase) - 1.0f) * smoother[ParameterSmoother::lfo1Level];
+        const float lfo2 = (2.0f * std::abs (r.lfo2Phase) - 1.0f) * smoother[ParameterSmoother::lfo2Level];
 
-        glidePitch += (glideTarget - glidePitch) * settings.glideCoefficient + 1.0e-15;
+        glidePitch += (r.glideTarget - glidePitch) * settings.glideCoefficient + 1.0e-15;
         const float pitch = (float) std::clamp (glidePitch, -pitchLimit, pitchLimit);
-        const float P = fm ? pitch + 28.0f * lfo1 : pitch;
+        const float P = r.fm ? pitch + 28.0f * lfo1 : pitch;
 
-        if (P != lastOscillatorPitch)
+        if (P != r.lastOscillatorPitch)
         {
-            lastOscillatorPitch = P;
+            r.lastOscillatorPitch = P;
             const float F = pitchToHz (P);
             oscillator.setFrequency (std::min (F, 24000.0f), sampleRate);
             // The pulse follows the unclamped frequency; its edges have a fixed
             // 8.08 µs rise and a pitch-dependent fall.
-            pulseIncrement = F / sampleRate;
-            risingHalfWidth = 0.5f * F * 8.08e-6f;
-            fallingHalfWidth = ((P * 4.3667e-6f - 0.00015893f) * P + 0.0069212f) * 0.395898f;
-            if (risingHalfWidth == 0.0f) risingHalfWidth = 1.0e-10f;
-            if (fallingHalfWidth == 0.0f) fallingHalfWidth = 1.0e-10f;
+            r.pulseIncrement = F / sampleRate;
+            r.risingHalfWidth = 0.5f * F * 8.08e-6f;
+            r.fallingHalfWidth = ((P * 4.3667e-6f - 0.00015893f) * P + 0.0069212f) * 0.395898f;
+            if (r.risingHalfWidth == 0.0f) r.risingHalfWidth = 1.0e-10f;
+            if (r.fallingHalfWidth == 0.0f) r.fallingHalfWidth = 1.0e-10f;
         }
 
         float S = 0.0f;
@@ -257,7 +329,7 @@ void Synth404::render (float* output, int numSamples)
         else
             oscillator.advance();
 
-        pulsePhase += pulseIncrement;
+        pulsePhase += r.pulseIncrement;
         if (pulsePhase > 1.0f)
         {
             pulsePhase -= 1.0f;
@@ -268,9 +340,9 @@ void Synth404::render (float* output, int numSamples)
         float D = 0.0f;
         if (smoother[ParameterSmoother::pulseGain] != 0.0f)
         {
-            const float width = smoother[ParameterSmoother::pulseWidth] + (pwm ? 0.8f * lfo1 : 0.0f);
+            const float width = smoother[ParameterSmoother::pulseWidth] + (r.pwm ? 0.8f * lfo1 : 0.0f);
             const float M = (width + 1.0f) * 0.5f;
-            D = pulseShape (pulsePhase, M, risingHalfWidth, fallingHalfWidth) - (2.0f * std::min (M, 1.0f) - 1.0f);
+            D = pulseShape (pulsePhase, M, r.risingHalfWidth, r.fallingHalfWidth) - (2.0f * std::min (M, 1.0f) - 1.0f);
         }
 
         float N = 0.0f;
@@ -289,12 +361,21 @@ void Synth404::render (float* output, int numSamples)
         const float cutoffPitch = (pitch - 20.0f) * settings.keyTracking + 65.0f * lfo2
                                 + smoother[ParameterSmoother::envelopeDepth] * E
                                 + smoother[ParameterSmoother::cutoffBase];
-        if (cutoffPitch != lastCutoffPitch)
+        if (cutoffPitch != r.lastCutoffPitch)
         {
-            lastCutoffPitch = cutoffPitch;
+            r.lastCutoffPitch = cutoffPitch;
             filter.setCutoff (std::min (pitchToHz (cutoffPitch), 16000.0f));
         }
         filter.setEmphasis (smoother[ParameterSmoother::emphasis]);
+
+        const auto& c = filter.getCoefficients();
+        auto& coefficients = pass.coefficients[n];
+        coefficients[0][l] = c.G;
+        coefficients[1][l] = c.G74;
+        coefficients[2][l] = c.h;
+        coefficients[3][l] = c.shelfBlend;
+        coefficients[4][l] = c.shelfMinusOne;
+        coefficients[5][l] = c.k;
 
         const float a = smoother[ParameterSmoother::drivePreGain];
         const float b = smoother[ParameterSmoother::driveGain];
@@ -304,14 +385,69 @@ void Synth404::render (float* output, int numSamples)
         history[1] = history[0];
         history[0] = a * mix;
 
-        // Four filter sub-samples on the cubic between x2 and x1, clipped, then folded
-        // back into the decimation accumulators with the mirrored weights.
-        const float clipGain = (3.0f + a) / (4.0f * a) * b * clipInputScale;
+        // Four filter sub-samples on the cubic between x2 and x1.
         for (size_t j = 0; j < 4; ++j)
         {
             const auto& w = W[j];
-            const float y = w[0] * history[0] + w[1] * history[1] + w[2] * history[2] + w[3] * history[3];
-            const float z = softClip (filter.processSample (y) * clipGain);
+            pass.input[n][j][l] = w[0] * history[0] + w[1] * history[1] + w[2] * history[2] + w[3] * history[3];
+        }
+
+        pass.clipGain[n][l] = (3.0f + a) / (4.0f * a) * b * clipInputScale;
+        const float curve = amplifierGain (smoother[ParameterSmoother::accentVelocity], E);
+        pass.outputGain[n][l] = (b + 16.0f) / (17.0f * b) * curve;
+    }
+}
+
+void Synth404::filterGroup (Synth404* const* group, int used, GroupPass& pass, int length) noexcept
+{
+    using Lanes = FloatLanes;
+    alignas (16) float gathered[lanes] {};
+
+    const auto gather = [&] (auto field) {
+        for (int lane = 0; lane < used; ++lane)
+            gathered[lane] = field (group[lane]->filter.getState());
+        return Lanes::load (gathered);
+    };
+    const auto scatter = [&] (Lanes value, auto field) {
+        value.store (gathered);
+        for (int lane = 0; lane < used; ++lane)
+            field (group[lane]->filter.getState()) = gathered[lane];
+    };
+
+    LadderFilter::State<Lanes> state;
+    for (size_t i = 0; i < 4; ++i)
+        state.s[i] = gather ([i] (auto& z) -> float& { return z.s[i]; });
+    state.z74 = gather ([] (auto& z) -> float& { return z.z74; });
+    state.zF = gather ([] (auto& z) -> float& { return z.zF; });
+
+    for (int n = 0; n < length; ++n)
+    {
+        const auto& k = pass.coefficients[n];
+        const LadderFilter::Coefficients<Lanes> c { Lanes::load (k[0]), Lanes::load (k[1]), Lanes::load (k[2]),
+                                                   Lanes::load (k[3]), Lanes::load (k[4]), Lanes::load (k[5]) };
+        for (size_t j = 0; j < 4; ++j)
+            LadderFilter::step (c, state, Lanes::load (pass.input[n][j])).store (pass.filtered[n][j]);
+    }
+
+    for (size_t i = 0; i < 4; ++i)
+        scatter (state.s[i], [i] (auto& z) -> float& { return z.s[i]; });
+    scatter (state.z74, [] (auto& z) -> float& { return z.z74; });
+    scatter (state.zF, [] (auto& z) -> float& { return z.zF; });
+}
+
+void Synth404::renderBack (const GroupPass& pass, int lane, float* output, int length) noexcept
+{
+    const auto& W = Quellmark::DSP::CatmullRom::quarterWeights;
+    const auto l = (size_t) lane;
+
+    for (int n = 0; n < length; ++n)
+    {
+        // The filter's sub-samples, clipped, folded back into the decimation
+        // accumulators with the mirrored weights.
+        const float clipGain = pass.clipGain[n][l];
+        for (size_t j = 0; j < 4; ++j)
+        {
+            const float z = softClip (pass.filtered[n][j][l] * clipGain);
             const auto& d = W[3 - j];
             for (size_t i = 0; i < 4; ++i)
                 accumulators[i] += d[i] * z;
@@ -324,8 +460,7 @@ void Synth404::render (float* output, int numSamples)
 
         levelFollower += (std::abs (y) - levelFollower) * levelFollowerCoefficient + 1.0e-15f;
 
-        const float curve = amplifierGain (smoother[ParameterSmoother::accentVelocity], E);
-        output[n] = (b + 16.0f) / (17.0f * b) * curve * y * outputScale;
+        output[n] = pass.outputGain[n][l] * y * outputScale;
     }
 }
 

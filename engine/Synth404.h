@@ -9,6 +9,10 @@
 // -> amplifier curve of envelope, velocity and accent. Pitch glides; two triangle
 // LFOs, owned by the device, modulate pitch or pulse width and the cutoff.
 //
+// A pool renders its voices in groups (renderGroup): each voice computes its filter's
+// input and coefficients, the group's ladder filters run side by side in SIMD lanes, and
+// each voice finishes its samples; the output is bit-identical to rendering alone.
+//
 // Synth404::Sound holds a device's values in converted units, its two LFOs and the
 // list of voices currently playing on it.
 //
@@ -52,6 +56,12 @@ public:
     void prepare (float sampleRate) override;
     // Flushes denormals for the call; overwrites numSamples samples.
     void render (float* output, int numSamples) override;
+
+    // Renders count distinct voices, numSamples into each output, with exactly the samples
+    // that rendering them one by one gives. Faster: the voices' ladder filters, each a
+    // serial recursion that leaves the processor waiting, run side by side in SIMD lanes.
+    static void renderGroup (Synth404* const* voices, float* const* outputs, int count, int numSamples);
+
     int getState() const override;
     float getLevel() const override;
     float getPitch() const override;
@@ -117,6 +127,15 @@ private:
     void updateDrive (float drive) noexcept;
 
     float readBend() const noexcept;
+
+    struct RenderState;
+    struct GroupPass;
+    void beginRender (RenderState& state) const noexcept;
+    // Everything before the ladder filter, and the gains after it, into the pass.
+    void renderFront (RenderState& state, GroupPass& pass, int lane, int length) noexcept;
+    static void filterGroup (Synth404* const* group, int used, GroupPass& pass, int length) noexcept;
+    // Clipper, decimation and amplifier, from the pass into the output.
+    void renderBack (const GroupPass& pass, int lane, float* output, int length) noexcept;
 
     // Wraps an LFO phase into [-1, 1] for any finite step (the pool and the voices
     // may step by more than a period).

@@ -23,34 +23,58 @@ void VoiceManager::VoicePool::prepare (float sampleRate, int)
 
 void VoiceManager::VoicePool::process (juce::AudioBuffer<float>& buffer, int startSample, int endSample)
 {
-    float scratch[maxChunkSize];
     const int numOutputs = std::min (buffer.getNumChannels(), 2);
+    std::array<VoiceNode*, maxRenderGroup> group {};
+    std::array<Voice*, maxRenderGroup> groupVoices {};
+    std::array<float*, maxRenderGroup> outputs {};
+    for (size_t i = 0; i < outputs.size(); ++i)
+        outputs[i] = scratch[i].data();
 
     for (int chunkStart = startSample; chunkStart < endSample; chunkStart += maxChunkSize)
     {
         const int numSamples = std::min (maxChunkSize, endSample - chunkStart);
+        int count = 0;
+
+        // Voices are added and retired in list order, as if each rendered alone.
+        const auto renderGroup = [&]
+        {
+            renderVoices (groupVoices.data(), outputs.data(), count, numSamples);
+            for (int i = 0; i < count; ++i)
+            {
+                // addFrom copies into a buffer flagged as cleared and drops the flag.
+                for (int channel = 0; channel < numOutputs; ++channel)
+                    buffer.addFrom (channel, chunkStart, outputs[(size_t) i], numSamples);
+
+                if (groupVoices[(size_t) i]->getState() == Voice::finished)
+                    retire (group[(size_t) i]);
+            }
+            count = 0;
+        };
 
         for (auto* manager : managers)
         {
             for (auto* node = manager->activeVoices.front(); node != nullptr;)
             {
+                // Read before a retire can move the node to the free list.
                 auto* next = node->next;
-                auto& voice = *node->voice;
-                voice.render (scratch, numSamples);
-
-                // addFrom copies into a buffer flagged as cleared and drops the flag.
-                for (int channel = 0; channel < numOutputs; ++channel)
-                    buffer.addFrom (channel, chunkStart, scratch, numSamples);
-
-                if (voice.getState() == Voice::finished)
-                    retire (node);
-
+                group[(size_t) count] = node;
+                groupVoices[(size_t) count] = node->voice.get();
+                if (++count == maxRenderGroup)
+                    renderGroup();
                 node = next;
             }
         }
+        if (count > 0)
+            renderGroup();
 
         advance (numSamples);
     }
+}
+
+void VoiceManager::VoicePool::renderVoices (Voice* const* voices, float* const* outputs, int count, int numSamples)
+{
+    for (int i = 0; i < count; ++i)
+        voices[i]->render (outputs[i], numSamples);
 }
 
 void VoiceManager::VoicePool::advance (int)

@@ -29,6 +29,8 @@ public:
     static constexpr int maxVoices = 100;
     // Voices render in chunks of this many samples, and advance follows each chunk.
     static constexpr int maxChunkSize = 512;
+    // At most this many voices go to one renderVoices call.
+    static constexpr int maxRenderGroup = 8;
 
     VoicePool();
     // The managers must be gone by now; deletes every voice.
@@ -79,6 +81,10 @@ protected:
     virtual std::unique_ptr<Voice> createVoice() = 0;
     // Called after every rendered chunk, on the audio thread.
     virtual void advance (int numSamples);
+    // Renders count voices (at most maxRenderGroup), numSamples into each output, which
+    // it overwrites. The default renders them one by one; a pool whose voices can share
+    // the work renders them together. Audio thread.
+    virtual void renderVoices (Voice* const* voices, float* const* outputs, int count, int numSamples);
 
 private:
     friend class VoiceManager;
@@ -100,6 +106,9 @@ private:
 
     // Managers in registration order. Changed only while audio is not running.
     std::vector<VoiceManager*> managers;
+
+    // One output per voice of a render group; a member, so the audio thread's stack stays small.
+    std::array<std::array<float, maxChunkSize>, maxRenderGroup> scratch {};
 
     // Guards voice creation and the voice rate against each other, off the audio thread.
     std::mutex creationLock;
