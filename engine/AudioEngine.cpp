@@ -226,6 +226,12 @@ void AudioEngine::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuff
             renderRange (buffer, last, position);
         last = position;
 
+        // Only channel messages (three bytes at most) concern the keyboard state and the
+        // mapping table; turning a longer one (system exclusive) into a MidiMessage would
+        // allocate.
+        if (event.numBytes > 3)
+            continue;
+
         const auto message = event.getMessage();
         midiInputState.processNextMidiEvent (message);
         mappingTable.processMidiMessage (message);
@@ -448,6 +454,14 @@ bool AudioEngine::isAnyVoiceActive (int device) const
 int AudioEngine::countSoundingVoices() const
 {
     return pool.getNumberOfVoices() - pool.getNumFreeVoices();
+}
+
+void AudioEngine::visitVoiceLists (const std::function<void (const VoiceManager::Voice&, int list)>& visit) const
+{
+    pool.forEachFreeVoice ([&] (const VoiceManager::Voice& voice) { visit (voice, -1); });
+    multiController.forEachActiveVoice ([&] (const VoiceManager::Voice& voice) { visit (voice, 0); });
+    for (int d = 0; d < numDevices; ++d)
+        singleControllers[(size_t) d]->forEachActiveVoice ([&] (const VoiceManager::Voice& voice) { visit (voice, d + 1); });
 }
 
 void AudioEngine::setSplitPoint (int index, int note) { multiController.setSplitPoint (index, note); }

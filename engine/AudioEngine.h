@@ -44,6 +44,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
 
 class AudioEngine final : public juce::AudioProcessor,
@@ -148,6 +149,10 @@ public:
     bool isAnyVoiceActive (int device) const;
     // Voices not in the free list. Audio thread, or between blocks on the rendering thread.
     int countSoundingVoices() const;
+    // Every voice in the lists with the list it is in: -1 the pool's free list, 0 the
+    // global controller, 1..4 the device controllers. For checks of the lists; same
+    // threads as countSoundingVoices.
+    void visitVoiceLists (const std::function<void (const VoiceManager::Voice&, int list)>& visit) const;
 
     // Split points of the Split mode, 0..2, as MIDI notes.
     void setSplitPoint (int index, int note);
@@ -170,7 +175,8 @@ public:
     bool getViewFlag (ViewFlag flag) const noexcept { return viewFlags[(size_t) flag]; }
     void setViewFlag (ViewFlag flag, bool on) noexcept { viewFlags[(size_t) flag] = on; }
 
-    // Master gain as the audio thread last applied it, and its target.
+    // Master gain as the audio thread last applied it (read it on that thread, or between
+    // blocks on the rendering thread), and its target (any thread).
     float getCurrentGain() const noexcept { return currentGain; }
     float getTargetGain() const noexcept { return targetGain.load (std::memory_order_relaxed); }
 

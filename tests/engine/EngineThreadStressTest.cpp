@@ -1,0 +1,325 @@
+// The whole engine under concurrent use, as hosts and editors drive it: one thread renders
+// blocks with random MIDI while others automate every parameter (through the host objects
+// and through the index API), switch voice mode and monophonic playing, play the on-screen
+// keyboard, stop all voices, change the voice count and restore saved states. Afterwards
+// no sample was non-finite and every voice is in exactly one list. Meant to run under
+// ThreadSanitizer too (tools/run-sanitizers.sh).
+
+#include "engine/AudioEngine.h"
+#include "engine/ParameterTable.h"
+#include "engine/Synth404.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <random>
+#include <set>
+#include <thread>
+#include <vector>
+
+namespace
+{
+
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 128;
+// 16 s of audio: room for tens of thousands of changes between blocks.
+constexpr int numBlocks = 6000;
+// A control thread never runs more than this many blocks ahead of the audio thread, so
+// the engine's call queue (256 calls) cannot fill with keyboard notes.
+constexpr int lead = 8;
+
+constexpr float voiceModeStep = 0.2f; // normalized Voice_Mode per mode
+
+class Random
+{
+public:
+    explicit Random (unsigned seed) : engine (seed) {}
+    int pick (int lo, int hi) { return std::uniform_int_distribution<int> (lo, hi) (engine); }
+    float unit() { return std::uniform_real_distribution<float> (0.0f, 1.0f) (engine); }
+    bool chance (int percent) { return pick (0, 99) < percent; }
+
+    // Mostly 0..1, sometimes past the ends or not a number, as a careless host sends.
+    float parameterValue()
+    {
+        const int roll = pick (0, 99);
+        if (roll < 2)
+            return std::numeric_limits<float>::quiet_NaN();
+        if (roll < 5)
+            return (float) pick (-3, 4);
+        return unit();
+    }
+
+private:
+    std::mt19937 engine;
+};
+
+// One block of random MIDI: notes on the global channel (1) and the devices' own
+// channels (2..5), any controller (mapped ones change parameters, 64 is the sustain
+// pedal, 123 all notes off), pitch bend and channel pressure.
+juce::MidiBuffer randomMidi (Random& random)
+{
+    juce::MidiBuffer midi;
+    const int numEvents = random.pick (0, 6);
+
+    for (int e = 0; e < numEvents; ++e)
+    {
+        const int channel = random.chance (60) ? 1 : random.pick (2, 5);
+        const int roll = random.pick (0, 99);
+        juce::MidiMessage message;
+
+        if (roll < 40)
+            message = juce::MidiMessage::noteOn (channel, random.pick (24, 108), (juce::uint8) random.pick (1, 127));
+        else if (roll < 62)
+            message = juce::MidiMessage::noteOff (channel, random.pick (24, 108));
+        else if (roll < 78)
+            message = juce::MidiMessage::controllerEvent (channel, random.pick (0, 127), random.pick (0, 127));
+        else if (roll < 85)
+            message = juce::MidiMessage::controllerEvent (channel, 64, random.chance (50) ? 127 : 0);
+        else if (roll < 92)
+            message = juce::MidiMessage::pitchWheel (channel, random.pick (0, 16383));
+        else if (roll < 99)
+            message = juce::MidiMessage::channelPressureChange (channel, random.pick (0, 127));
+        else
+            message = juce::MidiMessage::allNotesOff (channel);
+
+        midi.addEvent (message, random.pick (0, blockSize - 1));
+    }
+
+    return midi;
+}
+
+struct ListCensus
+{
+    int numFree = 0, numActive = 0, numVisits = 0;
+    bool eachVoiceOnce = true;
+    bool freeVoicesUnbound = true;
+};
+
+ListCensus takeCensus (const AudioEngine& engine)
+{
+    ListCensus census;
+    std::set<const VoiceManager::Voice*> seen;
+
+    engine.visitVoiceLists ([&] (const VoiceManager::Voice& voice, int list)
+    {
+        ++census.numVisits;
+        census.eachVoiceOnce &= seen.insert (&voice).second;
+
+        if (list < 0)
+        {
+            ++census.numFree;
+            census.freeVoicesUnbound &= static_cast<const Synth404&> (voice).getSound() == nullptr;
+        }
+        else
+        {
+            ++census.numActive;
+        }
+    });
+
+    return census;
+}
+
+class EngineThreadStress : public ::testing::Test
+{
+protected:
+    EngineThreadStress()
+        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
+                      .getNonexistentChildFile ("ZarnEngineThreadStressTest", {}, false)),
+          engine (std::make_unique<AudioEngine> (folder))
+    {
+        // Global channel 1 and devices on 2..5, so all five controllers get notes.
+        engine->setMidiReceiveChannel (0, 1, false);
+        for (int device = 1; device <= AudioEngine::numDevices; ++device)
+            engine->setMidiReceiveChannel (device, device + 1, false);
+
+        engine->setRateAndBufferSizeDetails (sampleRate, blockSize);
+        engine->prepareToPlay (sampleRate, blockSize);
+    }
+
+    ~EngineThreadStress() override
+    {
+        engine.reset();
+        folder.deleteRecursively();
+    }
+
+    juce::MemoryBlock saveState() const
+    {
+        juce::MemoryBlock state;
+        engine->getStateInformation (state);
+        return state;
+    }
+
+    // States that differ in voice count, mode and monophonic playing, so a restore changes lists.
+    std::vector<juce::MemoryBlock> makeStates()
+    {
+        std::vector<juce::MemoryBlock> states { saveState() };
+
+        engine->setNumberOfVoices (6);
+        engine->setParameterValue (ParameterTable::monophonIndex, 1.0f);
+        engine->setParameterValue (ParameterTable::voiceModeIndex, 0.0f); // Unison
+        states.push_back (saveState());
+
+        engine->setNumberOfVoices (100);
+        engine->setParameterValue (ParameterTable::monophonIndex, 0.0f);
+        engine->setParameterValue (ParameterTable::voiceModeIndex, 4 * voiceModeStep); // Chord (Blow)
+        engine->setSplitPoint (1, 50);
+        states.push_back (saveState());
+
+        engine->setStateInformation (states[0].getData(), (int) states[0].getSize());
+        return states;
+    }
+
+    juce::AudioBuffer<float> render (juce::MidiBuffer midi = {})
+    {
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        engine->processBlock (buffer, midi);
+        return buffer;
+    }
+
+    const juce::File folder;
+    std::unique_ptr<AudioEngine> engine;
+};
+
+int countNonFinite (const juce::AudioBuffer<float>& buffer)
+{
+    int count = 0;
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            count += std::isfinite (buffer.getSample (channel, i)) ? 0 : 1;
+    return count;
+}
+
+TEST_F (EngineThreadStress, RendersFiniteAudioAndKeepsEveryVoiceInOneList)
+{
+    const auto states = makeStates();
+    std::atomic<int> blocksRendered { 0 };
+    std::atomic<int> controlsRunning { 0 };
+    int nonFiniteSamples = 0;
+
+    // Step i of numSteps waits for its share of the blocks, less the lead.
+    const auto paced = [&] (int numSteps, unsigned seed, std::function<void (Random&)> step)
+    {
+        ++controlsRunning;
+        return std::thread ([&, numSteps, seed, step]
+        {
+            Random random (seed);
+            for (int i = 0; i < numSteps; ++i)
+            {
+                while (blocksRendered.load() < (int) ((long long) i * numBlocks / numSteps) - lead)
+                    std::this_thread::yield();
+                step (random);
+            }
+            --controlsRunning;
+        });
+    };
+
+    std::vector<std::thread> threads;
+
+    // Host automation: every host parameter, with the voice mode and monophonic switch often.
+    threads.push_back (paced (numBlocks * 3, 11, [this] (Random& random)
+    {
+        const int roll = random.pick (0, 99);
+        const int index = roll < 4 ? ParameterTable::monophonIndex
+                        : roll < 10 ? ParameterTable::voiceModeIndex
+                                    : random.pick (0, ParameterTable::numHostParameters - 1);
+        const float value = index == ParameterTable::monophonIndex ? (float) random.pick (0, 1)
+                          : index == ParameterTable::voiceModeIndex ? (float) random.pick (0, 5) * voiceModeStep
+                                                                    : random.parameterValue();
+        auto* parameter = engine->getHostParameter (index);
+        if (random.chance (50))
+            parameter->setValueNotifyingHost (value);
+        else
+            parameter->setValue (value);
+    }));
+
+    // The editor's path: the index API over 0..92, master volume included.
+    threads.push_back (paced (numBlocks * 3, 12, [this] (Random& random)
+    {
+        const int roll = random.pick (0, 99);
+        if (roll < 3)
+            engine->setParameterValue (ParameterTable::monophonIndex, (float) random.pick (0, 1));
+        else if (roll < 8)
+            engine->setParameterValue (ParameterTable::voiceModeIndex, (float) random.pick (0, 5) * voiceModeStep);
+        else
+            engine->setParameterValue (random.pick (0, ParameterTable::numSettableParameters - 1), random.parameterValue());
+    }));
+
+    // The on-screen keyboard on the global and the devices' channels, and stop-all.
+    threads.push_back (paced (numBlocks * 2, 13, [this] (Random& random)
+    {
+        auto& keyboard = engine->getKeyboardState();
+        const int channel = random.chance (70) ? 1 : random.pick (2, 5);
+        const int roll = random.pick (0, 99);
+
+        if (roll < 55)
+            keyboard.noteOn (channel, random.pick (36, 96), random.unit());
+        else if (roll < 99)
+            keyboard.noteOff (channel, random.pick (36, 96), 0.0f);
+        else
+            engine->stopAllVoices();
+    }));
+
+    // The message thread's voice settings: the voice count and whole saved states. Both
+    // change the count, so they share a thread, as they share the message thread.
+    threads.push_back (paced (numBlocks / 30, 14, [&] (Random& random)
+    {
+        if (random.chance (60))
+        {
+            engine->setNumberOfVoices (random.pick (1, 100));
+        }
+        else
+        {
+            const auto& state = states[(size_t) random.pick (0, (int) states.size() - 1)];
+            engine->setStateInformation (state.getData(), (int) state.getSize());
+        }
+    }));
+
+    std::thread audio ([&]
+    {
+        Random random (10);
+        juce::AudioBuffer<float> buffer (2, blockSize);
+
+        for (int block = 0; block < numBlocks || controlsRunning.load() > 0; ++block)
+        {
+            auto midi = randomMidi (random);
+            engine->processBlock (buffer, midi);
+            nonFiniteSamples += countNonFinite (buffer);
+            ++blocksRendered;
+        }
+    });
+
+    for (auto& thread : threads)
+        thread.join();
+    audio.join();
+
+    EXPECT_EQ (nonFiniteSamples, 0);
+
+    // This thread renders now: the last hand-overs are applied, then the lists are counted.
+    render();
+    const auto census = takeCensus (*engine);
+    EXPECT_TRUE (census.eachVoiceOnce);
+    EXPECT_TRUE (census.freeVoicesUnbound);
+    EXPECT_EQ (census.numVisits, engine->getNumberOfVoices());
+    EXPECT_EQ (census.numActive, engine->countSoundingVoices());
+    EXPECT_GE (engine->getNumberOfVoices(), 1);
+    EXPECT_LE (engine->getNumberOfVoices(), 100);
+
+    // And the engine still plays: the saved defaults and one note give sound.
+    engine->setStateInformation (states[0].getData(), (int) states[0].getSize());
+    engine->stopAllVoices();
+    render();
+    juce::MidiBuffer note;
+    note.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+    float peak = render (note).getMagnitude (0, blockSize);
+    for (int block = 0; block < 20; ++block)
+        peak = std::max (peak, render().getMagnitude (0, blockSize));
+    EXPECT_GT (peak, 1.0e-3f);
+    EXPECT_EQ (takeCensus (*engine).numVisits, engine->getNumberOfVoices());
+}
+
+} // namespace

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Builds the engine's multi-threaded tests with ThreadSanitizer in build-tsan/ and runs
+# them. The first race report stops its test with a failure (halt_on_error), and any
+# failure makes the script exit non-zero.
+#
+#   tools/run-sanitizers.sh              the default set below
+#   tools/run-sanitizers.sh Test ...     these engine test binaries instead
+#   JOBS=2 tools/run-sanitizers.sh       fewer compile jobs
+#
+# Needs what tools/install-deps.sh installs: GCC's ThreadSanitizer runtime (libtsan2)
+# comes with g++.
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build="$root/build-tsan"
+
+tests=("$@")
+if [[ ${#tests[@]} -eq 0 ]]; then
+    tests=(EngineThreadStressTest VoiceThreadingTest FunctionCallPostponerTest RealTimeSafetyTest)
+fi
+
+# One job per core, but instrumented JUCE sources take well over a gigabyte each to
+# compile, so fewer when memory is short.
+jobs=${JOBS:-$(nproc)}
+available_kb=$(awk '/^MemAvailable:/ { print $2 }' /proc/meminfo 2>/dev/null || echo 0)
+if [[ -z "${JOBS:-}" && "$available_kb" -gt 0 ]]; then
+    by_memory=$(( available_kb / (1536 * 1024) ))
+    (( by_memory < jobs )) && jobs=$by_memory
+fi
+(( jobs < 1 )) && jobs=1
+
+flags=-fsanitize=thread
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
+    -DCMAKE_EXE_LINKER_FLAGS="$flags" -DCMAKE_SHARED_LINKER_FLAGS="$flags" >/dev/null
+cmake --build "$build" --parallel "$jobs" --target "${tests[@]}"
+
+export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
+
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+
+failed=()
+for test in "${tests[@]}"; do
+    echo "=== $test"
+    status=0
+    "$build/tests/$test" 2>&1 | tee "$log" || status=${PIPESTATUS[0]}
+
+    # GCC 12's runtime cannot map its shadow memory under kernels with more address
+    # randomisation than it knows; it runs without randomisation.
+    if [[ $status -ne 0 ]] && grep -q "unexpected memory mapping" "$log" && command -v setarch >/dev/null; then
+        echo "=== $test again, without address randomisation"
+        status=0
+        setarch "$(uname -m)" -R "$build/tests/$test" || status=$?
+    fi
+
+    [[ $status -eq 0 ]] || failed+=("$test")
+done
+
+if [[ ${#failed[@]} -gt 0 ]]; then
+    echo "ThreadSanitizer run failed: ${failed[*]}" >&2
+    exit 1
+fi
+echo "ThreadSanitizer run passed: ${tests[*]}"
