@@ -5,6 +5,8 @@
 #include "engine/AudioEngine.h"
 #include "engine/ParameterTable.h"
 
+#include "NamedRows.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,15 +21,6 @@
 
 namespace
 {
-
-// Every row of the tables below prints as its name, which also names its test.
-template <typename Row>
-auto operator<< (std::ostream& os, const Row& row) -> decltype (row.name, os)
-{
-    return os << row.name;
-}
-
-const auto rowName = [] (const auto& info) { return std::string (info.param.name); };
 
 using juce::MidiMessage;
 using Devices = std::vector<int>; // device numbers 1..4

@@ -1,6 +1,8 @@
 #include "engine/MidiMappingTable.h"
 #include "engine/ParameterTable.h"
 
+#include "NamedRows.h"
+
 #include <gtest/gtest.h>
 
 #include <condition_variable>
@@ -12,15 +14,6 @@
 
 namespace
 {
-
-// Every row of the tables below prints as its name, which also names its test.
-template <typename Row>
-auto operator<< (std::ostream& os, const Row& row) -> decltype (row.name, os)
-{
-    return os << row.name;
-}
-
-const auto rowName = [] (const auto& info) { return std::string (info.param.name); };
 
 using Quellmark::Parameter::MidiMapping;
 using juce::MidiMessage;

@@ -6,6 +6,8 @@
 
 #include <juce_events/juce_events.h>
 
+#include "NamedRows.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -14,15 +16,6 @@
 
 namespace
 {
-
-// Every row of the tables below prints as its name, which also names its test.
-template <typename Row>
-auto operator<< (std::ostream& os, const Row& row) -> decltype (row.name, os)
-{
-    return os << row.name;
-}
-
-const auto rowName = [] (const auto& info) { return std::string (info.param.name); };
 
 using juce::MidiMessage;
 using Quellmark::Misc::ApplicationPropertiesUser;

@@ -1,6 +1,8 @@
 #include "engine/ParameterConverters.h"
 #include "engine/ParameterTable.h"
 
+#include "NamedRows.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -14,15 +16,6 @@ namespace
 {
 
 using namespace ParameterConverters;
-
-// Every row of the tables below prints as its name, which also names its test.
-template <typename Row>
-auto operator<< (std::ostream& os, const Row& row) -> decltype (row.name, os)
-{
-    return os << row.name;
-}
-
-const auto rowName = [] (const auto& info) { return std::string (info.param.name); };
 
 // One record of each kind of converter and value text, at 0, 0.25, 0.5, 0.75 and 1.
 struct TextRow
