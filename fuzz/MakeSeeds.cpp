@@ -1,0 +1,157 @@
+// Writes the starting corpus of the fuzz targets into a folder:
+//   state/   blobs of a fresh engine and of engines with every record at 0 and at 1,
+//            once per reader mode (see FuzzInput.h), and inputs that once failed;
+//   midi/    short event sequences: notes, controllers, pitch bend, sysex, running status;
+//   state.dict  the names the XML readers look for, as a libFuzzer dictionary.
+// Made from the engine itself, so the seeds follow the parameter table.
+//
+// Usage: zarn_fuzz_seeds <folder>
+
+#include "FuzzInput.h"
+#include "FuzzRig.h"
+
+#include <cstdio>
+#include <initializer_list>
+#include <vector>
+
+namespace
+{
+using Bytes = std::vector<std::uint8_t>;
+
+bool writeFile (const juce::File& file, const void* data, size_t size)
+{
+    file.deleteFile();
+    return file.replaceWithData (data, size);
+}
+
+bool writeSeed (const juce::File& folder, const juce::String& name, std::uint8_t first, const void* data, size_t size)
+{
+    juce::MemoryBlock seed (&first, 1);
+    seed.append (data, size);
+    return writeFile (folder.getChildFile (name), seed.getData(), seed.getSize());
+}
+
+// One seed per reader mode from an engine's state and preset blobs.
+bool writeStateSeeds (const juce::File& folder, const juce::String& prefix, AudioEngine& engine)
+{
+    using ZarnFuzz::StateMode;
+    juce::MemoryBlock state, preset;
+    engine.getStateInformation (state);
+    engine.getPresetData (preset);
+
+    // The XML text alone, for the modes that add the header themselves.
+    const auto textOf = [] (const juce::MemoryBlock& blob) { return juce::MemoryBlock (static_cast<const char*> (blob.getData()) + 8, blob.getSize() - 9); };
+    const auto stateText = textOf (state);
+    const auto presetText = textOf (preset);
+
+    return writeSeed (folder, prefix + "-state-raw", (std::uint8_t) StateMode::rawState, state.getData(), state.getSize())
+        && writeSeed (folder, prefix + "-state-wrapped", (std::uint8_t) StateMode::wrappedState, stateText.getData(), stateText.getSize())
+        && writeSeed (folder, prefix + "-preset-wrapped", (std::uint8_t) StateMode::wrappedPreset, presetText.getData(), presetText.getSize())
+        && writeSeed (folder, prefix + "-preset-raw", (std::uint8_t) StateMode::rawPreset, preset.getData(), preset.getSize());
+}
+
+bool writeDictionary (const juce::File& file, AudioEngine& engine)
+{
+    juce::StringArray words { "ZARN_Preset", "ZARN_Plugin_State", "BrowserState", "Version", "Preset",
+                              "ActiveUserFolder", "MasterVolume", "NumberOfVoices", "ShowTooltips",
+                              "ShowParameterLinks", "ShowValueLabels", "ShowKeyboard", "ShowPresetManager",
+                              "PresetChangedState", "SplitPoint1", "SplitPoint2", "SplitPoint3",
+                              "<", "</", "/>", "=\"", "\" ", "&amp;", "&#", "<![CDATA[", "]]>", "<!--", "-->",
+                              "<?xml version=\"1.0\"?>", "<!DOCTYPE",
+                              "0", "1", "-1", "0.5", "1e38", "3.5e38", "1e308", "-1e308", "1e-45", "1e-320",
+                              "nan", "inf", "-inf", "2147483647", "2147483648", "-2147483649", "99999999999999999999" };
+    for (int index = 0; index < ParameterTable::numSettableParameters; ++index)
+        words.add (engine.getParameterIdentifier (index));
+
+    juce::String text;
+    for (const auto& word : words)
+        text << "\"" << word.replace ("\\", "\\\\").replace ("\"", "\\\"") << "\"\n";
+    return file.replaceWithText (text);
+}
+
+Bytes midiSeed (std::uint8_t setup, std::initializer_list<std::uint8_t> events)
+{
+    Bytes bytes { setup };
+    bytes.insert (bytes.end(), events);
+    return bytes;
+}
+
+bool writeMidiSeeds (const juce::File& folder)
+{
+    using ZarnFuzz::newBlock;
+    constexpr std::uint8_t omni = 0, perDevice = ZarnFuzz::MidiSetup::perDeviceChannels;
+    constexpr std::uint8_t smallBlocks = 2 << ZarnFuzz::MidiSetup::blockSizeShift;
+
+    const std::pair<const char*, Bytes> seeds[] = {
+        { "note-on-off", midiSeed (omni, { 0, 0x90, 60, 100, 64, 0x80, 60, 0 }) },
+        { "chord-over-blocks", midiSeed (omni, { 0, 0x90, 48, 90, 0, 0x90, 55, 90, 0, 0x90, 64, 90,
+                                                 newBlock | 32, 0x90, 72, 127, newBlock, 0x80, 48, 0, 10, 0x90, 55, 0,
+                                                 newBlock | 64, 0xB0, 123, 0 }) },
+        { "controllers", midiSeed (omni, { 0, 0x90, 60, 100, 8, 0xB0, 13, 127, 16, 0xB0, 20, 0, 24, 0xB0, 90, 64,
+                                           32, 0xB0, 93, 127, 40, 0xB0, 89, 0, newBlock, 0xB0, 64, 127, 8, 0x80, 60, 0 }) },
+        { "pitch-bend", midiSeed (omni, { 0, 0x90, 60, 100, 16, 0xE0, 0, 0, 32, 0xE0, 0x7F, 0x7F, 48, 0xE0, 0, 0x40,
+                                          64, 0xD0, 100 }) },
+        { "running-status", midiSeed (omni, { 0, 0x90, 60, 100, 8, 64, 100, 16, 67, 100, 24, 60, 0, 32, 64, 0, 40, 67, 0 }) },
+        { "sysex-and-system", midiSeed (omni, { 0, 0xF0, 4, 0x7E, 0x7F, 0x09, 0x01, 4, 0xF8, 8, 0xFA, 12, 0xF2, 0, 0,
+                                                16, 0xFF, 20, 0x90, 60, 100 }) },
+        { "device-channels", midiSeed (perDevice, { 0, 0x90, 60, 100, 0, 0x91, 62, 100, 0, 0x92, 64, 100, 0, 0x93, 65, 100,
+                                                    0, 0x94, 67, 100, 16, 0xE1, 0, 0x7F, 24, 0xB2, 64, 127,
+                                                    newBlock, 0xB0, 123, 0 }) },
+        { "small-blocks", midiSeed (smallBlocks, { 0, 0x90, 60, 100, newBlock, 0x90, 72, 100, newBlock, 0x80, 60, 0,
+                                                   newBlock, 0x80, 72, 0 }) },
+    };
+
+    for (const auto& [name, bytes] : seeds)
+        if (! writeFile (folder.getChildFile (name), bytes.data(), bytes.size()))
+            return false;
+    return true;
+}
+} // namespace
+
+int main (int argc, char* argv[])
+{
+    if (argc != 2)
+    {
+        std::fprintf (stderr, "usage: %s <folder>\n", argv[0]);
+        return 2;
+    }
+
+    const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (argv[1]));
+    const auto stateFolder = folder.getChildFile ("state");
+    const auto midiFolder = folder.getChildFile ("midi");
+    if (! stateFolder.createDirectory() || ! midiFolder.createDirectory())
+    {
+        std::fprintf (stderr, "cannot create %s\n", folder.getFullPathName().toRawUTF8());
+        return 1;
+    }
+
+    auto engine = ZarnFuzz::makeEngine();
+    bool ok = writeStateSeeds (stateFolder, "fresh", *engine) && writeDictionary (folder.getChildFile ("state.dict"), *engine);
+
+    // Every record at either end of its range reaches the converters' extremes.
+    for (const float value : { 0.0f, 1.0f })
+    {
+        for (int index = 0; index < ParameterTable::numSettableParameters; ++index)
+            engine->setParameterValue (index, value);
+        engine->setNumberOfVoices (value > 0.5f ? VoiceManager::VoicePool::maxVoices : VoiceManager::VoicePool::minVoices);
+        ok = ok && writeStateSeeds (stateFolder, value > 0.5f ? "max" : "min", *engine);
+    }
+
+    // Found by this fuzzer: a UTF-8 lead byte at the end of the text made JUCE's parser
+    // read past the string, and a processing instruction before text made it loop forever.
+    const char utf8LeadAtEnd[] = "<Z>\xFF";
+    const char instructionBeforeText[] = "<Z><?p?>d</Z>";
+    ok = ok
+      && writeSeed (stateFolder, "regression-utf8-lead-at-end", (std::uint8_t) ZarnFuzz::StateMode::wrappedPreset,
+                    utf8LeadAtEnd, sizeof utf8LeadAtEnd - 1)
+      && writeSeed (stateFolder, "regression-instruction-before-text", (std::uint8_t) ZarnFuzz::StateMode::wrappedState,
+                    instructionBeforeText, sizeof instructionBeforeText - 1);
+
+    ok = ok && writeMidiSeeds (midiFolder);
+    if (! ok)
+    {
+        std::fprintf (stderr, "writing the seeds into %s failed\n", folder.getFullPathName().toRawUTF8());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets of fuzz/ in build-fuzz/ (clang, with the address and
+# undefined-behaviour sanitizers over all shared code), writes the seed corpus and runs
+# each target for a bounded time. Exits non-zero when any target reports a crash, a hang,
+# a leak, undefined behaviour or a non-finite output sample.
+#
+#   FUZZ_SECONDS   run time per target in seconds (default 60)
+#   FUZZ_TARGETS   targets to run (default "state midi")
+#   further arguments go to every libFuzzer run, e.g. -jobs=4 or -seed=1
+#
+# build-fuzz/fuzz-corpus/<target>/    the corpus, grown and kept from run to run
+# build-fuzz/fuzz-findings/<target>/  inputs that failed; replay one with
+#                                     build-fuzz/fuzz/zarn_fuzz_<target> <file>
+# build-fuzz/fuzz-logs/<target>.log   libFuzzer's output
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$root"
+
+seconds=${FUZZ_SECONDS:-60}
+targets=${FUZZ_TARGETS:-state midi}
+if ! [[ "$seconds" =~ ^[0-9]+$ ]] || [[ "$seconds" -eq 0 ]]; then
+    echo "FUZZ_SECONDS must be a positive whole number of seconds" >&2
+    exit 2
+fi
+
+"$root/tools/install-deps.sh"
+
+# clang 14 with libFuzzer and the sanitizer runtimes, and the symbolizer for readable reports.
+fuzz_packages=(clang-14 libclang-rt-14-dev llvm-14)
+missing=()
+for package in "${fuzz_packages[@]}"; do
+    status=$(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null || true)
+    if [[ "$status" != "installed" ]]; then
+        missing+=("$package")
+    fi
+done
+if [[ ${#missing[@]} -gt 0 ]]; then
+    echo "Installing: ${missing[*]}"
+    sudo=()
+    if [[ $(id -u) -ne 0 ]]; then
+        sudo=(sudo)
+    fi
+    "${sudo[@]}" apt-get update
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
+        apt-get install -y --no-install-recommends "${missing[@]}" </dev/null
+fi
+
+# Everything is instrumented for coverage and the sanitizers; only the fuzz executables
+# link libFuzzer's main (fuzz/CMakeLists.txt). Undefined behaviour aborts instead of
+# printing and going on, so libFuzzer keeps the input.
+build=build-fuzz
+flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+CC=clang-14 CXX=clang++-14 cmake -S . -B "$build" -G Ninja \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZARN_FUZZ=ON \
+    -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags"
+cmake --build "$build" --target zarn_fuzz
+
+seeds="$build/fuzz-seeds"
+rm -rf "$seeds"
+"$build/fuzz/zarn_fuzz_seeds" "$seeds"
+
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
+if [[ -x /usr/lib/llvm-14/bin/llvm-symbolizer ]]; then
+    export ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-14/bin/llvm-symbolizer
+fi
+
+failed=0
+summary=()
+for target in $targets; do
+    program="$build/fuzz/zarn_fuzz_$target"
+    if [[ ! -x "$program" ]]; then
+        echo "no fuzz target '$target' (known: state midi)" >&2
+        exit 2
+    fi
+
+    corpus="$build/fuzz-corpus/$target"
+    findings="$build/fuzz-findings/$target"
+    log="$build/fuzz-logs/$target.log"
+    mkdir -p "$corpus" "$findings" "$(dirname "$log")"
+
+    options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
+             -artifact_prefix="$findings/")
+    if [[ -f "$seeds/$target.dict" ]]; then
+        options+=(-dict="$seeds/$target.dict")
+    fi
+
+    echo "== zarn_fuzz_$target for ${seconds}s (log: $log)"
+    status=0
+    "$program" "${options[@]}" "$@" "$corpus" "$seeds/$target" >"$log" 2>&1 || status=$?
+
+    executions=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | tail -n 1 | grep -o '[0-9]*$' || true)
+    verdict=ok
+    if [[ $status -ne 0 ]] || grep -qE 'ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)|runtime error:|zarn-fuzz: non-finite' "$log"; then
+        verdict="FAILED (exit $status; inputs in $findings/)"
+        failed=1
+        grep -E 'ERROR:|SUMMARY:|runtime error:|zarn-fuzz:|Test unit written' "$log" | head -n 20 >&2 || true
+    fi
+    summary+=("$(printf '%-18s executions %-10s %s' "zarn_fuzz_$target" "${executions:-?}" "$verdict")")
+done
+
+echo
+printf '%s\n' "${summary[@]}"
+exit $failed
