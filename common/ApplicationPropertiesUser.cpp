@@ -1,5 +1,7 @@
 #include "common/ApplicationPropertiesUser.h"
 
+#include "common/XmlTextCheck.h"
+
 namespace Quellmark::Misc
 {
 
@@ -10,23 +12,43 @@ juce::File settingsFileIn (const juce::File& folder, const juce::String& applica
     const auto options = ApplicationPropertiesUser::makeOptions (applicationName);
     return folder.getChildFile (applicationName + "." + options.filenameSuffix);
 }
+
+// juce::PropertiesFile would overwrite an unreadable file at its next save; keep the user's
+// bytes for whoever wants to repair them. When even a rename in that folder fails, the save
+// (a write and a rename there) fails as well and the file survives.
+juce::File moveAside (const juce::File& settingsFile)
+{
+    const auto target = settingsFile.getSiblingFile (settingsFile.getFileName() + ".unreadable").getNonexistentSibling (false);
+    return settingsFile.moveFileTo (target) ? target : juce::File();
+}
+
+// Text that would hang or mislead JUCE's parser goes aside before the parser sees it.
+juce::File moveAsideIfUnsafe (const juce::File& settingsFile)
+{
+    juce::MemoryBlock bytes;
+    if (! settingsFile.existsAsFile() || ! settingsFile.loadFileAsData (bytes))
+        return {};
+
+    const std::string_view text (static_cast<const char*> (bytes.getData()), bytes.getSize());
+    return Quellmark::Misc::isSafeToParseAsXml (text) ? juce::File() : moveAside (settingsFile);
+}
 } // namespace
 
 ApplicationPropertiesUser::ApplicationPropertiesUser (const juce::String& applicationName, const juce::File& folder)
-    : juce::PropertiesFile (settingsFileIn (folder, applicationName), makeOptions (applicationName))
+    : ApplicationPropertiesUser (settingsFileIn (folder, applicationName),
+                                 applicationName,
+                                 moveAsideIfUnsafe (settingsFileIn (folder, applicationName)))
 {
-    // juce::PropertiesFile would overwrite an unreadable file at its next save; keep the
-    // user's bytes for whoever wants to repair them. When even a rename in that folder
-    // fails, the save (a write and a rename there) fails as well and the file survives.
-    const auto settingsFile = getFile();
+}
 
-    if (! isValidFile() && settingsFile.getSize() > 0)
-    {
-        const auto target = settingsFile.getSiblingFile (settingsFile.getFileName() + ".unreadable").getNonexistentSibling (false);
-
-        if (settingsFile.moveFileTo (target))
-            setAsideFile = target;
-    }
+ApplicationPropertiesUser::ApplicationPropertiesUser (const juce::File& settingsFile,
+                                                      const juce::String& applicationName,
+                                                      juce::File movedBeforeReading)
+    : juce::PropertiesFile (settingsFile, makeOptions (applicationName)),
+      setAsideFile (std::move (movedBeforeReading))
+{
+    if (setAsideFile == juce::File() && ! isValidFile() && settingsFile.getSize() > 0)
+        setAsideFile = moveAside (settingsFile);
 }
 
 ApplicationPropertiesUser::~ApplicationPropertiesUser() = default;

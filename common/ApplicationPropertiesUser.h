@@ -5,9 +5,10 @@
 // with case). Every user opens its own instance for as long as it needs one.
 //
 // The folder is a parameter so that tests and tools never touch the real home; the
-// product passes getUserSettingsFolder(). A file that exists but cannot be read is moved
-// aside (to a sibling "<name>.prop.unreadable", numbered if taken) before anything could
-// overwrite it, and the settings start from their defaults.
+// product passes getUserSettingsFolder(). A file that exists but cannot be read, or that
+// JUCE's parser cannot be trusted with, is moved aside (to a sibling
+// "<name>.prop.unreadable", numbered if taken) before anything could overwrite it, and the
+// settings start from their defaults.
 //
 // Reading works on any thread; change values on the message thread, since a change
 // starts the juce::Timer of the delayed save.
@@ -36,6 +37,8 @@ public:
     const juce::File& getSetAsideFile() const noexcept { return setAsideFile; }
 
 private:
+    ApplicationPropertiesUser (const juce::File& settingsFile, const juce::String& applicationName, juce::File movedBeforeReading);
+
     juce::File setAsideFile;
 
     JUCE_DECLARE_NON_COPYABLE (ApplicationPropertiesUser)

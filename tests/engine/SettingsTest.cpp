@@ -320,23 +320,44 @@ TEST_F (SettingsTest, CpuWarningAndAnOmniGlobalChannelSurviveARoundTripOfTheAssi
 
 TEST_F (SettingsTest, AnUnreadableFileGivesDefaultsAndIsKeptAside)
 {
-    ASSERT_TRUE (folder.createDirectory());
-    const juce::String damaged = "<PROPERTIES><VALUE name=\"MIDICC_Glide_1\" val=\"7\"";
-    ASSERT_TRUE (settingsFile().replaceWithText (damaged));
-
+    struct Damage
     {
-        ApplicationPropertiesUser settings ("Zarn", folder);
-        EXPECT_FALSE (settings.containsKey ("MIDICC_Glide_1"));
-        EXPECT_EQ (settings.getSetAsideFile().loadFileAsString(), damaged);
-        assignments.readFrom (settings);
-        settings.setValue ("MIDIReceiveChannel", 4);
-    }
+        const char* name;
+        std::string bytes;
+    };
+    // Cut short; a processing instruction inside an element (on which JUCE's parser never
+    // returns); a byte that is no UTF-8 (on which it reads past the end).
+    const Damage rows[] = {
+        { "truncated", "<PROPERTIES><VALUE name=\"MIDICC_Glide_1\" val=\"7\"" },
+        { "instruction inside", "<?xml version=\"1.0\"?><PROPERTIES><?p?>x<VALUE name=\"MIDICC_Glide_1\" val=\"7\"/></PROPERTIES>" },
+        { "invalid UTF-8", "<PROPERTIES><VALUE name=\"MIDICC_Glide_1\" val=\"7\"/>\xff</PROPERTIES>" },
+    };
 
-    EXPECT_EQ (assignments.getMidiControllerForParameter (0), 1);
-    EXPECT_EQ (assignments.getSustainPedalController(), 64);
-    EXPECT_EQ (folder.getChildFile ("Zarn.prop.unreadable").loadFileAsString(), damaged)
-        << "saving the new settings did not destroy the old bytes";
-    EXPECT_NE (juce::parseXML (settingsFile()), nullptr);
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        folder.deleteRecursively();
+        ASSERT_TRUE (folder.createDirectory());
+        const juce::MemoryBlock damaged (row.bytes.data(), row.bytes.size());
+        ASSERT_TRUE (settingsFile().replaceWithData (damaged.getData(), damaged.getSize()));
+
+        {
+            ApplicationPropertiesUser settings ("Zarn", folder);
+            EXPECT_FALSE (settings.containsKey ("MIDICC_Glide_1"));
+            juce::MemoryBlock setAside;
+            EXPECT_TRUE (settings.getSetAsideFile().loadFileAsData (setAside));
+            EXPECT_EQ (setAside, damaged);
+            assignments.readFrom (settings);
+            settings.setValue ("MIDIReceiveChannel", 4);
+        }
+
+        EXPECT_EQ (assignments.getMidiControllerForParameter (0), 1);
+        EXPECT_EQ (assignments.getSustainPedalController(), 64);
+        juce::MemoryBlock kept;
+        EXPECT_TRUE (folder.getChildFile ("Zarn.prop.unreadable").loadFileAsData (kept));
+        EXPECT_EQ (kept, damaged) << "saving the new settings did not destroy the old bytes";
+        EXPECT_NE (juce::parseXML (settingsFile()), nullptr);
+    }
 }
 
 TEST_F (SettingsTest, DestroyingTheAssignmentsEmptiesTheTable)

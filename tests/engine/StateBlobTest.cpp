@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 using namespace Quellmark::Misc;
 
@@ -114,4 +115,37 @@ TEST (StateBlob, ReaderAcceptsOnlyWellFormedBlobs)
     out.write ("not xml!", 8);
     out.flush();
     EXPECT_EQ (readStateBlob (notXml.getData(), notXml.getSize()), nullptr);
+}
+
+// Texts JUCE's parser mishandles (reads past the end, or never returns) are refused before
+// it sees them; a leading declaration and text after a 0 byte are fine.
+TEST (StateBlob, ReaderRefusesTextTheParserCannotTake)
+{
+    struct Row
+    {
+        const char* name;
+        std::string text;
+        bool readable;
+    };
+    const Row rows[] = {
+        { "plain", "<Z a=\"1\"/>", true },
+        { "declaration first", "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Z/>", true },
+        { "text after a zero byte", std::string ("<Z/>\0<?p?>", 10), true },
+        { "lead byte at the end", "<Z>\xff", false },
+        { "broken sequence inside", "<Z a=\"\xe2\x82\"/>", false },
+        { "instruction before text", "<Z><?p?>d</Z>", false },
+        { "instruction after text", "<Z>d<?x?>e</Z>", false },
+    };
+
+    for (const auto& row : rows)
+    {
+        juce::MemoryBlock blob;
+        juce::MemoryOutputStream out (blob, false);
+        out.writeInt ((int) stateBlobMagic);
+        out.writeInt ((int) row.text.size());
+        out.write (row.text.data(), row.text.size());
+        out.writeByte (0);
+        out.flush();
+        EXPECT_EQ (readStateBlob (blob.getData(), blob.getSize()) != nullptr, row.readable) << row.name;
+    }
 }
