@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages needed to build and test Zarn, only those missing.
-# Quick and silent when everything is there already.
+# Quick and silent when everything is there already. Further package names given as
+# arguments are installed along with them (tools/run-fuzz.sh adds clang's).
 set -euo pipefail
 
 packages=(
@@ -11,6 +12,7 @@ packages=(
     zlib1g-dev libpng-dev libjpeg-dev
     libgtest-dev libfftw3-dev
     xvfb xauth
+    "$@"
 )
 
 missing=()

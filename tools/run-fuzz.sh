@@ -24,27 +24,8 @@ if ! [[ "$seconds" =~ ^[0-9]+$ ]] || [[ "$seconds" -eq 0 ]]; then
     exit 2
 fi
 
-"$root/tools/install-deps.sh"
-
 # clang 14 with libFuzzer and the sanitizer runtimes, and the symbolizer for readable reports.
-fuzz_packages=(clang-14 libclang-rt-14-dev llvm-14)
-missing=()
-for package in "${fuzz_packages[@]}"; do
-    status=$(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null || true)
-    if [[ "$status" != "installed" ]]; then
-        missing+=("$package")
-    fi
-done
-if [[ ${#missing[@]} -gt 0 ]]; then
-    echo "Installing: ${missing[*]}"
-    sudo=()
-    if [[ $(id -u) -ne 0 ]]; then
-        sudo=(sudo)
-    fi
-    "${sudo[@]}" apt-get update
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
-        apt-get install -y --no-install-recommends "${missing[@]}" </dev/null
-fi
+"$root/tools/install-deps.sh" clang-14 libclang-rt-14-dev llvm-14
 
 # Everything is instrumented for coverage and the sanitizers; only the fuzz executables
 # link libFuzzer's main (fuzz/CMakeLists.txt). Undefined behaviour aborts instead of
