@@ -18,13 +18,13 @@
 //   engine_bench --write-midi FILE   writes that MIDI file and prints the matching
 //                                    zarn-render options (--rate, --block, --voices, --set ...)
 
+#include "OfflineRenderer.h"
 #include "engine/AudioEngine.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <memory>
 #include <string>
 #include <utility>
@@ -95,13 +95,6 @@ Patch plainPatch()
 int noteNumber (int index)
 {
     return 36 + 2 * index;
-}
-
-double threadCpuSeconds()
-{
-    timespec now {};
-    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
-    return (double) now.tv_sec + 1e-9 * (double) now.tv_nsec;
 }
 
 struct Timing

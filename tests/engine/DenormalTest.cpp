@@ -2,6 +2,7 @@
 // keys are let go the output dies away to silence without passing through denormal
 // values (which would cost the host's CPU in every later stage).
 
+#include "ScratchEngine.h"
 #include "engine/AudioEngine.h"
 #include "engine/ParameterTable.h"
 
@@ -62,22 +63,13 @@ void follow (Stats& stats, const juce::AudioBuffer<float>& buffer)
         }
 }
 
-class Denormals : public ::testing::TestWithParam<Row>
+class Denormals : public ::testing::TestWithParam<Row>, protected ScratchEngine
 {
 protected:
     Denormals()
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("ZarnDenormalTest", {}, false)),
-          engine (std::make_unique<AudioEngine> (folder))
+        : ScratchEngine ("ZarnDenormalTest")
     {
-        engine->setRateAndBufferSizeDetails (sampleRate, blockSize);
-        engine->prepareToPlay (sampleRate, blockSize);
-    }
-
-    ~Denormals() override
-    {
-        engine.reset();
-        folder.deleteRecursively();
+        prepare (sampleRate, blockSize);
     }
 
     // Every device at full emphasis, drive, envelope and sustain, in Unison, so each key
@@ -110,8 +102,6 @@ protected:
         return stats;
     }
 
-    const juce::File folder;
-    std::unique_ptr<AudioEngine> engine;
     juce::AudioBuffer<float> buffer { 2, blockSize };
 };
 

@@ -5,6 +5,7 @@
 // no sample was non-finite and every voice is in exactly one list. Meant to run under
 // ThreadSanitizer too (tools/run-sanitizers.sh).
 
+#include "ScratchEngine.h"
 #include "engine/AudioEngine.h"
 #include "engine/ParameterTable.h"
 #include "engine/Synth404.h"
@@ -124,27 +125,14 @@ ListCensus takeCensus (const AudioEngine& engine)
     return census;
 }
 
-class EngineThreadStress : public ::testing::Test
+class EngineThreadStress : public ::testing::Test, protected ScratchEngine
 {
 protected:
     EngineThreadStress()
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("ZarnEngineThreadStressTest", {}, false)),
-          engine (std::make_unique<AudioEngine> (folder))
+        : ScratchEngine ("ZarnEngineThreadStressTest")
     {
-        // Global channel 1 and devices on 2..5, so all five controllers get notes.
-        engine->setMidiReceiveChannel (0, 1, false);
-        for (int device = 1; device <= AudioEngine::numDevices; ++device)
-            engine->setMidiReceiveChannel (device, device + 1, false);
-
-        engine->setRateAndBufferSizeDetails (sampleRate, blockSize);
-        engine->prepareToPlay (sampleRate, blockSize);
-    }
-
-    ~EngineThreadStress() override
-    {
-        engine.reset();
-        folder.deleteRecursively();
+        listenOnFiveChannels();
+        prepare (sampleRate, blockSize);
     }
 
     juce::MemoryBlock saveState() const
@@ -180,9 +168,6 @@ protected:
         engine->processBlock (buffer, midi);
         return buffer;
     }
-
-    const juce::File folder;
-    std::unique_ptr<AudioEngine> engine;
 };
 
 int countNonFinite (const juce::AudioBuffer<float>& buffer)

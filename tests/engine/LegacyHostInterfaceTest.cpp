@@ -1,4 +1,4 @@
-#include "engine/AudioEngine.h"
+#include "ScratchEngine.h"
 #include "plugin/LegacyHostInterface.h"
 
 #include <gtest/gtest.h>
@@ -44,22 +44,9 @@ TEST (LegacyHostControls, ParameterValuesSurviveTheRoundTrip)
     }
 }
 
-struct EngineInFolder
-{
-    juce::TemporaryFile folder;
-    std::unique_ptr<AudioEngine> engine;
-
-    EngineInFolder()
-    {
-        folder.getFile().createDirectory();
-        engine = std::make_unique<AudioEngine> (folder.getFile());
-    }
-    ~EngineInFolder() { engine.reset(); folder.getFile().deleteRecursively(); }
-};
-
 TEST (LegacyHostChunk, CarriesTheStateBehindAFiftySixByteHeader)
 {
-    EngineInFolder source;
+    ScratchEngine source ("ZarnLegacyHostSource");
     source.engine->setParameterValue (7, 0.25f);
     source.engine->setNumberOfVoices (9);
     juce::MemoryBlock state;
@@ -76,7 +63,7 @@ TEST (LegacyHostChunk, CarriesTheStateBehindAFiftySixByteHeader)
     const auto inner = unwrapStateChunk (chunk.getData(), chunk.getSize());
     EXPECT_EQ (inner, state);
 
-    EngineInFolder target;
+    ScratchEngine target ("ZarnLegacyHostTarget");
     target.engine->setStateInformation (inner.getData(), (int) inner.getSize());
     EXPECT_EQ (target.engine->getParameterValue (7), 0.25f);
     EXPECT_EQ (target.engine->getNumberOfVoices(), 9);

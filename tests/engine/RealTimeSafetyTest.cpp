@@ -8,6 +8,7 @@
 // set, and a thread may ask to stop at each of its own allocations and frees, so that
 // the test can act while that thread is inside whatever section allocates.
 
+#include "ScratchEngine.h"
 #include "engine/AudioEngine.h"
 #include "engine/ParameterTable.h"
 
@@ -292,20 +293,14 @@ juce::MidiBuffer chord()
     return midi;
 }
 
-class RealTimeSafetyBase
+class RealTimeSafetyBase : protected ScratchEngine
 {
 protected:
     RealTimeSafetyBase()
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("ZarnRealTimeSafetyTest", {}, false)),
-          engine (std::make_unique<AudioEngine> (folder))
+        : ScratchEngine ("ZarnRealTimeSafetyTest")
     {
-        engine->setMidiReceiveChannel (0, 1, false);
-        for (int device = 1; device <= AudioEngine::numDevices; ++device)
-            engine->setMidiReceiveChannel (device, device + 1, false);
-
-        engine->setRateAndBufferSizeDetails (sampleRate, blockSize);
-        engine->prepareToPlay (sampleRate, blockSize);
+        listenOnFiveChannels();
+        prepare (sampleRate, blockSize);
 
         // Warm-up: every path of the block loop has run once.
         Random random (1);
@@ -316,12 +311,6 @@ protected:
             auto more = randomMidi (random);
             render (more);
         }
-    }
-
-    ~RealTimeSafetyBase()
-    {
-        engine.reset();
-        folder.deleteRecursively();
     }
 
     void render (juce::MidiBuffer& midi)
@@ -344,8 +333,6 @@ protected:
         return { numAllocations - allocationsBefore, numFrees - freesBefore };
     }
 
-    const juce::File folder;
-    std::unique_ptr<AudioEngine> engine;
     juce::AudioBuffer<float> buffer { 2, blockSize };
 };
 

@@ -2,8 +2,6 @@
 
 #include <ctime>
 
-namespace
-{
 double threadCpuSeconds()
 {
     timespec now {};
@@ -11,6 +9,8 @@ double threadCpuSeconds()
     return (double) now.tv_sec + 1e-9 * (double) now.tv_nsec;
 }
 
+namespace
+{
 // The events whose sample position falls into [blockStart, blockStart + length).
 void collectBlockEvents (const juce::MidiMessageSequence& events, int& next, juce::int64 blockStart, int length,
                          double sampleRate, juce::MidiBuffer& buffer)

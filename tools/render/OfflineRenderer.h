@@ -10,6 +10,9 @@
 
 #include <functional>
 
+// CPU time of the calling thread: what processBlock costs, whatever else the machine does.
+double threadCpuSeconds();
+
 struct RenderStatistics
 {
     double audioSeconds = 0.0;
