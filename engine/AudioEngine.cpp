@@ -47,8 +47,6 @@ AudioEngine::AudioEngine (const juce::File& settingsFolder)
         const Quellmark::Misc::ApplicationPropertiesUser settings ("Zarn", settingsFolder);
         midiAssignments->readFrom (settings);
     }
-    for (int which = 0; which < MidiControllerAssignments::numChannelSettings; ++which)
-        receiveChannels[(size_t) which].store (midiAssignments->getMidiReceiveChannel (which), relaxed);
 
     parameters->setAllToDefaults();
     presetChanged.store (false, relaxed); // the defaults are no edit of a preset
@@ -360,8 +358,15 @@ void AudioEngine::applyVoiceRequestsIfIdle()
     if (isAudioRunning())
         return; // the next block applies them
 
+    changeVoicesWhileIdle ([] {});
+}
+
+template <typename Change>
+void AudioEngine::changeVoicesWhileIdle (const Change& change)
+{
     const juce::ScopedLock lock (getCallbackLock());
-    applyHandOvers();
+    applyHandOvers(); // what was handed over while audio ran goes first
+    change();
     for (auto& sound : sounds)
         sound.publishVoiceSummary();
 }
@@ -379,7 +384,7 @@ void AudioEngine::handleNoteOff (juce::MidiKeyboardState*, int channel, int note
 template <typename Deliver>
 void AudioEngine::routeNote (int channel, const Deliver& deliver)
 {
-    const int global = receiveChannels[0].load (relaxed);
+    const int global = midiAssignments->getMidiReceiveChannel (0);
 
     if (global == 0 || global == channel)
     {
@@ -389,7 +394,7 @@ void AudioEngine::routeNote (int channel, const Deliver& deliver)
 
     // Not for the global channel: every device listening on it plays the note on its own.
     for (int d = 0; d < numDevices; ++d)
-        if (receiveChannels[(size_t) d + 1].load (relaxed) == channel)
+        if (midiAssignments->getMidiReceiveChannel (d + 1) == channel)
             deliver (*singleControllers[(size_t) d]);
 }
 
@@ -412,11 +417,7 @@ void AudioEngine::deliverNote (VoiceManager& controller, int note, float velocit
         return;
     }
 
-    const juce::ScopedLock lock (getCallbackLock());
-    applyHandOvers(); // calls queued while audio ran go first
-    play();
-    for (auto& sound : sounds)
-        sound.publishVoiceSummary();
+    changeVoicesWhileIdle (play);
 }
 
 void AudioEngine::stopAllVoices()
@@ -481,7 +482,6 @@ void AudioEngine::setMidiReceiveChannel (int which, int channel, bool rebuildCon
         return;
 
     midiAssignments->setMidiReceiveChannel (which, channel, rebuildControllerMappings);
-    receiveChannels[(size_t) which].store (midiAssignments->getMidiReceiveChannel (which), relaxed);
 }
 
 void AudioEngine::setSustainPedalController (int controllerNumber)

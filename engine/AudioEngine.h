@@ -210,6 +210,9 @@ private:
     // Applies the voice requests now when that is safe (on the audio thread, or audio
     // stopped); otherwise the next block does.
     void applyVoiceRequestsIfIdle();
+    // Audio is not running: changes the voice lists on this thread, under the callback lock.
+    template <typename Change>
+    void changeVoicesWhileIdle (const Change& change);
     void applyHandOvers() noexcept;
     void updateMonophonicFlags();
 
@@ -239,8 +242,6 @@ private:
     std::atomic<bool> presetChanged { false };
     std::atomic<bool> prepared { false };
     std::atomic<double> preparedSampleRate { 0.0 };
-    // Global, then devices 1..4; 0 = omni (global) or off (device). Read by the audio thread.
-    std::array<std::atomic<int>, MidiControllerAssignments::numChannelSettings> receiveChannels {};
 
     std::array<Synth404::Sound, numDevices> sounds;
     Quellmark::DSP::OversampledDspProcess<VoicePool> oversampling;

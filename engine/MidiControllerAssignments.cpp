@@ -85,7 +85,7 @@ void MidiControllerAssignments::writeTo (juce::PropertySet& settings) const
 
     for (int which = 0; which < numChannelSettings; ++which)
     {
-        const auto channel = channels[(size_t) which];
+        const int channel = channels[(size_t) which];
         settings.setValue (SettingsKeys::midiReceiveChannel (which), channel != 0 ? channel : SettingsKeys::noChannel);
     }
 
@@ -139,7 +139,7 @@ int MidiControllerAssignments::getMidiControllerForParameter (int index) const n
 
 int MidiControllerAssignments::getMidiReceiveChannel (int which) const noexcept
 {
-    return juce::isPositiveAndBelow (which, numChannelSettings) ? channels[(size_t) which] : 0;
+    return juce::isPositiveAndBelow (which, numChannelSettings) ? channels[(size_t) which].load() : 0;
 }
 
 void MidiControllerAssignments::replace (MappingPointer& owner, MappingPointer replacement)
@@ -158,7 +158,7 @@ MidiControllerAssignments::MappingPointer MidiControllerAssignments::makeMapping
 
 MidiControllerAssignments::MappingPointer MidiControllerAssignments::makeChannelMapping (int which, int type, int number, int firstTarget) const
 {
-    const auto channel = channels[(size_t) which];
+    const int channel = channels[(size_t) which];
 
     // A device listens on its own channel only when that differs from the global one;
     // otherwise the global mapping already covers it.

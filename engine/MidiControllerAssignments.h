@@ -16,7 +16,8 @@
 // Voice_Mode 90, Voice_Direction 91, Voice_Fill 92, Monophon 93, MasterVolume 89; sustain
 // pedal 64, which then also drives OscillatorMode_4; all channels omni.
 //
-// Message thread only. The mapping table and the parameter table must outlive this object.
+// Message thread only, except getMidiReceiveChannel, which the audio thread reads to route
+// notes. The mapping table and the parameter table must outlive this object.
 
 #include "common/MidiMapping.h"
 #include "engine/ParameterTable.h"
@@ -24,6 +25,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <array>
+#include <atomic>
 #include <memory>
 
 class MidiMappingTable;
@@ -64,7 +66,7 @@ public:
 
     // 0..127, or SettingsKeys::noController.
     int getMidiControllerForParameter (int index) const noexcept;
-    // 1..16, 0 for omni / none.
+    // 1..16, 0 for omni / none. Any thread.
     int getMidiReceiveChannel (int which) const noexcept;
     int getSustainPedalController() const noexcept { return sustainController; }
 
@@ -79,7 +81,7 @@ private:
 
     MidiMappingTable& table;
     ParameterTable& parameters;
-    std::array<int, numChannelSettings> channels {};
+    std::array<std::atomic<int>, numChannelSettings> channels {};
     int sustainController = defaultSustainPedalController;
     std::array<MappingPointer, ParameterTable::numSettableParameters> controllerMappings;
     std::array<MappingPointer, numChannelSettings> pitchBendMappings;
