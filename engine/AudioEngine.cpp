@@ -2,8 +2,8 @@
 
 #include "common/AudioEngineAdaptor.h"
 #include "engine/AudioEngineVoicePool.h"
-#include "engine/HostParameter.h"
-#include "engine/ParameterConverters.h"
+#include "engine/parameters/HostParameter.h"
+#include "engine/parameters/ParameterConverters.h"
 
 #include <cmath>
 

@@ -33,12 +33,12 @@
 #include "common/OversampledDspProcess.h"
 #include "common/ParameterGUILinker.h"
 #include "engine/LevelMeterSource.h"
-#include "engine/MidiControllerAssignments.h"
-#include "engine/MidiMappingTable.h"
-#include "engine/MultiSoundVoiceController.h"
-#include "engine/ParameterTable.h"
-#include "engine/SingleSoundVoiceController.h"
-#include "engine/VoicePool.h"
+#include "engine/midi/MidiControllerAssignments.h"
+#include "engine/midi/MidiMappingTable.h"
+#include "engine/allocation/MultiSoundVoiceController.h"
+#include "engine/parameters/ParameterTable.h"
+#include "engine/allocation/SingleSoundVoiceController.h"
+#include "engine/allocation/VoicePool.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -4,7 +4,7 @@
 // chunk the devices' LFOs move on and publish what their LEDs show.
 
 #include "engine/AudioEngine.h"
-#include "engine/Synth404.h"
+#include "engine/voice/Synth404.h"
 
 class AudioEngine::VoicePool final : public VoiceManager::VoicePool
 {

@@ -5,7 +5,7 @@
 
 #include "common/StateBlob.h"
 #include "engine/AudioEngine.h"
-#include "engine/ParameterTable.h"
+#include "engine/parameters/ParameterTable.h"
 
 #include <gtest/gtest.h>
 

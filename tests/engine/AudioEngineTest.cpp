@@ -3,7 +3,7 @@
 // on-screen keyboard's hand-over, stopping voices, mapped controllers and a long render.
 
 #include "engine/AudioEngine.h"
-#include "engine/ParameterTable.h"
+#include "engine/parameters/ParameterTable.h"
 
 #include "NamedRows.h"
 

@@ -7,8 +7,8 @@
 
 #include "ScratchEngine.h"
 #include "engine/AudioEngine.h"
-#include "engine/ParameterTable.h"
-#include "engine/Synth404.h"
+#include "engine/parameters/ParameterTable.h"
+#include "engine/voice/Synth404.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 
 #include "ScratchEngine.h"
 #include "engine/AudioEngine.h"
-#include "engine/ParameterTable.h"
+#include "engine/parameters/ParameterTable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,175 @@
+#include "engine/midi/MidiControllerAssignments.h"
+
+#include "engine/midi/MidiMappingTable.h"
+#include "engine/SettingsKeys.h"
+
+#include <climits>
+
+namespace
+{
+bool isController (int number) noexcept
+{
+    return juce::isPositiveAndNotGreaterThan (number, 127);
+}
+
+// A whole number, or the default. Hand-edited or damaged files must not turn "abc" into
+// controller 0 (which juce::String::getIntValue would); numbers too long for an int read
+// as out of range.
+int readInteger (const juce::PropertySet& settings, const juce::String& key, int defaultValue)
+{
+    if (! settings.containsKey (key))
+        return defaultValue;
+
+    const auto text = settings.getValue (key).trim();
+    const bool negative = text.startsWithChar ('-');
+    const auto digits = (negative || text.startsWithChar ('+')) ? text.substring (1) : text;
+
+    if (digits.isEmpty() || ! digits.containsOnly ("0123456789"))
+        return defaultValue;
+
+    if (digits.trimCharactersAtStart ("0").length() > 9)
+        return negative ? INT_MIN : INT_MAX;
+
+    const int magnitude = digits.getIntValue();
+    return negative ? -magnitude : magnitude;
+}
+} // namespace
+
+MidiControllerAssignments::MidiControllerAssignments (MidiMappingTable& tableToUse, ParameterTable& parametersToUse)
+    : table (tableToUse), parameters (parametersToUse)
+{
+}
+
+MidiControllerAssignments::~MidiControllerAssignments()
+{
+    for (auto& mapping : controllerMappings)
+        replace (mapping, nullptr);
+
+    for (int which = 0; which < numChannelSettings; ++which)
+    {
+        replace (pitchBendMappings[(size_t) which], nullptr);
+        replace (sustainMappings[(size_t) which], nullptr);
+    }
+}
+
+int MidiControllerAssignments::getDefaultController (int index) noexcept
+{
+    switch (index)
+    {
+        case ParameterTable::voiceModeIndex:      return 90;
+        case ParameterTable::voiceDirectionIndex: return 91;
+        case ParameterTable::voiceFillIndex:      return 92;
+        case ParameterTable::monophonIndex:       return 93;
+        case ParameterTable::masterVolumeIndex:   return 89;
+        default:                                  return index + 1;
+    }
+}
+
+void MidiControllerAssignments::readFrom (const juce::PropertySet& settings)
+{
+    sustainController = readInteger (settings, SettingsKeys::sustainPedalController, defaultSustainPedalController);
+
+    for (int which = 0; which < numChannelSettings; ++which)
+        setMidiReceiveChannel (which, readInteger (settings, SettingsKeys::midiReceiveChannel (which), SettingsKeys::noChannel), false);
+
+    for (int index = 0; index < ParameterTable::numSettableParameters; ++index)
+    {
+        const auto key = SettingsKeys::midiController (parameters.getParameterIdentifier (index));
+        setMidiControllerForParameter (readInteger (settings, key, getDefaultController (index)), index);
+    }
+}
+
+void MidiControllerAssignments::writeTo (juce::PropertySet& settings) const
+{
+    settings.setValue (SettingsKeys::sustainPedalController, sustainController);
+
+    for (int which = 0; which < numChannelSettings; ++which)
+    {
+        const int channel = channels[(size_t) which];
+        settings.setValue (SettingsKeys::midiReceiveChannel (which), channel != 0 ? channel : SettingsKeys::noChannel);
+    }
+
+    for (int index = 0; index < ParameterTable::numSettableParameters; ++index)
+        settings.setValue (SettingsKeys::midiController (parameters.getParameterIdentifier (index)),
+                           getMidiControllerForParameter (index));
+}
+
+void MidiControllerAssignments::setMidiControllerForParameter (int controllerNumber, int index)
+{
+    if (! juce::isPositiveAndBelow (index, ParameterTable::numSettableParameters))
+        return;
+
+    replace (controllerMappings[(size_t) index],
+             isController (controllerNumber) ? makeMapping (Mapping::controller, controllerNumber, channels[0], index) : nullptr);
+}
+
+void MidiControllerAssignments::setMidiReceiveChannel (int which, int channel, bool rebuildControllerMappings)
+{
+    if (! juce::isPositiveAndBelow (which, numChannelSettings))
+        return;
+
+    channels[(size_t) which] = juce::isPositiveAndNotGreaterThan (channel, 16) ? channel : 0;
+
+    replace (pitchBendMappings[(size_t) which],
+             makeChannelMapping (which, Mapping::pitchBend, 0, ParameterTable::multiPitchBendIndex));
+    rebuildSustainMapping (which);
+
+    if (rebuildControllerMappings && which == 0)
+        for (int index = 0; index < ParameterTable::numSettableParameters; ++index)
+            if (const auto number = getMidiControllerForParameter (index); isController (number))
+                setMidiControllerForParameter (number, index);
+}
+
+void MidiControllerAssignments::setSustainPedalController (int controllerNumber)
+{
+    sustainController = controllerNumber;
+
+    for (int which = 0; which < numChannelSettings; ++which)
+        rebuildSustainMapping (which);
+}
+
+int MidiControllerAssignments::getMidiControllerForParameter (int index) const noexcept
+{
+    if (! juce::isPositiveAndBelow (index, ParameterTable::numSettableParameters))
+        return SettingsKeys::noController;
+
+    const auto& mapping = controllerMappings[(size_t) index];
+    return mapping != nullptr ? mapping->number : SettingsKeys::noController;
+}
+
+int MidiControllerAssignments::getMidiReceiveChannel (int which) const noexcept
+{
+    return juce::isPositiveAndBelow (which, numChannelSettings) ? channels[(size_t) which].load() : 0;
+}
+
+void MidiControllerAssignments::replace (MappingPointer& owner, MappingPointer replacement)
+{
+    // Out of the table before it is deleted: the audio thread reaches mappings only
+    // through the table, under its lock.
+    table.removeMapping (owner.get());
+    owner = std::move (replacement);
+    table.addMapping (owner.get());
+}
+
+MidiControllerAssignments::MappingPointer MidiControllerAssignments::makeMapping (int type, int number, int channel, int targetIndex) const
+{
+    return std::make_unique<Mapping> (type, number, channel, Mapping::fourteenBitMaximum, parameters.getSlot (targetIndex));
+}
+
+MidiControllerAssignments::MappingPointer MidiControllerAssignments::makeChannelMapping (int which, int type, int number, int firstTarget) const
+{
+    const int channel = channels[(size_t) which];
+
+    // A device listens on its own channel only when that differs from the global one;
+    // otherwise the global mapping already covers it.
+    if (which != 0 && (channel == 0 || channel == channels[0]))
+        return nullptr;
+
+    return makeMapping (type, number, channel, firstTarget + which);
+}
+
+void MidiControllerAssignments::rebuildSustainMapping (int which)
+{
+    replace (sustainMappings[(size_t) which],
+             makeChannelMapping (which, Mapping::controller, sustainController, ParameterTable::multiSustainIndex));
+}

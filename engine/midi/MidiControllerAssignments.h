@@ -1,0 +1,91 @@
+#pragma once
+
+// The engine's MIDI configuration: the global and per-device receive channels, the
+// sustain-pedal controller and one controller per parameter 0..92, kept as MidiMapping
+// objects that this class owns and files in the MIDI mapping table.
+//
+// Mappings (all with the 14-bit maximum):
+//   controller of parameter i: controller number, on the global channel at the time it
+//                              is made, target record i;
+//   pitch bend: global (target 93) and per device d (93 + d);
+//   sustain:    the sustain controller, global (98) and per device d (98 + d).
+// A device's pitch-bend and sustain mappings exist only while its own channel is set and
+// differs from the global one (as of their last rebuild). Channel 0 means any channel.
+//
+// Defaults (keys missing from the settings): parameter i < 88 on controller i + 1,
+// Voice_Mode 90, Voice_Direction 91, Voice_Fill 92, Monophon 93, MasterVolume 89; sustain
+// pedal 64, which then also drives OscillatorMode_4; all channels omni.
+//
+// Message thread only, except getMidiReceiveChannel, which the audio thread reads to route
+// notes. The mapping table and the parameter table must outlive this object.
+
+#include "common/MidiMapping.h"
+#include "engine/parameters/ParameterTable.h"
+
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <array>
+#include <atomic>
+#include <memory>
+
+class MidiMappingTable;
+
+class MidiControllerAssignments
+{
+public:
+    static constexpr int defaultSustainPedalController = 64;
+    static constexpr int numChannelSettings = 5; // global, then devices 1..4
+
+    MidiControllerAssignments (MidiMappingTable& table, ParameterTable& parameters);
+
+    // Takes every mapping out of the table and deletes it.
+    ~MidiControllerAssignments();
+
+    // The default controller of parameter 0..92.
+    static int getDefaultController (int index) noexcept;
+
+    // Reads the sustain controller, the five channels and the 93 controllers, in that
+    // order. A missing key, or one that does not hold a whole number, gives its default;
+    // out-of-range numbers mean omni / no channel / no controller.
+    void readFrom (const juce::PropertySet& settings);
+
+    // Writes every key readFrom reads: channels 1..16 or -1, controllers 0..127 or -2,
+    // the sustain controller as stored. Other keys are left alone.
+    void writeTo (juce::PropertySet& settings) const;
+
+    // A number outside 0..127 removes the parameter's controller. index 0..92.
+    void setMidiControllerForParameter (int controllerNumber, int index);
+
+    // which 0: global, 1..4: device. A channel outside 1..16 becomes 0 (omni / none).
+    // Rebuilds that channel's pitch-bend and sustain mappings; for which 0, and only when
+    // asked, also moves every controller mapping to the new channel.
+    void setMidiReceiveChannel (int which, int channel, bool rebuildControllerMappings);
+
+    // Stored unchecked; a number outside 0..127 leaves the pedal unmapped.
+    void setSustainPedalController (int controllerNumber);
+
+    // 0..127, or SettingsKeys::noController.
+    int getMidiControllerForParameter (int index) const noexcept;
+    // 1..16, 0 for omni / none. Any thread.
+    int getMidiReceiveChannel (int which) const noexcept;
+    int getSustainPedalController() const noexcept { return sustainController; }
+
+private:
+    using Mapping = Quellmark::Parameter::MidiMapping;
+    using MappingPointer = std::unique_ptr<Mapping>;
+
+    void replace (MappingPointer& owner, MappingPointer replacement);
+    MappingPointer makeMapping (int type, int number, int channel, int targetIndex) const;
+    MappingPointer makeChannelMapping (int which, int type, int number, int firstTarget) const;
+    void rebuildSustainMapping (int which);
+
+    MidiMappingTable& table;
+    ParameterTable& parameters;
+    std::array<std::atomic<int>, numChannelSettings> channels {};
+    int sustainController = defaultSustainPedalController;
+    std::array<MappingPointer, ParameterTable::numSettableParameters> controllerMappings;
+    std::array<MappingPointer, numChannelSettings> pitchBendMappings;
+    std::array<MappingPointer, numChannelSettings> sustainMappings;
+
+    JUCE_DECLARE_NON_COPYABLE (MidiControllerAssignments)
+};
