@@ -116,9 +116,13 @@ void MidiControllerAssignments::setMidiReceiveChannel (int which, int channel, b
 
     channels[(size_t) which] = juce::isPositiveAndNotGreaterThan (channel, 16) ? channel : 0;
 
-    replace (pitchBendMappings[(size_t) which],
-             makeChannelMapping (which, Mapping::pitchBend, 0, ParameterTable::multiPitchBendIndex));
-    rebuildSustainMapping (which);
+    // Whether a device's controller takes its channel's notes depends on the global
+    // channel too, so a change of the global channel decides all five.
+    if (which == 0)
+        for (int setting = 0; setting < numChannelSettings; ++setting)
+            rebuildChannelMappings (setting);
+    else
+        rebuildChannelMappings (which);
 
     if (rebuildControllerMappings && which == 0)
         for (int index = 0; index < ParameterTable::numSettableParameters; ++index)
@@ -192,13 +196,22 @@ bool MidiControllerAssignments::givesWayToPedal (const Assignment& assignment) c
 MidiControllerAssignments::MappingPointer MidiControllerAssignments::makeChannelMapping (int which, int type, int number, int firstTarget) const
 {
     const int channel = channels[(size_t) which];
+    const int global = channels[0];
 
-    // A device listens on its own channel only when that differs from the global one;
-    // otherwise the global mapping already covers it.
-    if (which != 0 && (channel == 0 || channel == channels[0]))
+    // The rule of the note routing: with an omni global channel every note goes to the
+    // multi-device controller, and a channel equal to the global one does too; only
+    // another set channel plays on the devices' own controllers.
+    if (which != 0 && (global == 0 || channel == 0 || channel == global))
         return nullptr;
 
     return makeMapping (type, number, channel, firstTarget + which);
+}
+
+void MidiControllerAssignments::rebuildChannelMappings (int which)
+{
+    replace (pitchBendMappings[(size_t) which],
+             makeChannelMapping (which, Mapping::pitchBend, 0, ParameterTable::multiPitchBendIndex));
+    rebuildSustainMapping (which);
 }
 
 void MidiControllerAssignments::rebuildSustainMapping (int which)

@@ -9,8 +9,11 @@
 //                              is made, target record i;
 //   pitch bend: global (target 93) and per device d (93 + d);
 //   sustain:    the sustain controller, global (98) and per device d (98 + d).
-// A device's pitch-bend and sustain mappings exist only while its own channel is set and
-// differs from the global one (as of their last rebuild). Channel 0 means any channel.
+// Pedal and bend go where the notes go: the global mappings listen on the global channel
+// (0, any channel, while it is omni) and drive the multi-device controller; a device's
+// mappings exist only while the global channel is set and the device's own channel is set
+// and differs from it, which is exactly when its own controller takes that channel's notes
+// (see AudioEngine::routeNote). Every change of a channel rebuilds the mappings it decides.
 //
 // Defaults (keys missing from the settings): parameter i < 88 on controller i + 1,
 // Voice_Mode 90, Voice_Direction 91, Voice_Fill 92, Monophon 93, MasterVolume 89; sustain
@@ -100,6 +103,7 @@ private:
     void replace (MappingPointer& owner, MappingPointer replacement);
     MappingPointer makeMapping (int type, int number, int channel, int targetIndex) const;
     MappingPointer makeChannelMapping (int which, int type, int number, int firstTarget) const;
+    void rebuildChannelMappings (int which);
     void rebuildSustainMapping (int which);
 
     MidiMappingTable& table;

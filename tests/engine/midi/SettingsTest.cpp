@@ -240,21 +240,26 @@ TEST_F (SettingsTest, WrittenDefaultsStayDefaults)
         << "still a default, so it comes back when the pedal leaves its controller";
 }
 
-TEST_F (SettingsTest, ADevicesOwnChannelGetsPitchBendAndSustainOnlyWhenItDiffersFromTheGlobalOne)
+TEST_F (SettingsTest, ADevicesOwnChannelGetsPitchBendAndSustainOnlyWhileItTakesNotes)
 {
+    writeSetting ("MIDIReceiveChannel", 3);
     writeSetting ("MIDIReceiveChannel2", 5);
     readSettings();
 
     EXPECT_EQ (recordsMovedBy (MidiMessage::pitchWheel (5, 0)), (std::vector<int> { 95 }));
-    EXPECT_EQ (recordsMovedBy (MidiMessage::pitchWheel (6, 0)), (std::vector<int> { 93 }));
-    EXPECT_EQ (recordsMovedBy (MidiMessage::controllerEvent (5, 64, 127)), (std::vector<int> { 100 }))
-        << "the exact channel takes it, so OscillatorMode_4 does not move";
-
-    writeSetting ("MIDIReceiveChannel", 5);
-    readSettings();
-
-    EXPECT_EQ (recordsMovedBy (MidiMessage::pitchWheel (5, 0)), (std::vector<int> { 93 }));
+    EXPECT_EQ (recordsMovedBy (MidiMessage::controllerEvent (5, 64, 127)), (std::vector<int> { 100 }));
+    EXPECT_EQ (recordsMovedBy (MidiMessage::pitchWheel (3, 0)), (std::vector<int> { 93 }));
     EXPECT_EQ (recordsMovedBy (MidiMessage::pitchWheel (6, 0)), (std::vector<int> {}));
+
+    // With the global channel omni, or on the device's channel, the multi-device
+    // controller takes channel 5's notes, and so its pedal and bend.
+    for (const int global : { SettingsKeys::noChannel, 5 })
+    {
+        writeSetting ("MIDIReceiveChannel", global);
+        readSettings();
+        EXPECT_EQ (recordsMovedBy (MidiMessage::pitchWheel (5, 0)), (std::vector<int> { 93 })) << global;
+        EXPECT_EQ (recordsMovedBy (MidiMessage::controllerEvent (5, 64, 127)), (std::vector<int> { 98 })) << global;
+    }
 }
 
 struct StoredControllerRow
