@@ -4,6 +4,8 @@
 #include "engine/SettingsKeys.h"
 
 #include <climits>
+#include <optional>
+#include <utility>
 
 namespace
 {
@@ -12,20 +14,20 @@ bool isController (int number) noexcept
     return juce::isPositiveAndNotGreaterThan (number, 127);
 }
 
-// A whole number, or the default. Hand-edited or damaged files must not turn "abc" into
-// controller 0 (which juce::String::getIntValue would); numbers too long for an int read
-// as out of range.
-int readInteger (const juce::PropertySet& settings, const juce::String& key, int defaultValue)
+// A whole number, or nothing when the key is missing or holds none. Hand-edited or
+// damaged files must not turn "abc" into controller 0 (which juce::String::getIntValue
+// would); numbers too long for an int read as out of range.
+std::optional<int> readInteger (const juce::PropertySet& settings, const juce::String& key)
 {
     if (! settings.containsKey (key))
-        return defaultValue;
+        return std::nullopt;
 
     const auto text = settings.getValue (key).trim();
     const bool negative = text.startsWithChar ('-');
     const auto digits = (negative || text.startsWithChar ('+')) ? text.substring (1) : text;
 
     if (digits.isEmpty() || ! digits.containsOnly ("0123456789"))
-        return defaultValue;
+        return std::nullopt;
 
     if (digits.trimCharactersAtStart ("0").length() > 9)
         return negative ? INT_MIN : INT_MAX;
@@ -67,15 +69,15 @@ int MidiControllerAssignments::getDefaultController (int index) noexcept
 
 void MidiControllerAssignments::readFrom (const juce::PropertySet& settings)
 {
-    sustainController = readInteger (settings, SettingsKeys::sustainPedalController, defaultSustainPedalController);
+    sustainController = readInteger (settings, SettingsKeys::sustainPedalController).value_or (defaultSustainPedalController);
 
     for (int which = 0; which < numChannelSettings; ++which)
-        setMidiReceiveChannel (which, readInteger (settings, SettingsKeys::midiReceiveChannel (which), SettingsKeys::noChannel), false);
+        setMidiReceiveChannel (which, readInteger (settings, SettingsKeys::midiReceiveChannel (which)).value_or (SettingsKeys::noChannel), false);
 
     for (int index = 0; index < ParameterTable::numSettableParameters; ++index)
     {
-        const auto key = SettingsKeys::midiController (parameters.getParameterIdentifier (index));
-        setMidiControllerForParameter (readInteger (settings, key, getDefaultController (index)), index);
+        const auto stored = readInteger (settings, SettingsKeys::midiController (parameters.getParameterIdentifier (index)));
+        assignController (index, stored.value_or (getDefaultController (index)), stored.has_value());
     }
 }
 
@@ -90,17 +92,21 @@ void MidiControllerAssignments::writeTo (juce::PropertySet& settings) const
     }
 
     for (int index = 0; index < ParameterTable::numSettableParameters; ++index)
-        settings.setValue (SettingsKeys::midiController (parameters.getParameterIdentifier (index)),
-                           getMidiControllerForParameter (index));
+    {
+        const auto key = SettingsKeys::midiController (parameters.getParameterIdentifier (index));
+        const auto& assignment = assignments[(size_t) index];
+
+        if (assignment.isExplicit)
+            settings.setValue (key, assignment.controller);
+        else
+            settings.removeValue (key);
+    }
 }
 
 void MidiControllerAssignments::setMidiControllerForParameter (int controllerNumber, int index)
 {
-    if (! juce::isPositiveAndBelow (index, ParameterTable::numSettableParameters))
-        return;
-
-    replace (controllerMappings[(size_t) index],
-             isController (controllerNumber) ? makeMapping (Mapping::controller, controllerNumber, channels[0], index) : nullptr);
+    if (juce::isPositiveAndBelow (index, ParameterTable::numSettableParameters))
+        assignController (index, controllerNumber, true);
 }
 
 void MidiControllerAssignments::setMidiReceiveChannel (int which, int channel, bool rebuildControllerMappings)
@@ -110,22 +116,32 @@ void MidiControllerAssignments::setMidiReceiveChannel (int which, int channel, b
 
     channels[(size_t) which] = juce::isPositiveAndNotGreaterThan (channel, 16) ? channel : 0;
 
-    replace (pitchBendMappings[(size_t) which],
-             makeChannelMapping (which, Mapping::pitchBend, 0, ParameterTable::multiPitchBendIndex));
-    rebuildSustainMapping (which);
+    // Whether a device's controller takes its channel's notes depends on the global
+    // channel too, so a change of the global channel decides all five.
+    if (which == 0)
+        for (int setting = 0; setting < numChannelSettings; ++setting)
+            rebuildChannelMappings (setting);
+    else
+        rebuildChannelMappings (which);
 
     if (rebuildControllerMappings && which == 0)
         for (int index = 0; index < ParameterTable::numSettableParameters; ++index)
-            if (const auto number = getMidiControllerForParameter (index); isController (number))
-                setMidiControllerForParameter (number, index);
+            refreshControllerMapping (index);
 }
 
 void MidiControllerAssignments::setSustainPedalController (int controllerNumber)
 {
-    sustainController = controllerNumber;
+    const int previous = std::exchange (sustainController, controllerNumber);
 
     for (int which = 0; which < numChannelSettings; ++which)
         rebuildSustainMapping (which);
+
+    for (int index = 0; index < ParameterTable::numSettableParameters; ++index)
+    {
+        const auto& assignment = assignments[(size_t) index];
+        if (! assignment.isExplicit && (assignment.controller == previous || assignment.controller == controllerNumber))
+            refreshControllerMapping (index);
+    }
 }
 
 int MidiControllerAssignments::getMidiControllerForParameter (int index) const noexcept
@@ -156,16 +172,46 @@ MidiControllerAssignments::MappingPointer MidiControllerAssignments::makeMapping
     return std::make_unique<Mapping> (type, number, channel, Mapping::fourteenBitMaximum, parameters.getSlot (targetIndex));
 }
 
+void MidiControllerAssignments::assignController (int index, int controllerNumber, bool isExplicit)
+{
+    assignments[(size_t) index] = { isController (controllerNumber) ? controllerNumber : SettingsKeys::noController, isExplicit };
+    refreshControllerMapping (index);
+}
+
+void MidiControllerAssignments::refreshControllerMapping (int index)
+{
+    const auto& assignment = assignments[(size_t) index];
+    const bool mapped = isController (assignment.controller) && ! givesWayToPedal (assignment);
+
+    replace (controllerMappings[(size_t) index],
+             mapped ? makeMapping (Mapping::controller, assignment.controller, channels[0], index) : nullptr);
+}
+
+bool MidiControllerAssignments::givesWayToPedal (const Assignment& assignment) const noexcept
+{
+    // Lifting the pedal must not also move a parameter that merely defaults to its controller.
+    return ! assignment.isExplicit && assignment.controller == sustainController;
+}
+
 MidiControllerAssignments::MappingPointer MidiControllerAssignments::makeChannelMapping (int which, int type, int number, int firstTarget) const
 {
     const int channel = channels[(size_t) which];
+    const int global = channels[0];
 
-    // A device listens on its own channel only when that differs from the global one;
-    // otherwise the global mapping already covers it.
-    if (which != 0 && (channel == 0 || channel == channels[0]))
+    // The rule of the note routing: with an omni global channel every note goes to the
+    // multi-device controller, and a channel equal to the global one does too; only
+    // another set channel plays on the devices' own controllers.
+    if (which != 0 && (global == 0 || channel == 0 || channel == global))
         return nullptr;
 
     return makeMapping (type, number, channel, firstTarget + which);
+}
+
+void MidiControllerAssignments::rebuildChannelMappings (int which)
+{
+    replace (pitchBendMappings[(size_t) which],
+             makeChannelMapping (which, Mapping::pitchBend, 0, ParameterTable::multiPitchBendIndex));
+    rebuildSustainMapping (which);
 }
 
 void MidiControllerAssignments::rebuildSustainMapping (int which)

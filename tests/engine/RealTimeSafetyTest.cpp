@@ -233,7 +233,7 @@ constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 256;
 
 // Controllers with default mappings: parameter i < 88 on i + 1, then master volume 89,
-// voice mode 90, direction 91, fill 92, monophonic 93; 64 is also the sustain pedal.
+// voice mode 90, direction 91, fill 92, monophonic 93; 64 is the sustain pedal's alone.
 constexpr int firstMappedController = 1, lastMappedController = 93, sustainController = 64;
 
 class Random

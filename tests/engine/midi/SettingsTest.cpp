@@ -11,8 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -139,8 +142,9 @@ INSTANTIATE_TEST_SUITE_P (
         DefaultRow { "LFO1_Level_1_NotDataEntry", 6, { 5 } },
         DefaultRow { "MidiOn_1", 20, { 19 } },
         DefaultRow { "Release_2_NotDataEntryLsb", 38, { 37 } },
-        // The sustain pedal's mapping is made first, so it acts first.
-        DefaultRow { "SustainAndOscillatorMode_4", 64, { 63, 98 } },
+        // OscillatorMode_4's default controller is the pedal's: the pedal alone takes it.
+        DefaultRow { "SustainPedalOnly", 64, { 98 } },
+        DefaultRow { "OscillatorModulationMode_4", 65, { 64 } },
         DefaultRow { "MAKRO_8", 88, { 87 } },
         DefaultRow { "MasterVolume", 89, { 92 } },
         DefaultRow { "Voice_Mode", 90, { 88 } },
@@ -150,33 +154,112 @@ INSTANTIATE_TEST_SUITE_P (
         DefaultRow { "Unassigned", 94, {} }),
     rowName);
 
-TEST_F (SettingsTest, DefaultsGiveThePedalFirstThenOscillatorMode4)
+// Who answers controllers 64 and 65 (the pedal, record 98; OscillatorMode_4, 63, and
+// OscillatorModulationMode_4, 64, by default) for what the settings file holds and where
+// the pedal is moved afterwards.
+struct PedalSharingRow
 {
-    readSettings();
-    EXPECT_EQ (assignments.getSustainPedalController(), 64);
-    EXPECT_EQ (assignments.getMidiControllerForParameter (63), 64);
+    const char* name;
+    std::vector<std::pair<const char*, juce::var>> stored;
+    std::optional<int> pedalMovedTo;
+    std::vector<int> on64, on65;
+};
 
-    recordsMovedBy (MidiMessage::controllerEvent (1, 64, 127));
-    EXPECT_EQ (parameters.getSlot (98)->getValue(), 1.0f);
-    EXPECT_EQ (parameters.getSlot (63)->getValue(), 1.0f);
-    EXPECT_EQ (recordsMovedBy (MidiMessage::pitchWheel (5, 0)), (std::vector<int> { 93 }));
+class PedalSharing : public SettingsTest, public ::testing::WithParamInterface<PedalSharingRow>
+{
+};
+
+TEST_P (PedalSharing, ADefaultControllerGivesWayToThePedalAndAnExplicitOneDoesNot)
+{
+    const auto& row = GetParam();
+    for (const auto& [key, value] : row.stored)
+        writeSetting (key, value);
+    readSettings();
+
+    if (row.pedalMovedTo.has_value())
+        assignments.setSustainPedalController (*row.pedalMovedTo);
+
+    EXPECT_EQ (recordsMovedBy (MidiMessage::controllerEvent (1, 64, 0)), row.on64);
+    EXPECT_EQ (recordsMovedBy (MidiMessage::controllerEvent (1, 65, 0)), row.on65);
 }
 
-TEST_F (SettingsTest, ADevicesOwnChannelGetsPitchBendAndSustainOnlyWhenItDiffersFromTheGlobalOne)
+INSTANTIATE_TEST_SUITE_P (
+    Settings,
+    PedalSharing,
+    ::testing::Values (
+        PedalSharingRow { "Defaults", {}, {}, { 98 }, { 64 } },
+        PedalSharingRow { "PedalOn65InTheFile", { { "MIDICC_SustainPedal", 65 } }, {}, { 63 }, { 98 } },
+        PedalSharingRow { "PedalMovedTo65", {}, 65, { 63 }, { 98 } },
+        PedalSharingRow { "PedalMovedBackTo64", { { "MIDICC_SustainPedal", 65 } }, 64, { 98 }, { 64 } },
+        PedalSharingRow { "ExplicitOscillatorMode4On64", { { "MIDICC_OscillatorMode_4", 64 } }, {}, { 63, 98 }, { 64 } },
+        PedalSharingRow { "ExplicitOnOldPedalControllerAfterTheMove", { { "MIDICC_OscillatorMode_4", 64 } }, 65, { 63 }, { 98 } },
+        PedalSharingRow { "ExplicitOnTheNewPedalController",
+                          { { "MIDICC_SustainPedal", 65 }, { "MIDICC_OscillatorModulationMode_4", 65 } }, {}, { 63 }, { 64, 98 } },
+        PedalSharingRow { "ExplicitElsewhereLeavesTheDefaultGivingWay", { { "MIDICC_Glide_1", 64 } }, {}, { 0, 98 }, { 64 } },
+        PedalSharingRow { "ExplicitNoneStaysNone", { { "MIDICC_OscillatorMode_4", 200 } }, 65, {}, { 98 } },
+        PedalSharingRow { "UnreadableKeyIsNoAssignment", { { "MIDICC_OscillatorMode_4", "abc" } }, {}, { 98 }, { 64 } }),
+    rowName);
+
+TEST_F (SettingsTest, AControllerChosenLaterIsKeptBesideThePedal)
 {
+    readSettings();
+    EXPECT_EQ (assignments.getMidiControllerForParameter (63), SettingsKeys::noController) << "gives way to the pedal";
+
+    assignments.setMidiControllerForParameter (64, 63);
+    EXPECT_EQ (assignments.getMidiControllerForParameter (63), 64);
+    EXPECT_EQ (recordsMovedBy (MidiMessage::controllerEvent (1, 64, 0)), (std::vector<int> { 63, 98 }));
+
+    assignments.setSustainPedalController (65);
+    assignments.setSustainPedalController (64);
+    EXPECT_EQ (recordsMovedBy (MidiMessage::controllerEvent (1, 64, 0)), (std::vector<int> { 63, 98 }));
+}
+
+TEST_F (SettingsTest, WrittenDefaultsStayDefaults)
+{
+    writeSetting ("MIDICC_Glide_1", 110);
+    readSettings();
+    writeSetting ("MIDICC_Tune_1", 5); // written by someone else since; the assignments say default
+
+    {
+        ApplicationPropertiesUser settings ("Zarn", folder);
+        assignments.writeTo (settings);
+    }
+    {
+        ApplicationPropertiesUser settings ("Zarn", folder);
+        EXPECT_EQ (settings.getIntValue ("MIDICC_Glide_1"), 110);
+        EXPECT_FALSE (settings.containsKey ("MIDICC_Tune_1"));
+        EXPECT_FALSE (settings.containsKey ("MIDICC_OscillatorMode_4"));
+    }
+
+    readSettings();
+    EXPECT_EQ (recordsMovedBy (MidiMessage::controllerEvent (1, 64, 0)), (std::vector<int> { 98 }));
+    EXPECT_EQ (recordsMovedBy (MidiMessage::controllerEvent (1, 2, 0)), (std::vector<int> { 1 }));
+
+    assignments.setSustainPedalController (65);
+    EXPECT_EQ (recordsMovedBy (MidiMessage::controllerEvent (1, 64, 0)), (std::vector<int> { 63 }))
+        << "still a default, so it comes back when the pedal leaves its controller";
+}
+
+TEST_F (SettingsTest, ADevicesOwnChannelGetsPitchBendAndSustainOnlyWhileItTakesNotes)
+{
+    writeSetting ("MIDIReceiveChannel", 3);
     writeSetting ("MIDIReceiveChannel2", 5);
     readSettings();
 
     EXPECT_EQ (recordsMovedBy (MidiMessage::pitchWheel (5, 0)), (std::vector<int> { 95 }));
-    EXPECT_EQ (recordsMovedBy (MidiMessage::pitchWheel (6, 0)), (std::vector<int> { 93 }));
-    EXPECT_EQ (recordsMovedBy (MidiMessage::controllerEvent (5, 64, 127)), (std::vector<int> { 100 }))
-        << "the exact channel takes it, so OscillatorMode_4 does not move";
-
-    writeSetting ("MIDIReceiveChannel", 5);
-    readSettings();
-
-    EXPECT_EQ (recordsMovedBy (MidiMessage::pitchWheel (5, 0)), (std::vector<int> { 93 }));
+    EXPECT_EQ (recordsMovedBy (MidiMessage::controllerEvent (5, 64, 127)), (std::vector<int> { 100 }));
+    EXPECT_EQ (recordsMovedBy (MidiMessage::pitchWheel (3, 0)), (std::vector<int> { 93 }));
     EXPECT_EQ (recordsMovedBy (MidiMessage::pitchWheel (6, 0)), (std::vector<int> {}));
+
+    // With the global channel omni, or on the device's channel, the multi-device
+    // controller takes channel 5's notes, and so its pedal and bend.
+    for (const int global : { SettingsKeys::noChannel, 5 })
+    {
+        writeSetting ("MIDIReceiveChannel", global);
+        readSettings();
+        EXPECT_EQ (recordsMovedBy (MidiMessage::pitchWheel (5, 0)), (std::vector<int> { 93 })) << global;
+        EXPECT_EQ (recordsMovedBy (MidiMessage::controllerEvent (5, 64, 127)), (std::vector<int> { 98 })) << global;
+    }
 }
 
 struct StoredControllerRow
@@ -241,9 +324,7 @@ TEST_F (SettingsTest, ASustainControllerOutOfRangeSwitchesThePedalOff)
     readSettings();
     assignments.setSustainPedalController (-2);
     EXPECT_EQ (recordsMovedBy (MidiMessage::controllerEvent (1, 64, 127)), (std::vector<int> { 63 }));
-
-    assignments.setSustainPedalController (65);
-    EXPECT_EQ (recordsMovedBy (MidiMessage::controllerEvent (1, 65, 127)), (std::vector<int> { 64, 98 }));
+    EXPECT_EQ (recordsMovedBy (MidiMessage::controllerEvent (1, 0, 127)), (std::vector<int> {}));
 }
 
 TEST_F (SettingsTest, WrittenAssignmentsReadBackAndOtherKeysSurvive)
