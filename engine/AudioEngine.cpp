@@ -310,6 +310,23 @@ const juce::String AudioEngine::getProgramName (int) { return {}; }
 void AudioEngine::changeProgramName (int, const juce::String&) {}
 
 //==============================================================================
+void AudioEngine::addListener (juce::AudioProcessorListener* listener)
+{
+    juce::AudioProcessor::addListener (listener);
+    announceParameterValues();
+}
+
+void AudioEngine::announceParameterValues()
+{
+    jassert (! isOnAudioThread());
+    if (wrapperType == wrapperType_VST3 || isOnAudioThread())
+        return;
+
+    for (auto* parameter : hostParameters)
+        parameter->sendValueChangedMessageToListeners (parameter->getValue());
+}
+
+//==============================================================================
 float AudioEngine::getParameterValue (int index) const { return parameters->getParameterValue (index); }
 void AudioEngine::setParameterValue (int index, float value) { parameters->setParameterValue (index, value); }
 float AudioEngine::getParameterDefault (int index) const { return parameters->getParameterDefault (index); }
