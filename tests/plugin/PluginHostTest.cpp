@@ -1,7 +1,8 @@
 // Loads the built VST3 and LV2 bundles through JUCE's own hosting classes, as a host would,
 // and checks what a host relies on: the parameter list, sound for a note at the usual rates
 // and block sizes, a state blob that brings back the same sound in a fresh instance, the
-// values the host's parameter objects show after creation and after a restore.
+// values the host's parameter objects show after creation and after a restore, and the LV2
+// bundle's metadata.
 //
 // Everything runs on the main thread, which is JUCE's message thread here: JUCE 7 creates
 // plug-in instances and moves their state on the message thread.
@@ -609,6 +610,42 @@ TEST (HostedZarnLv2, TellsTheHostEveryValueWhenItStarts)
     }
 
     EXPECT_TRUE (untold.isEmpty()) << "never told: " << untold.joinIntoString (", ");
+}
+
+// The one program is listed by LV2 hosts as a preset: it needs a name, and choosing it must
+// not disturb the sound.
+TEST (HostedZarnLv2, TheOneProgramHasANameAndChangesNothing)
+{
+    auto plugin = createZarn (Format::lv2, 48000.0, 256);
+    ASSERT_NE (plugin, nullptr);
+    HostedRun run (*plugin, 48000.0, 256);
+
+    ASSERT_EQ (plugin->getNumPrograms(), 1);
+    EXPECT_EQ (plugin->getProgramName (0), "Zarn");
+
+    applyEdits (*plugin, { { "Tune_1", 0.75f }, { "Monophon", 1.0f } });
+    run.runOneBlock();
+    const auto before = reportedValues (*plugin);
+    juce::MemoryBlock stateBefore;
+    plugin->getStateInformation (stateBefore);
+
+    plugin->setCurrentProgram (0);
+    run.runOneBlock();
+
+    const auto after = reportedValues (*plugin);
+    EXPECT_TRUE (differences (after, before).isEmpty()) << differences (after, before);
+    juce::MemoryBlock stateAfter;
+    plugin->getStateInformation (stateAfter);
+    EXPECT_EQ (stateAfter, stateBefore);
+}
+
+// Written between <> in the metadata, so a bare address would name a file in the bundle.
+TEST (Lv2Bundle, NamesTheMaintainerByAMailtoAddress)
+{
+    const auto description = juce::File (ZARN_LV2_BUNDLE).getChildFile ("dsp.ttl").loadFileAsString();
+    ASSERT_TRUE (description.contains ("foaf:mbox <"));
+    const auto mailbox = description.fromFirstOccurrenceOf ("foaf:mbox <", false, false).upToFirstOccurrenceOf (">", false, false);
+    EXPECT_TRUE (mailbox.startsWith ("mailto:") && mailbox.contains ("@")) << mailbox;
 }
 
 //==============================================================================
