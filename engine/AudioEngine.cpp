@@ -302,12 +302,30 @@ juce::AudioProcessorEditor* AudioEngine::createEditor()
     return new juce::GenericAudioProcessorEditor (*this);
 }
 
-// Hosts misbehave when a plug-in reports no programs at all, so there is one, unnamed.
+// Hosts misbehave when a plug-in reports no programs at all, so there is one. It changes
+// nothing when chosen; LV2 hosts list it as a preset under this name.
 int AudioEngine::getNumPrograms() { return 1; }
 int AudioEngine::getCurrentProgram() { return 0; }
 void AudioEngine::setCurrentProgram (int) {}
-const juce::String AudioEngine::getProgramName (int) { return {}; }
+const juce::String AudioEngine::getProgramName (int) { return getName(); }
 void AudioEngine::changeProgramName (int, const juce::String&) {}
+
+//==============================================================================
+void AudioEngine::addListener (juce::AudioProcessorListener* listener)
+{
+    juce::AudioProcessor::addListener (listener);
+    announceParameterValues();
+}
+
+void AudioEngine::announceParameterValues()
+{
+    jassert (! isOnAudioThread());
+    if (wrapperType == wrapperType_VST3 || isOnAudioThread())
+        return;
+
+    for (auto* parameter : hostParameters)
+        parameter->sendValueChangedMessageToListeners (parameter->getValue());
+}
 
 //==============================================================================
 float AudioEngine::getParameterValue (int index) const { return parameters->getParameterValue (index); }

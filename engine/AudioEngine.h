@@ -106,6 +106,19 @@ public:
     // Takes an engine state or a preset blob; anything else changes nothing.
     void setStateInformation (const void* data, int sizeInBytes) override;
 
+    // A listener that joins (a plug-in wrapper, after the engine exists) is told every host
+    // parameter's value at once; see announceParameterValues.
+    void addListener (juce::AudioProcessorListener* listener) override;
+
+    //==============================================================================
+    // Every host parameter tells its listeners its current value. For values that change
+    // without the host setting them: state restores, preset loads, link moves. An LV2 host
+    // learns values only this way (JUCE's wrapper forwards what it is told and never answers
+    // a request), so without it the host shows stale values. Under VST3 nothing is sent:
+    // there a told value would reach the host as the user's edit, and VST3 hosts re-read
+    // every value after a restore. Not on the audio thread: listeners lock and post.
+    void announceParameterValues();
+
     //==============================================================================
     // The index API over records 0..92 (hosts see 0..91 through their parameter objects).
     float getParameterValue (int index) const override;

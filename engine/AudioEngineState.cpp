@@ -110,6 +110,7 @@ void AudioEngine::setPresetData (const juce::MemoryBlock& data)
 
     applyPresetXml (*root);
     updateHostDisplay();
+    announceParameterValues();
 }
 
 juce::String AudioEngine::getDefaultPresetName() const
@@ -151,7 +152,10 @@ void AudioEngine::setStateInformation (const void* data, int sizeInBytes)
 
     const auto root = Quellmark::Misc::readStateBlob (data, (size_t) sizeInBytes);
     if (root != nullptr && root->getTagName().equalsIgnoreCase (stateTag))
+    {
         applyStateXml (*root);
+        announceParameterValues();
+    }
 }
 
 void AudioEngine::applyStateXml (const juce::XmlElement& root)

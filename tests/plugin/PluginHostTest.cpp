@@ -1,6 +1,8 @@
 // Loads the built VST3 and LV2 bundles through JUCE's own hosting classes, as a host would,
 // and checks what a host relies on: the parameter list, sound for a note at the usual rates
-// and block sizes, and a state blob that brings back the same sound in a fresh instance.
+// and block sizes, a state blob that brings back the same sound in a fresh instance, the
+// values the host's parameter objects show after creation and after a restore, and the LV2
+// bundle's metadata.
 //
 // Everything runs on the main thread, which is JUCE's message thread here: JUCE 7 creates
 // plug-in instances and moves their state on the message thread.
@@ -12,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -224,6 +227,9 @@ public:
 
     ~HostedRun() { plugin.releaseResources(); }
 
+    // What an LV2 plug-in tells its host arrives only with a run, so a host shows it after one.
+    void runOneBlock() { render (blockSize / sampleRate, false); }
+
     int blocksFor (double seconds) const { return (int) std::ceil (seconds * sampleRate / blockSize); }
 
     // Renders whole blocks for at least `seconds`, with a note-on (channel 1, note 60,
@@ -409,6 +415,99 @@ TEST_P (HostedZarn, RestoredStateRendersTheSameNote)
     EXPECT_GT (untouchedDifference.rms, 0.1 * rms (fromOriginal, 0));
 }
 
+//==============================================================================
+// What the host's parameter objects report for Zarn's own parameters, by name.
+using ReportedValues = std::map<juce::String, float>;
+
+ReportedValues reportedValues (const juce::AudioPluginInstance& plugin)
+{
+    ReportedValues values;
+
+    for (auto* parameter : plugin.getParameters())
+        if (! isAddedByWrapper (plugin, *parameter))
+            values[parameter->getName (1024)] = parameter->getValue();
+
+    return values;
+}
+
+// "name: reported r, expected e" for every parameter that differs.
+juce::String differences (const ReportedValues& reported, const ReportedValues& expected)
+{
+    juce::StringArray lines;
+
+    for (const auto& [name, value] : expected)
+    {
+        const auto found = reported.find (name);
+
+        if (found == reported.end())
+            lines.add (name + ": missing");
+        else if (found->second != value)
+            lines.add (name + ": reported " + juce::String (found->second) + ", expected " + juce::String (value));
+    }
+
+    return lines.joinIntoString ("; ");
+}
+
+using Edit = std::tuple<const char*, float>;
+
+void applyEdits (juce::AudioPluginInstance& plugin, std::initializer_list<Edit> edits)
+{
+    for (const auto& [name, value] : edits)
+    {
+        auto* parameter = findParameter (plugin, name);
+        ASSERT_NE (parameter, nullptr) << name;
+        parameter->setValueNotifyingHost (value);
+    }
+}
+
+TEST_P (HostedZarn, FreshInstanceReportsItsDefaults)
+{
+    auto plugin = createZarn (GetParam().format, 48000.0, 256);
+    ASSERT_NE (plugin, nullptr);
+    HostedRun run (*plugin, 48000.0, 256);
+    run.runOneBlock();
+
+    ReportedValues defaults;
+
+    for (auto* parameter : plugin->getParameters())
+        if (! isAddedByWrapper (*plugin, *parameter))
+            defaults[parameter->getName (1024)] = parameter->getDefaultValue();
+
+    ASSERT_EQ (defaults.size(), 92u);
+    EXPECT_EQ (defaults["Tune_1"], 0.5f) << "the defaults the host knows are the engine's";
+    EXPECT_EQ (defaults["OscillatorMode_2"], 1.0f);
+    EXPECT_TRUE (differences (reportedValues (*plugin), defaults).isEmpty()) << differences (reportedValues (*plugin), defaults);
+}
+
+TEST_P (HostedZarn, HostSeesTheRestoredValues)
+{
+    constexpr double sampleRate = 48000.0;
+    constexpr int blockSize = 256;
+    auto plugin = createZarn (GetParam().format, sampleRate, blockSize);
+    ASSERT_NE (plugin, nullptr);
+    HostedRun run (*plugin, sampleRate, blockSize);
+
+    applyEdits (*plugin, { { "Tune_1", 0.75f }, { "Frequency_2", 0.3f }, { "OscillatorMode_3", 0.0f },
+                           { "Voice_Mode", 0.6f }, { "Monophon", 1.0f } });
+    run.runOneBlock();
+    const auto saved = reportedValues (*plugin);
+    ASSERT_EQ (saved.at ("Tune_1"), 0.75f);
+    juce::MemoryBlock state;
+    plugin->getStateInformation (state);
+    ASSERT_GT (state.getSize(), 0u);
+
+    applyEdits (*plugin, { { "Tune_1", 0.25f }, { "Frequency_2", 0.9f }, { "OscillatorMode_3", 1.0f },
+                           { "Voice_Mode", 0.2f }, { "Monophon", 0.0f } });
+    run.runOneBlock();
+    ASSERT_EQ (reportedValues (*plugin).at ("Tune_1"), 0.25f);
+
+    plugin->setStateInformation (state.getData(), (int) state.getSize());
+    run.runOneBlock();
+
+    const auto restored = reportedValues (*plugin);
+    EXPECT_TRUE (differences (restored, saved).isEmpty()) << differences (restored, saved);
+}
+
 std::string formatCaseName (const ::testing::TestParamInfo<FormatRow>& row)
 {
     return row.param.name;
@@ -453,6 +552,101 @@ INSTANTIATE_TEST_SUITE_P (RatesAndBlockSizes,
                                               ::testing::Values (44100.0, 48000.0, 96000.0),
                                               ::testing::Values (1, 64, 997, 2048)),
                           renderCaseName);
+
+//==============================================================================
+// Records the last value each of the host's parameter objects was told, by parameter index.
+class ToldValues final : public juce::AudioProcessorParameter::Listener
+{
+public:
+    explicit ToldValues (juce::AudioPluginInstance& pluginToWatch) : plugin (pluginToWatch)
+    {
+        for (auto* parameter : plugin.getParameters())
+            parameter->addListener (this);
+    }
+
+    ~ToldValues() override
+    {
+        for (auto* parameter : plugin.getParameters())
+            parameter->removeListener (this);
+    }
+
+    void parameterValueChanged (int index, float value) override { latest[index] = value; }
+    void parameterGestureChanged (int, bool) override {}
+
+    const float* find (const juce::AudioProcessorParameter& parameter) const
+    {
+        const auto found = latest.find (parameter.getParameterIndex());
+        return found != latest.end() ? &found->second : nullptr;
+    }
+
+private:
+    juce::AudioPluginInstance& plugin;
+    std::map<int, float> latest;
+};
+
+// An LV2 host has no way to ask for a value (JUCE's wrapper answers no request), so it shows
+// what the plug-in tells it, and hosts that do not read the bundle's defaults show 0 until then.
+TEST (HostedZarnLv2, TellsTheHostEveryValueWhenItStarts)
+{
+    auto plugin = createZarn (Format::lv2, 48000.0, 256);
+    ASSERT_NE (plugin, nullptr);
+    const ToldValues told (*plugin);
+    HostedRun run (*plugin, 48000.0, 256);
+    run.runOneBlock();
+
+    juce::StringArray untold;
+
+    for (auto* parameter : plugin->getParameters())
+    {
+        if (isAddedByWrapper (*plugin, *parameter))
+            continue;
+
+        const auto* value = told.find (*parameter);
+
+        if (value == nullptr)
+            untold.add (parameter->getName (1024));
+        else
+            EXPECT_EQ (*value, parameter->getDefaultValue()) << parameter->getName (1024);
+    }
+
+    EXPECT_TRUE (untold.isEmpty()) << "never told: " << untold.joinIntoString (", ");
+}
+
+// The one program is listed by LV2 hosts as a preset: it needs a name, and choosing it must
+// not disturb the sound.
+TEST (HostedZarnLv2, TheOneProgramHasANameAndChangesNothing)
+{
+    auto plugin = createZarn (Format::lv2, 48000.0, 256);
+    ASSERT_NE (plugin, nullptr);
+    HostedRun run (*plugin, 48000.0, 256);
+
+    ASSERT_EQ (plugin->getNumPrograms(), 1);
+    EXPECT_EQ (plugin->getProgramName (0), "Zarn");
+
+    applyEdits (*plugin, { { "Tune_1", 0.75f }, { "Monophon", 1.0f } });
+    run.runOneBlock();
+    const auto before = reportedValues (*plugin);
+    juce::MemoryBlock stateBefore;
+    plugin->getStateInformation (stateBefore);
+
+    plugin->setCurrentProgram (0);
+    run.runOneBlock();
+
+    const auto after = reportedValues (*plugin);
+    EXPECT_TRUE (differences (after, before).isEmpty()) << differences (after, before);
+    juce::MemoryBlock stateAfter;
+    plugin->getStateInformation (stateAfter);
+    EXPECT_EQ (stateAfter, stateBefore);
+}
+
+// Written between <> in the metadata, so a bare address would name a file in the bundle.
+TEST (Lv2Bundle, NamesTheMaintainerByAMailtoAddress)
+{
+    const auto description = juce::File (ZARN_LV2_BUNDLE).getChildFile ("dsp.ttl").loadFileAsString();
+    ASSERT_TRUE (description.contains ("foaf:mbox <"));
+    const auto mailbox = description.fromFirstOccurrenceOf ("foaf:mbox <", false, false).upToFirstOccurrenceOf (">", false, false);
+    EXPECT_TRUE (mailbox.startsWith ("mailto:") && mailbox.contains ("@")) << mailbox;
+}
 
 //==============================================================================
 // The plug-in keeps settings under the user's folders and JUCE's LV2 host searches ~/.lv2;
