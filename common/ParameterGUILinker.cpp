@@ -1,5 +1,7 @@
 #include "common/ParameterGUILinker.h"
 
+#include <cmath>
+
 namespace Quellmark::Parameter
 {
 
@@ -86,10 +88,7 @@ void ParameterGUILinker::updateParameterFromControl (juce::Component* control)
 
     const auto index = bound->second;
 
-    if (auto* hostParameter = processor.getHostParameter (index))
-        hostParameter->setValueNotifyingHost (value);
-    else
-        processor.setParameterValue (index, value);
+    setParameterNotifyingHost (processor, index, value);
 
     const auto [first, last] = indexToControls.equal_range (index);
 
@@ -160,6 +159,17 @@ void ParameterGUILinker::notifyCallbacks (int index, float value)
 
     for (auto it = first; it != last; ++it)
         it->second->parameterChanged (index, value);
+}
+
+void setParameterNotifyingHost (ParameterGUILinker::AudioProcessorWithParameterDirtyCheck& processor, int index, float value)
+{
+    if (! std::isfinite (value))
+        return;
+
+    if (auto* hostParameter = processor.getHostParameter (index))
+        hostParameter->setValueNotifyingHost (value);
+    else
+        processor.setParameterValue (index, value);
 }
 
 } // namespace Quellmark::Parameter

@@ -88,4 +88,9 @@ private:
     JUCE_DECLARE_NON_COPYABLE (ParameterGUILinker)
 };
 
+// A change made by the user: through the index's host parameter when it has one, so the
+// host records it, otherwise straight into the processor. Non-finite values are refused
+// (a host must never hear them).
+void setParameterNotifyingHost (ParameterGUILinker::AudioProcessorWithParameterDirtyCheck& processor, int index, float value);
+
 } // namespace Quellmark::Parameter

@@ -3,6 +3,7 @@
 #include "common/XmlTextCheck.h"
 
 #include <charconv>
+#include <limits>
 #include <string_view>
 
 namespace Quellmark::Misc
@@ -47,6 +48,24 @@ juce::String formatStateNumber (double value)
     char text[64];
     const auto result = std::to_chars (text, text + sizeof text, value, std::chars_format::general, 20);
     return juce::String (text, (size_t) (result.ptr - text));
+}
+
+int readLeadingInteger (const juce::String& text)
+{
+    auto p = text.getCharPointer();
+    while (p.isWhitespace())
+        ++p;
+
+    const bool negative = *p == '-';
+    if (*p == '-' || *p == '+')
+        ++p;
+
+    long long value = 0;
+    for (; p.isDigit(); ++p)
+        value = juce::jmin (value * 10 + (long long) (*p - '0'), (long long) std::numeric_limits<int>::max() + 1);
+
+    value = negative ? -value : value;
+    return (int) juce::jlimit ((long long) std::numeric_limits<int>::min(), (long long) std::numeric_limits<int>::max(), value);
 }
 
 } // namespace Quellmark::Misc

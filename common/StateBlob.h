@@ -5,7 +5,8 @@
 // line in UTF-8 without an XML declaration, and one 0 byte.
 //
 // Numbers in the XML are written with formatStateNumber: locale-independent, general
-// notation, up to 20 significant digits (one half is "0.5").
+// notation, up to 20 significant digits (one half is "0.5"). Integers are read back with
+// readLeadingInteger.
 
 #include <juce_core/juce_core.h>
 
@@ -26,5 +27,9 @@ void writeStateBlob (const juce::XmlElement& xml, juce::MemoryBlock& destination
 std::unique_ptr<juce::XmlElement> readStateBlob (const void* data, size_t sizeInBytes);
 
 juce::String formatStateNumber (double value);
+
+// An integer as atoi reads it (leading blanks, a sign, the digits up to the first other
+// character, none giving 0), but saturating at the int range instead of overflowing.
+int readLeadingInteger (const juce::String& text);
 
 } // namespace Quellmark::Misc

@@ -35,25 +35,7 @@ float readFloatAttribute (const juce::XmlElement& element, const juce::String& n
     return std::isfinite (value) && std::abs (value) <= (double) FLT_MAX ? (float) value : fallback;
 }
 
-// Reads an integer the way atoi does (leading blanks, a sign, digits up to the first
-// other character, none giving 0), but saturating instead of overflowing.
-int readLeadingInteger (const juce::String& text)
-{
-    auto p = text.getCharPointer();
-    while (p.isWhitespace())
-        ++p;
-
-    const bool negative = *p == '-';
-    if (*p == '-' || *p == '+')
-        ++p;
-
-    long long value = 0;
-    for (; p.isDigit(); ++p)
-        value = juce::jmin (value * 10 + (long long) (*p - '0'), (long long) std::numeric_limits<int>::max() + 1);
-
-    value = negative ? -value : value;
-    return (int) juce::jlimit ((long long) std::numeric_limits<int>::min(), (long long) std::numeric_limits<int>::max(), value);
-}
+using Quellmark::Misc::readLeadingInteger;
 } // namespace
 
 //==============================================================================

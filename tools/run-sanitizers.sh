@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Builds the engine's multi-threaded tests with ThreadSanitizer in build-tsan/ and runs
-# them. The first race report stops its test with a failure (halt_on_error), and any
-# failure makes the script exit non-zero.
+# Builds the multi-threaded tests (engine, call queue, link model) with ThreadSanitizer in
+# build-tsan/ and runs them. The first race report stops its test with a failure
+# (halt_on_error), and any failure makes the script exit non-zero.
 #
 #   tools/run-sanitizers.sh              the default set below
-#   tools/run-sanitizers.sh Test ...     these engine test binaries instead
+#   tools/run-sanitizers.sh Test ...     these test binaries instead
 #   JOBS=2 tools/run-sanitizers.sh       fewer compile jobs
 #
 # Needs what tools/install-deps.sh installs: GCC's ThreadSanitizer runtime (libtsan2)
@@ -16,7 +16,7 @@ build="$root/build-tsan"
 
 tests=("$@")
 if [[ ${#tests[@]} -eq 0 ]]; then
-    tests=(EngineThreadStressTest VoiceThreadingTest FunctionCallPostponerTest RealTimeSafetyTest)
+    tests=(EngineThreadStressTest VoiceThreadingTest FunctionCallPostponerTest RealTimeSafetyTest LinkThreadTest)
 fi
 
 # One job per core, but instrumented JUCE sources take well over a gigabyte each to
