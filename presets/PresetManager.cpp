@@ -108,11 +108,8 @@ PresetManager::PresetManager (PresetClient& clientToUse, const juce::String& sub
       defaultWindowActions (std::make_unique<AlertWindowActions>()),
       windowActions (defaultWindowActions.get())
 {
-    if (factoryFolder != juce::File() && factoryFolder.isDirectory())
-    {
-        factoryItem = new DirectoryItem (factoryFolder, true, "Factory Presets");
-        root->addSubItem (factoryItem);
-    }
+    if (factoryFolder.isDirectory())
+        root->addSubItem (new DirectoryItem (factoryFolder, true, "Factory Presets"));
 
     // A folder that cannot be made still gets its (empty) item; saving then reports.
     userFolder.createDirectory();
@@ -164,14 +161,13 @@ void PresetManager::buttonClicked (juce::Button* button)
     if (button == nullptr)
         return;
 
-    if (button == getButton (ControlButtonSet::saveButton))
-        return saveCurrentPreset();
-
     auto* current = getCurrentItem();
-    if (current == nullptr)
-        return;
 
-    if (button == getButton (ControlButtonSet::reloadButton))
+    if (button == getButton (ControlButtonSet::saveButton))
+        saveCurrentPreset();
+    else if (current == nullptr)
+        return;
+    else if (button == getButton (ControlButtonSet::reloadButton))
         current->open();
     else if (button == getButton (ControlButtonSet::previousButton))
         current->openAdjacentPreset (true);
@@ -380,18 +376,20 @@ void PresetManager::forgetCurrentItem()
 void PresetManager::discardItem (FileRepresentingItem& item)
 {
     // Favourite entries go while their files are still in the tree.
-    std::function<void (juce::TreeViewItem&)> removeFavorites = [&] (juce::TreeViewItem& below) {
-        if (auto* file = dynamic_cast<FileItem*> (&below))
-            favorites->removeEntriesFor (*file, false);
-        for (int i = 0; i < below.getNumSubItems(); ++i)
-            removeFavorites (*below.getSubItem (i));
-    };
-    removeFavorites (item);
-
+    removeFavoritesBelow (item);
     releaseReferencesTo (item);
 
     if (auto* parent = item.getParentItem())
         parent->removeSubItem (item.getIndexInParent(), true);
+}
+
+void PresetManager::removeFavoritesBelow (juce::TreeViewItem& item)
+{
+    if (auto* file = dynamic_cast<FileItem*> (&item))
+        favorites->removeEntriesFor (*file, false);
+
+    for (int i = 0; i < item.getNumSubItems(); ++i)
+        removeFavoritesBelow (*item.getSubItem (i));
 }
 
 //==============================================================================

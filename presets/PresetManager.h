@@ -128,8 +128,9 @@ public:
 
     //==============================================================================
     // "*": the first preset of the first top-level folder (nothing when that folder is
-    // empty). A path of a preset: it is loaded and becomes current. Anything else: no
-    // current preset, and the path's last component is kept as the name for Save.
+    // empty). A path of a preset: it is loaded and becomes current. Anything else, or a
+    // preset that does not load: no current preset, and the path's last component is kept
+    // as the name for Save.
     void selectPresetByPath (const juce::String& path);
     // Makes the deepest folder along the path (whole components) the save target.
     void setActiveUserFolder (const juce::String& path);
@@ -188,6 +189,7 @@ private:
     void releaseReferencesTo (PresetTreeItemBase& leavingItem);
     void forgetCurrentItem();
     void discardItem (FileRepresentingItem& item);
+    void removeFavoritesBelow (juce::TreeViewItem& item);
     void makeActiveUserFolder (DirectoryItem& folder);
     void refreshControlsSoon();
     void refreshControls();
@@ -202,7 +204,6 @@ private:
     const juce::File factoryFolder, userFolder, favoritesFile;
     std::unique_ptr<PresetTreeRootItem> root;
     std::unique_ptr<FavoriteList> favorites;
-    DirectoryItem* factoryItem = nullptr;
     DirectoryItem* userItem = nullptr;
 
     // Weak: an item that leaves the tree can never leave these dangling.
