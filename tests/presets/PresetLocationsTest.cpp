@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace
 {
 
@@ -47,7 +49,7 @@ class PresetLocationsTest : public ::testing::Test
 protected:
     ~PresetLocationsTest() override { scratch.deleteRecursively(); }
 
-    const juce::File scratch = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("PresetLocationsTest", {}, false);
+    const juce::File scratch = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("PresetLocationsTest_" + juce::String (getpid()), {}, false);
 };
 
 TEST_F (PresetLocationsTest, UserFilesLiveUnderTheSettingsFolder)

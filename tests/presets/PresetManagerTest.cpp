@@ -193,7 +193,7 @@ protected:
     }
 
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
-    const juce::File scratch = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("PresetManagerTest", {}, false);
+    const juce::File scratch = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("PresetManagerTest_" + juce::String (getpid()), {}, false);
     const juce::File settings = scratch.getChildFile ("settings");
     const juce::File data = scratch.getChildFile ("data");
     const juce::File factory = data.getChildFile ("Quellmark/Presets/Zarn");
