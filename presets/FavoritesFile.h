@@ -1,0 +1,33 @@
+#pragma once
+
+// Reading and writing the favourites file ("Zarn.Favorites.xml").
+//
+// Text that JUCE's parser cannot be trusted with (see XmlTextCheck) or that is no XML
+// counts as unreadable: it is moved aside to "<name>.unreadable" (numbered when taken)
+// before anything could write over it. Writing goes through a temporary file that
+// replaces the old one at once, as UTF-8 with an XML declaration.
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+
+namespace Quellmark::Misc
+{
+
+class FavoritesFile
+{
+public:
+    struct Contents
+    {
+        // Null when the file is missing, empty or was unreadable.
+        std::unique_ptr<juce::XmlElement> document;
+        // An unreadable file that could not be moved aside: it must not be replaced.
+        bool mustNotBeReplaced = false;
+    };
+
+    static Contents read (const juce::File& file);
+    // Creates the folder when needed.
+    static bool write (const juce::File& file, const juce::XmlElement& document);
+};
+
+} // namespace Quellmark::Misc

@@ -1,0 +1,247 @@
+#include "presets/FileRepresentingItem.h"
+
+#include "presets/DirectoryItem.h"
+#include "presets/FavoriteList.h"
+#include "presets/FileItem.h"
+#include "presets/PresetFileOperations.h"
+#include "presets/PresetTreeOrder.h"
+
+namespace Quellmark::Misc
+{
+
+// The question handed to the client; it holds the item weakly, so an answer that comes
+// after the item was deleted does nothing.
+class PresetManager::FileRepresentingItem::PresetOverwriteRequest final : public PresetClient::PresetOverwriteRequest
+{
+public:
+    PresetOverwriteRequest (FileRepresentingItem& itemToRename, const juce::String& wantedName)
+        : item (&itemToRename),
+          name (wantedName)
+    {
+    }
+
+    juce::String getPresetName() const override { return name; }
+
+    void reply (bool overwrite) override
+    {
+        if (answered)
+            return;
+
+        answered = true;
+        if (auto* target = dynamic_cast<FileRepresentingItem*> (item.get()))
+            target->renameTo (name, overwrite ? RenameMode::overwrite : RenameMode::keepBoth);
+    }
+
+private:
+    juce::WeakReference<PresetTreeItemBase> item;
+    const juce::String name;
+    bool answered = false;
+};
+
+//==============================================================================
+PresetManager::FileRepresentingItem::FileRepresentingItem (const juce::File& fileToShow, bool isReadOnly)
+    : file (fileToShow),
+      readOnly (isReadOnly)
+{
+}
+
+bool PresetManager::FileRepresentingItem::isTopLevel() const noexcept
+{
+    return dynamic_cast<PresetTreeItemBase*> (getParentItem()) == nullptr;
+}
+
+juce::String PresetManager::FileRepresentingItem::getUniqueName() const
+{
+    return file.getFileNameWithoutExtension();
+}
+
+bool PresetManager::FileRepresentingItem::isMovable() const
+{
+    return ! readOnly && ! isTopLevel();
+}
+
+void PresetManager::FileRepresentingItem::startRenaming()
+{
+    for (auto* parent = getParentItem(); parent != nullptr; parent = parent->getParentItem())
+        parent->setOpen (true);
+
+    if (auto* view = getOwnerView())
+        view->scrollToKeepItemVisible (this);
+
+    if (auto* manager = getPresetManager(); manager != nullptr && ! readOnly)
+        manager->getWindowActions().startRenaming (*this);
+}
+
+//==============================================================================
+void PresetManager::FileRepresentingItem::renameTo (const juce::String& newName, RenameMode mode)
+{
+    if (readOnly || isTopLevel() || newName == getUniqueName() || ! isAcceptableItemName (newName))
+        return;
+
+    // The extension is appended, never replaced: "v1.5" becomes v1.5.prs, and a folder
+    // Vol.2 renamed to Bank becomes Bank.2.
+    auto target = file.getSiblingFile (newName + file.getFileExtension());
+
+    if (target.isDirectory())
+        return moveTo (target.getNonexistentSibling());
+
+    if ((! target.exists() && ! target.isSymbolicLink()) || isSameFileOnDisk (file, target))
+        return moveTo (target);
+
+    // Only a preset is ever replaced, and only by a preset.
+    const bool presetMeetsPreset = isPresetFile() && target.existsAsFile() && target.hasFileExtension ("prs");
+    auto* manager = getPresetManager();
+
+    if (! presetMeetsPreset || (mode == RenameMode::ask && manager == nullptr))
+        mode = RenameMode::keepBoth;
+
+    switch (mode)
+    {
+        case RenameMode::ask:
+            manager->client.confirmPresetOverwrite (std::make_unique<PresetOverwriteRequest> (*this, newName));
+            return;
+
+        case RenameMode::overwrite:
+            if (removeSiblingPreset (target))
+                moveTo (target);
+            return;
+
+        case RenameMode::keepBoth:
+            moveTo (target.getNonexistentSibling());
+            return;
+    }
+}
+
+// The sibling preset whose file is the target goes with its tree entry; a file that no
+// item shows goes alone. The target takes the sibling's spelling.
+bool PresetManager::FileRepresentingItem::removeSiblingPreset (juce::File& target)
+{
+    if (auto* parent = getParentItem())
+    {
+        for (int i = 0; i < parent->getNumSubItems(); ++i)
+        {
+            auto* sibling = dynamic_cast<FileItem*> (parent->getSubItem (i));
+            if (sibling != nullptr && sibling != this && isSameFileOnDisk (sibling->getFile(), target))
+            {
+                target = sibling->getFile();
+                return sibling->deleteItem();
+            }
+        }
+    }
+
+    return target.existsAsFile() && target.deleteFile();
+}
+
+void PresetManager::FileRepresentingItem::moveTo (const juce::File& target)
+{
+    if (! moveWithoutReplacing (file, target))
+        return;
+
+    setFile (target);
+    afterMove();
+}
+
+void PresetManager::FileRepresentingItem::relocate (const juce::File& newParentFolder)
+{
+    setFile (newParentFolder.getChildFile (file.getFileName()));
+}
+
+void PresetManager::FileRepresentingItem::setFile (const juce::File& newFile)
+{
+    file = newFile;
+
+    for (int i = 0; i < getNumSubItems(); ++i)
+        if (auto* child = dynamic_cast<FileRepresentingItem*> (getSubItem (i)))
+            child->relocate (file);
+}
+
+void PresetManager::FileRepresentingItem::afterMove()
+{
+    PresetTreeOrder order;
+    if (auto* parent = getParentItem())
+        parent->sortSubItems (order);
+
+    if (auto* manager = getPresetManager())
+    {
+        manager->getFavoriteList().sortSubItems (order);
+        manager->refreshControlsSoon();
+    }
+
+    treeHasChanged();
+}
+
+//==============================================================================
+bool PresetManager::FileRepresentingItem::deleteItem()
+{
+    if (readOnly || isTopLevel() || ! file.deleteFile())
+        return false;
+
+    auto* manager = getPresetManager();
+    if (manager != nullptr && manager->getCurrentItem() == this)
+        openAdjacentPreset (false);
+
+    if (manager != nullptr)
+        manager->discardItem (*this);
+    else if (auto* parent = getParentItem())
+        parent->removeSubItem (getIndexInParent(), true);
+
+    return true;
+}
+
+bool PresetManager::FileRepresentingItem::moveInto (DirectoryItem& folder)
+{
+    if (! folder.canAcceptItem (*this))
+        return false;
+
+    const auto target = folder.getFile().getChildFile (file.getFileName()).getNonexistentSibling();
+    if (! moveWithoutReplacing (file, target))
+        return false;
+
+    setFile (target);
+
+    // Taken out without being deleted: the current preset, the save target and the
+    // favourites keep pointing at it.
+    getParentItem()->removeSubItem (getIndexInParent(), false);
+    PresetTreeOrder order;
+    folder.addSubItemSorted (order, this);
+    afterMove();
+    return true;
+}
+
+//==============================================================================
+std::vector<PresetManager::FileRepresentingItem::MenuEntry> PresetManager::FileRepresentingItem::getMenuEntries()
+{
+    std::vector<MenuEntry> entries;
+    if (readOnly)
+        return entries;
+
+    if (! isPresetFile())
+        entries.push_back ({ createFolderCommand, "Create new Folder", true });
+
+    if (! isTopLevel())
+    {
+        entries.push_back ({ renameCommand, "Rename", true });
+        entries.push_back ({ deleteCommand, "Delete", isPresetFile() || getNumSubItems() == 0 });
+    }
+
+    return entries;
+}
+
+void PresetManager::FileRepresentingItem::runMenuCommand (int command)
+{
+    for (const auto& entry : getMenuEntries())
+    {
+        if (entry.command != command || ! entry.enabled)
+            continue;
+
+        if (command == renameCommand)
+            startRenaming();
+        else if (command == deleteCommand)
+            deleteItem();
+        else if (auto* folder = dynamic_cast<DirectoryItem*> (this))
+            folder->createNewFolder();
+        return;
+    }
+}
+
+} // namespace Quellmark::Misc

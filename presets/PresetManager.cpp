@@ -1,0 +1,431 @@
+#include "presets/PresetManager.h"
+
+#include "presets/AlertWindowActions.h"
+#include "presets/DirectoryItem.h"
+#include "presets/FavoriteItem.h"
+#include "presets/FavoriteList.h"
+#include "presets/FavoritesFile.h"
+#include "presets/FileItem.h"
+#include "presets/PresetFileOperations.h"
+
+#include <functional>
+#include <utility>
+
+namespace Quellmark::Misc
+{
+namespace
+{
+using Item = PresetManager::PresetTreeItemBase;
+using Accepts = std::function<bool (const Item&)>;
+
+juce::String identifierName (const juce::TreeViewItem& item)
+{
+    return item.getUniqueName().replaceCharacter ('/', '\\');
+}
+
+// The first item along the names from index on that the test accepts, trying every
+// sub-item of each wanted name (a folder "Deep" does not hide the preset Deep beside it).
+Item* findBelow (const juce::TreeViewItem& parent, const juce::StringArray& names, int index, const Accepts& accepts)
+{
+    for (int i = 0; i < parent.getNumSubItems(); ++i)
+    {
+        auto* item = dynamic_cast<Item*> (parent.getSubItem (i));
+        if (item == nullptr || identifierName (*item) != names[index])
+            continue;
+
+        if (index == names.size() - 1)
+        {
+            if (accepts (*item))
+                return item;
+        }
+        else if (auto* found = findBelow (*item, names, index + 1, accepts))
+        {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+// The deepest folder whose identifier path is the path or a whole-component prefix of it.
+std::pair<PresetManager::DirectoryItem*, int> deepestFolderBelow (const juce::TreeViewItem& parent, const juce::StringArray& names, int index)
+{
+    std::pair<PresetManager::DirectoryItem*, int> deepest { nullptr, 0 };
+
+    for (int i = 0; i < parent.getNumSubItems() && index < names.size(); ++i)
+    {
+        auto* folder = dynamic_cast<PresetManager::DirectoryItem*> (parent.getSubItem (i));
+        if (folder == nullptr || identifierName (*folder) != names[index])
+            continue;
+
+        auto below = deepestFolderBelow (*folder, names, index + 1);
+        if (below.first == nullptr)
+            below = { folder, index };
+        if (below.second > deepest.second || deepest.first == nullptr)
+            deepest = below;
+    }
+    return deepest;
+}
+
+// "/PresetFiles/User Presets/Deep" -> PresetFiles, User Presets, Deep; none without the "/".
+juce::StringArray splitIdentifierPath (const juce::String& path)
+{
+    if (! path.startsWithChar ('/'))
+        return {};
+
+    juce::StringArray names;
+    names.addTokens (path.substring (1), "/", {});
+    return names;
+}
+
+// The path starts at the preset root or at the favourites list.
+Item* findInTrees (const juce::TreeViewItem& presets, const juce::TreeViewItem& favorites, const juce::String& path, const Accepts& accepts)
+{
+    const auto names = splitIdentifierPath (path);
+    if (names.size() < 2)
+        return nullptr;
+
+    for (const auto* top : { &presets, &favorites })
+        if (names[0] == identifierName (*top))
+            return findBelow (*top, names, 1, accepts);
+
+    return nullptr;
+}
+
+juce::String textAfterLastSlash (const juce::String& path)
+{
+    return path.fromLastOccurrenceOf ("/", false, false);
+}
+} // namespace
+
+//==============================================================================
+PresetManager::PresetManager (PresetClient& clientToUse, const juce::String& subFolderName, const PresetLocations& locations)
+    : client (clientToUse),
+      factoryFolder (locations.getFactoryFolder (subFolderName)),
+      userFolder (locations.getUserFolder (subFolderName)),
+      favoritesFile (locations.getFavoritesFile (subFolderName)),
+      root (std::make_unique<PresetTreeRootItem> (*this, "PresetFiles")),
+      favorites (std::make_unique<FavoriteList> (*this, "Favorites")),
+      defaultWindowActions (std::make_unique<AlertWindowActions>()),
+      windowActions (defaultWindowActions.get())
+{
+    if (factoryFolder.isDirectory())
+        root->addSubItem (new DirectoryItem (factoryFolder, true, "Factory Presets"));
+
+    // A folder that cannot be made still gets its (empty) item; saving then reports.
+    userFolder.createDirectory();
+    userItem = new DirectoryItem (userFolder, false, "User Presets");
+    root->addSubItem (userItem);
+    activeUserFolder = userItem;
+
+    client.presetManager.store (this, std::memory_order_release);
+}
+
+PresetManager::~PresetManager()
+{
+    client.presetManager.store (nullptr, std::memory_order_release);
+    stopTimer();
+    stopListeningToButtons();
+
+    // Favourites first: their entries refer to the file items.
+    favorites.reset();
+    root.reset();
+}
+
+//==============================================================================
+void PresetManager::setControlButtonSet (ControlButtonSet* set)
+{
+    if (set == nullptr)
+        return;
+
+    stopListeningToButtons();
+
+    for (int index = 0; index < ControlButtonSet::numButtons; ++index)
+        buttons[(size_t) index] = set->getControlButton (index);
+    nameLabel = set->getPresetNameLabel();
+
+    for (int index = 0; index < ControlButtonSet::numButtons; ++index)
+        if (auto* button = getButton (index))
+            button->addListener (this);
+
+    refreshControls();
+    startTimer (markPollIntervalMs);
+}
+
+void PresetManager::setWindowActions (WindowActions* actions) noexcept
+{
+    windowActions = actions != nullptr ? actions : defaultWindowActions.get();
+}
+
+void PresetManager::buttonClicked (juce::Button* button)
+{
+    if (button == nullptr)
+        return;
+
+    auto* current = getCurrentItem();
+
+    if (button == getButton (ControlButtonSet::saveButton))
+        saveCurrentPreset();
+    else if (current == nullptr)
+        return;
+    else if (button == getButton (ControlButtonSet::reloadButton))
+        current->open();
+    else if (button == getButton (ControlButtonSet::previousButton))
+        current->openAdjacentPreset (true);
+    else if (button == getButton (ControlButtonSet::nextButton))
+        current->openAdjacentPreset (false);
+}
+
+juce::Button* PresetManager::getButton (int index) const
+{
+    return dynamic_cast<juce::Button*> (buttons[(size_t) index].get());
+}
+
+void PresetManager::stopListeningToButtons()
+{
+    for (int index = 0; index < ControlButtonSet::numButtons; ++index)
+        if (auto* button = getButton (index))
+            button->removeListener (this);
+}
+
+//==============================================================================
+void PresetManager::selectPresetByPath (const juce::String& path)
+{
+    if (path == "*")
+    {
+        if (root->getNumSubItems() > 0 && root->getSubItem (0)->getNumSubItems() > 0)
+            static_cast<PresetTreeItemBase*> (root->getSubItem (0))->openFirstPresetInside();
+        return;
+    }
+
+    if (auto* preset = findPresetByPath (path); preset != nullptr && preset->openPreset (false))
+        return;
+
+    currentItem = nullptr;
+    storedName = textAfterLastSlash (path);
+    refreshControlsSoon();
+}
+
+void PresetManager::setActiveUserFolder (const juce::String& path)
+{
+    const auto names = splitIdentifierPath (path);
+    if (names.isEmpty() || names[0] != identifierName (*root))
+        return;
+
+    if (auto* folder = deepestFolderBelow (*root, names, 1).first)
+        folder->open();
+}
+
+PresetManager::PresetTreeItemBase* PresetManager::findItemByPath (const juce::String& path) const
+{
+    return findInTrees (*root, *favorites, path, [] (const PresetTreeItemBase&) { return true; });
+}
+
+PresetManager::PresetTreeItemBase* PresetManager::findPresetByPath (const juce::String& path) const
+{
+    return findInTrees (*root, *favorites, path, [] (const PresetTreeItemBase& item) { return item.isPresetFile(); });
+}
+
+//==============================================================================
+void PresetManager::saveCurrentPreset()
+{
+    auto name = getCurrentItem() != nullptr ? client.getDefaultPresetName() : storedName;
+    // A fresh state remembers no name, and a restored one may hold anything.
+    if (! isAcceptableItemName (name))
+        name = client.getDefaultPresetName();
+    if (! isAcceptableItemName (name))
+        name = "New Preset";
+
+    auto* item = getActiveUserFolder()->addNewPresetFile (name + ".prs");
+
+    if (item != nullptr && item->savePreset())
+    {
+        item->startRenaming();
+        item->open();
+        return;
+    }
+
+    if (item != nullptr)
+        discardItem (*item);
+
+    windowActions->showError ("Write Error", "File could not be written!");
+}
+
+void PresetManager::setCurrentItem (PresetTreeItemBase& item)
+{
+    currentItem = &item;
+    changed.store (false, std::memory_order_relaxed);
+    refreshControlsSoon();
+}
+
+PresetManager::PresetTreeItemBase* PresetManager::getCurrentItem() const noexcept
+{
+    return currentItem.get();
+}
+
+PresetManager::DirectoryItem* PresetManager::getActiveUserFolder() const noexcept
+{
+    if (auto* folder = dynamic_cast<DirectoryItem*> (activeUserFolder.get()))
+        return folder;
+    return userItem;
+}
+
+juce::String PresetManager::getCurrentPresetPath() const
+{
+    auto* current = getCurrentItem();
+    return current != nullptr ? current->getItemIdentifierString() : storedName;
+}
+
+//==============================================================================
+std::unique_ptr<juce::XmlElement> PresetManager::getOpennessState() const
+{
+    return root->getOpennessState();
+}
+
+void PresetManager::restoreOpennessState (const juce::XmlElement& state)
+{
+    root->restoreOpennessState (state);
+    root->setOpen (true);
+}
+
+//==============================================================================
+void PresetManager::readFavorites()
+{
+    const auto contents = FavoritesFile::read (favoritesFile);
+    if (contents.document != nullptr)
+        favorites->loadFavorites (*contents.document);
+
+    favoritesAsStored = favorites->getPresetPaths();
+}
+
+void PresetManager::writeFavoritesIfChanged()
+{
+    const auto paths = favorites->getPresetPaths();
+    if (paths == favoritesAsStored)
+        return;
+
+    // Read again: another instance may have written other lists since.
+    auto contents = FavoritesFile::read (favoritesFile);
+    if (contents.mustNotBeReplaced)
+        return;
+
+    auto document = contents.document != nullptr ? std::move (contents.document)
+                                                  : std::make_unique<juce::XmlElement> ("FAVORITES");
+    favorites->saveFavorites (*document);
+
+    if (FavoritesFile::write (favoritesFile, *document))
+        favoritesAsStored = paths;
+}
+
+//==============================================================================
+bool PresetManager::loadPresetFile (FileItem& item, bool reportFailure)
+{
+    const auto& file = item.getFile();
+    if (! file.existsAsFile())
+        return false;
+
+    juce::MemoryBlock data;
+    const bool loaded = file.getSize() > 0 && file.getSize() <= maxPresetFileSize
+                        && file.loadFileAsData (data)
+                        && data.getSize() > 0 && (juce::int64) data.getSize() <= maxPresetFileSize
+                        && client.setPresetData (data);
+
+    if (! loaded)
+    {
+        if (reportFailure)
+            windowActions->showError ("Read Error", "File could not be read!");
+        return false;
+    }
+
+    if (auto* folder = dynamic_cast<DirectoryItem*> (item.getParentItem()))
+        folder->open();
+
+    return true;
+}
+
+void PresetManager::makeActiveUserFolder (DirectoryItem& folder)
+{
+    activeUserFolder = &folder;
+    root->treeHasChanged();
+}
+
+// Nothing that leaves the tree stays current or the save target.
+void PresetManager::releaseReferencesTo (PresetTreeItemBase& leavingItem)
+{
+    if (auto* current = getCurrentItem(); current != nullptr && leavingItem.contains (*current))
+        forgetCurrentItem();
+
+    if (auto* active = activeUserFolder.get(); active != nullptr && leavingItem.contains (*active))
+    {
+        auto* parent = leavingItem.getParentItem();
+        while (parent != nullptr && dynamic_cast<DirectoryItem*> (parent) == nullptr)
+            parent = parent->getParentItem();
+
+        activeUserFolder = dynamic_cast<DirectoryItem*> (parent);
+    }
+}
+
+void PresetManager::forgetCurrentItem()
+{
+    if (auto* current = getCurrentItem())
+        storedName = current->getUniqueName();
+
+    currentItem = nullptr;
+    refreshControlsSoon();
+}
+
+void PresetManager::discardItem (FileRepresentingItem& item)
+{
+    // Favourite entries go while their files are still in the tree.
+    removeFavoritesBelow (item);
+    releaseReferencesTo (item);
+
+    if (auto* parent = item.getParentItem())
+        parent->removeSubItem (item.getIndexInParent(), true);
+}
+
+void PresetManager::removeFavoritesBelow (juce::TreeViewItem& item)
+{
+    if (auto* file = dynamic_cast<FileItem*> (&item))
+        favorites->removeEntriesFor (*file, false);
+
+    for (int i = 0; i < item.getNumSubItems(); ++i)
+        removeFavoritesBelow (*item.getSubItem (i));
+}
+
+//==============================================================================
+void PresetManager::refreshControlsSoon()
+{
+    triggerAsyncUpdate();
+}
+
+void PresetManager::handleAsyncUpdate()
+{
+    refreshControls();
+}
+
+void PresetManager::timerCallback()
+{
+    if (changed.load (std::memory_order_relaxed) != shownChanged)
+        refreshControls();
+}
+
+void PresetManager::refreshControls()
+{
+    shownChanged = changed.load (std::memory_order_relaxed);
+
+    if (auto* label = dynamic_cast<juce::Label*> (nameLabel.get()))
+        label->setText (getPresetNameText (shownChanged), juce::dontSendNotification);
+
+    if (auto* reload = getButton (ControlButtonSet::reloadButton))
+        reload->setEnabled (shownChanged && getCurrentItem() != nullptr);
+}
+
+juce::String PresetManager::getPresetNameText (bool isChanged) const
+{
+    if (auto* current = getCurrentItem())
+        return (isChanged ? "*" : "") + current->getUniqueName();
+
+    return "*" + storedName;
+}
+
+} // namespace Quellmark::Misc

@@ -1,0 +1,226 @@
+#pragma once
+
+// The preset manager: the model behind the preset browser.
+//
+// Two trees of juce::TreeViewItems: the preset tree ("/PresetFiles", with "Factory
+// Presets" when that folder exists and "User Presets") mirrors the preset folders, scanned
+// once at construction; the favourites tree ("/Favorites") holds one entry per starred
+// preset. Every change on disk is mirrored in the tree at once, there is no rescan. A
+// ".prs" file holds exactly the bytes of the client's getPresetData.
+//
+// The manager knows the current preset (the item loaded last), the folder Save writes to,
+// and the changed mark; it drives the reload, previous, next and save buttons and the name
+// label that the editor hands over through a ControlButtonSet.
+//
+// Threads: construction (the folder scan) runs on the thread that builds the engine, before
+// anything else can see the manager; from then on the trees, the current item and the
+// controls change only on the message thread. The one exception is the changed mark:
+// PresetClient::setPresetSaved is a single atomic store, safe on the audio thread, and a
+// timer on the message thread brings the label's "*" up to date within 100 ms.
+
+#include "presets/PresetLocations.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <atomic>
+#include <memory>
+
+namespace Quellmark::Misc
+{
+
+class PresetManager : public juce::Button::Listener,
+                      private juce::AsyncUpdater,
+                      private juce::Timer
+{
+public:
+    class PresetTreeRootItem;
+    class PresetTreeItemBase;
+    class FileRepresentingItem;
+    class FileItem;
+    class DirectoryItem;
+    class FavoriteItem;
+    class FavoriteList;
+
+    //==============================================================================
+    // What the manager reads preset data from and writes it to: the engine.
+    class PresetClient
+    {
+    public:
+        // One pending question whether a rename may replace another preset. The answerer
+        // calls reply once; a later reply, or one that arrives after the item is gone,
+        // does nothing.
+        class PresetOverwriteRequest
+        {
+        public:
+            virtual ~PresetOverwriteRequest() = default;
+            virtual juce::String getPresetName() const = 0;
+            virtual void reply (bool overwrite) = 0;
+        };
+
+        virtual ~PresetClient() = default;
+
+        // Fills the block with the current preset data (a ".prs" file's content).
+        virtual void getPresetData (juce::MemoryBlock& destination) = 0;
+        // Applies preset data; false when the data is no preset (then nothing changed).
+        virtual bool setPresetData (const juce::MemoryBlock& data) = 0;
+        // The name of a newly saved preset.
+        virtual juce::String getDefaultPresetName() const = 0;
+        // Until there is an editor to ask, keep both: the rename takes a numbered name.
+        virtual void confirmPresetOverwrite (std::unique_ptr<PresetOverwriteRequest> request) { request->reply (false); }
+
+        // Any thread, the audio thread included: one atomic store. saved = false marks the
+        // current preset as changed.
+        void setPresetSaved (bool saved) noexcept
+        {
+            if (auto* manager = presetManager.load (std::memory_order_acquire))
+                manager->changed.store (! saved, std::memory_order_relaxed);
+        }
+
+    private:
+        friend class PresetManager;
+        std::atomic<PresetManager*> presetManager { nullptr };
+    };
+
+    //==============================================================================
+    // The editor's preset controls: buttons 0 reload, 1 previous, 2 next, 3 save (each a
+    // juce::Button) and the name label (a juce::Label).
+    class ControlButtonSet
+    {
+    public:
+        enum ButtonIndex
+        {
+            reloadButton,
+            previousButton,
+            nextButton,
+            saveButton,
+            numButtons
+        };
+
+        virtual ~ControlButtonSet() = default;
+        virtual juce::Component* getControlButton (int index) = 0;
+        virtual juce::Component* getPresetNameLabel() = 0;
+    };
+
+    //==============================================================================
+    // What needs a window: the in-place name editor and message boxes. Message thread.
+    class WindowActions
+    {
+    public:
+        virtual ~WindowActions() = default;
+        // Opens the name editor over the item (its row, or the name label).
+        virtual void startRenaming (FileRepresentingItem& item) = 0;
+        // A box with a warning icon that does not block.
+        virtual void showError (const juce::String& title, const juce::String& message) = 0;
+    };
+
+    //==============================================================================
+    // Scans the factory folder (when it exists) and the user folder (created when missing)
+    // for the sub-folder name ("Zarn"), and becomes the client's manager.
+    PresetManager (PresetClient& client, const juce::String& subFolderName, const PresetLocations& locations);
+    ~PresetManager() override;
+
+    // Takes the editor's buttons and label (a null set is ignored).
+    void setControlButtonSet (ControlButtonSet* set);
+    // Null goes back to the built-in one: message boxes, no name editor.
+    void setWindowActions (WindowActions* actions) noexcept;
+    WindowActions& getWindowActions() const noexcept { return *windowActions; }
+
+    //==============================================================================
+    // "*": the first preset of the first top-level folder (nothing when that folder is
+    // empty). A path of a preset: it is loaded and becomes current. Anything else, or a
+    // preset that does not load: no current preset, and the path's last component is kept
+    // as the name for Save.
+    void selectPresetByPath (const juce::String& path);
+    // Makes the deepest folder along the path (whole components) the save target.
+    void setActiveUserFolder (const juce::String& path);
+
+    // The first item of the identifier path ("/PresetFiles/User Presets/Bass/Deep",
+    // "/Favorites/Deep"), trying every sibling of each wanted name; null when none.
+    PresetTreeItemBase* findItemByPath (const juce::String& path) const;
+    // The same, but only a preset (a file or a favourite entry) counts.
+    PresetTreeItemBase* findPresetByPath (const juce::String& path) const;
+
+    // Saves the current values as a new preset in the save target: "New Preset" (numbered
+    // when taken) when a preset is current, else the remembered name. It becomes current
+    // and its name editor opens; a failed write says so in a "Write Error" box.
+    void saveCurrentPreset();
+
+    // The item loaded last becomes current and the changed mark is cleared.
+    void setCurrentItem (PresetTreeItemBase& item);
+
+    //==============================================================================
+    // What the engine's state keeps.
+    PresetTreeRootItem& getRootItem() const noexcept { return *root; }
+    FavoriteList& getFavoriteList() const noexcept { return *favorites; }
+    PresetTreeItemBase* getCurrentItem() const noexcept;
+    // Never null: the "User Presets" folder when nothing else was chosen.
+    DirectoryItem* getActiveUserFolder() const noexcept;
+    const juce::String& getStoredName() const noexcept { return storedName; }
+    // The current preset's identifier path, or the remembered name without one; either
+    // goes back through selectPresetByPath.
+    juce::String getCurrentPresetPath() const;
+    bool isPresetChanged() const noexcept { return changed.load (std::memory_order_relaxed); }
+
+    // Which folders are open. The hidden root stays open whatever the state says, so a
+    // state saved before any browser existed cannot hide the whole tree.
+    std::unique_ptr<juce::XmlElement> getOpennessState() const;
+    void restoreOpennessState (const juce::XmlElement& state);
+
+    // The favourites file: read it once after construction; write it before destruction.
+    // A write happens only when the favourites differ from what was read or last written,
+    // so an instance that changed nothing never replaces another instance's list.
+    void readFavorites();
+    void writeFavoritesIfChanged();
+    const juce::File& getFavoritesFile() const noexcept { return favoritesFile; }
+
+    int getItemHeight() const noexcept { return itemHeight; }
+    void setItemHeight (int height) noexcept { itemHeight = height; }
+
+    void buttonClicked (juce::Button* button) override;
+
+    // Presets larger than this are no presets of ours and are not read.
+    static constexpr juce::int64 maxPresetFileSize = 1 << 20;
+    // The label follows a mark set on another thread after at most two periods.
+    static constexpr int markPollIntervalMs = 40;
+
+private:
+    bool loadPresetFile (FileItem& item, bool reportFailure);
+    void releaseReferencesTo (PresetTreeItemBase& leavingItem);
+    void forgetCurrentItem();
+    void discardItem (FileRepresentingItem& item);
+    void removeFavoritesBelow (juce::TreeViewItem& item);
+    void makeActiveUserFolder (DirectoryItem& folder);
+    void refreshControlsSoon();
+    void refreshControls();
+    juce::String getPresetNameText (bool isChanged) const;
+    void stopListeningToButtons();
+    juce::Button* getButton (int index) const;
+
+    void handleAsyncUpdate() override;
+    void timerCallback() override;
+
+    PresetClient& client;
+    const juce::File factoryFolder, userFolder, favoritesFile;
+    std::unique_ptr<PresetTreeRootItem> root;
+    std::unique_ptr<FavoriteList> favorites;
+    DirectoryItem* userItem = nullptr;
+
+    // Weak: an item that leaves the tree can never leave these dangling.
+    juce::WeakReference<PresetTreeItemBase> activeUserFolder, currentItem;
+    std::atomic<bool> changed { false };
+    bool shownChanged = false; // what the controls show; message thread
+    juce::String storedName;
+
+    std::array<juce::WeakReference<juce::Component>, ControlButtonSet::numButtons> buttons;
+    juce::WeakReference<juce::Component> nameLabel;
+
+    std::unique_ptr<WindowActions> defaultWindowActions;
+    WindowActions* windowActions;
+    juce::StringArray favoritesAsStored;
+    int itemHeight = 20;
+
+    JUCE_DECLARE_NON_COPYABLE (PresetManager)
+};
+
+} // namespace Quellmark::Misc

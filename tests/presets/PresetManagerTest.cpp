@@ -1,0 +1,1124 @@
+// The preset manager over real folders in a temporary directory: a read-only factory tree
+// and a user tree, a fake client whose "sound" is the preset data it last applied, windowless
+// buttons and label as the editor's controls, and a window double that records what would
+// have opened a window.
+
+#include "presets/DirectoryItem.h"
+#include "presets/FavoriteItem.h"
+#include "presets/FavoriteList.h"
+#include "presets/FileItem.h"
+#include "presets/PresetManager.h"
+#include "presets/PresetTreeRootItem.h"
+
+#include "NamedRows.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+// JUCE's own step of its message loop (runDispatchLoopUntil needs modal loops, which the
+// product keeps off): dispatches what is pending, false when nothing was.
+namespace juce
+{
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
+namespace
+{
+
+using Quellmark::Misc::PresetLocations;
+using Quellmark::Misc::PresetManager;
+using Item = PresetManager::PresetTreeItemBase;
+using FileItem = PresetManager::FileItem;
+using FolderItem = PresetManager::DirectoryItem;
+using RenameMode = PresetManager::FileRepresentingItem::RenameMode;
+
+const juce::String factoryPath = "/PresetFiles/Factory Presets/";
+const juce::String userPath = "/PresetFiles/User Presets/";
+
+template <size_t size>
+juce::MemoryBlock bytesOf (const char (&text)[size])
+{
+    return { text, size - 1 };
+}
+
+// Preset data is "ZPRS:" and a sound name; anything else is no preset.
+juce::MemoryBlock presetData (const juce::String& soundName)
+{
+    const auto text = "ZPRS:" + soundName;
+    return { text.toRawUTF8(), text.getNumBytesAsUTF8() };
+}
+
+struct FakeClient final : PresetManager::PresetClient
+{
+    juce::MemoryBlock sound = presetData ("init");
+    int loads = 0;
+    // Hold overwrite questions for the test to answer; otherwise the default answers.
+    bool holdQuestions = false;
+    std::vector<std::unique_ptr<PresetOverwriteRequest>> questions;
+
+    void getPresetData (juce::MemoryBlock& destination) override { destination = sound; }
+
+    bool setPresetData (const juce::MemoryBlock& data) override
+    {
+        if (! data.toString().startsWith ("ZPRS:"))
+            return false;
+        sound = data;
+        ++loads;
+        return true;
+    }
+
+    juce::String getDefaultPresetName() const override { return "New Preset"; }
+
+    void confirmPresetOverwrite (std::unique_ptr<PresetOverwriteRequest> request) override
+    {
+        if (holdQuestions)
+            questions.push_back (std::move (request));
+        else
+            PresetClient::confirmPresetOverwrite (std::move (request));
+    }
+
+    juce::String soundName() const { return sound.toString().fromFirstOccurrenceOf (":", false, false); }
+};
+
+struct RecordingWindow final : PresetManager::WindowActions
+{
+    juce::StringArray renamed, errors;
+
+    void startRenaming (PresetManager::FileRepresentingItem& item) override { renamed.add (item.getUniqueName()); }
+    void showError (const juce::String& title, const juce::String& message) override { errors.add (title + ": " + message); }
+};
+
+struct PanelControls final : PresetManager::ControlButtonSet
+{
+    juce::TextButton reload, previous, next, save;
+    juce::Label label;
+
+    juce::Component* getControlButton (int index) override
+    {
+        juce::Component* all[] = { &reload, &previous, &next, &save };
+        return all[index];
+    }
+    juce::Component* getPresetNameLabel() override { return &label; }
+};
+
+class PresetManagerTest : public ::testing::Test
+{
+protected:
+    ~PresetManagerTest() override
+    {
+        manager.reset();
+        scratch.deleteRecursively();
+    }
+
+    static void writePreset (const juce::File& file, const juce::String& soundName)
+    {
+        const auto bytes = presetData (soundName);
+        file.getParentDirectory().createDirectory();
+        file.replaceWithData (bytes.getData(), bytes.getSize());
+    }
+
+    // Factory: Bass/{Deep, Sub}, an empty folder, Vol.2/Strings, Lead.PRS, Zed, pad and a
+    // text file; user: Mine. Tree order of the presets: Deep Sub Strings Lead Zed pad Mine.
+    void makeStandardTree()
+    {
+        writePreset (factory.getChildFile ("Bass/Deep.prs"), "Deep");
+        writePreset (factory.getChildFile ("Bass/Sub.prs"), "Sub");
+        factory.getChildFile ("Empty").createDirectory();
+        writePreset (factory.getChildFile ("Vol.2/Strings.prs"), "Strings");
+        writePreset (factory.getChildFile ("Lead.PRS"), "Lead");
+        writePreset (factory.getChildFile ("Zed.prs"), "Zed");
+        writePreset (factory.getChildFile ("pad.prs"), "pad");
+        factory.getChildFile ("notes.txt").replaceWithText ("not a preset");
+        writePreset (user.getChildFile ("Mine.prs"), "Mine");
+    }
+
+    PresetManager& start()
+    {
+        manager = std::make_unique<PresetManager> (client, "Zarn", PresetLocations (settings, { data.getFullPathName() }));
+        manager->setWindowActions (&window);
+        return *manager;
+    }
+
+    // The item at the path, of the wanted kind (a preset when one has the path); throws
+    // (a failed test) when there is none.
+    template <typename ItemType = Item>
+    ItemType& itemAt (const juce::String& path) const
+    {
+        auto* item = manager->findPresetByPath (path);
+        if (item == nullptr)
+            item = manager->findItemByPath (path);
+        if (auto* wanted = dynamic_cast<ItemType*> (item))
+            return *wanted;
+        throw std::runtime_error (("no such item: " + path).toStdString());
+    }
+
+    FolderItem& userFolderItem() const { return *dynamic_cast<FolderItem*> (manager->getRootItem().getSubItem (manager->getRootItem().getNumSubItems() - 1)); }
+
+    juce::String currentPath() const
+    {
+        auto* current = manager->getCurrentItem();
+        return current != nullptr ? current->getItemIdentifierString() : "(none)";
+    }
+
+    static juce::StringArray namesBelow (const juce::TreeViewItem& item)
+    {
+        juce::StringArray names;
+        for (int i = 0; i < item.getNumSubItems(); ++i)
+            names.add (item.getSubItem (i)->getUniqueName());
+        return names;
+    }
+
+    // Runs what is pending on the message queue (async updates, button clicks).
+    static void settle()
+    {
+        while (juce::dispatchNextMessageOnSystemQueue (true))
+        {
+        }
+    }
+
+    // Drives the message loop until the condition holds, or gives up after a generous while.
+    template <typename Condition>
+    static bool pollUntil (Condition condition)
+    {
+        const auto giveUpAt = juce::Time::getMillisecondCounter() + 5000;
+        while (! condition() && juce::Time::getMillisecondCounter() < giveUpAt)
+            if (! juce::dispatchNextMessageOnSystemQueue (true))
+                juce::Thread::sleep (1);
+        return condition();
+    }
+
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    const juce::File scratch = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("PresetManagerTest_" + juce::String (getpid()), {}, false);
+    const juce::File settings = scratch.getChildFile ("settings");
+    const juce::File data = scratch.getChildFile ("data");
+    const juce::File factory = data.getChildFile ("Quellmark/Presets/Zarn");
+    const juce::File user = settings.getChildFile ("Presets/Zarn");
+    FakeClient client;
+    RecordingWindow window;
+    std::unique_ptr<PresetManager> manager;
+};
+
+//==============================================================================
+// The scan
+
+TEST_F (PresetManagerTest, TheScanListsFoldersFirstThenPresetsByCodePoint)
+{
+    makeStandardTree();
+    start();
+
+    EXPECT_EQ (namesBelow (manager->getRootItem()), juce::StringArray ("Factory Presets", "User Presets"));
+    EXPECT_EQ (namesBelow (itemAt (factoryPath.dropLastCharacters (1))), juce::StringArray ("Bass", "Empty", "Vol", "Lead", "Zed", "pad"))
+        << "folders first; upper case before lower case; *.PRS counts; other files do not";
+    EXPECT_EQ (itemAt<FolderItem> (factoryPath + "Vol").getFile().getFileName(), "Vol.2");
+    EXPECT_EQ (namesBelow (itemAt (factoryPath + "Vol")), juce::StringArray ("Strings"));
+    EXPECT_TRUE (itemAt<FileItem> (factoryPath + "Lead").isReadOnly());
+    EXPECT_FALSE (itemAt<FileItem> (userPath + "Mine").isReadOnly());
+}
+
+TEST_F (PresetManagerTest, WithoutAFactoryFolderTheMissingUserFolderIsCreated)
+{
+    start();
+
+    EXPECT_TRUE (user.isDirectory()) << "with its parent folders";
+    EXPECT_EQ (namesBelow (manager->getRootItem()), juce::StringArray ("User Presets"));
+    EXPECT_EQ (manager->getActiveUserFolder(), &userFolderItem());
+}
+
+TEST_F (PresetManagerTest, AFolderLoopThroughASymbolicLinkIsScannedOnce)
+{
+    writePreset (user.getChildFile ("Loop/Inner.prs"), "Inner");
+    ASSERT_TRUE (user.createSymbolicLink (user.getChildFile ("Loop/Back"), false));
+    ASSERT_TRUE (user.getChildFile ("Loop").createSymbolicLink (user.getChildFile ("Loop/Self"), false));
+
+    start();
+
+    EXPECT_EQ (namesBelow (itemAt (userPath + "Loop")), juce::StringArray ("Inner"));
+}
+
+//==============================================================================
+// Paths
+
+TEST_F (PresetManagerTest, PathsFindTheirItemsAndNothingElse)
+{
+    makeStandardTree();
+    start();
+
+    EXPECT_EQ (itemAt<FileItem> (factoryPath + "Bass/Deep").getFile(), factory.getChildFile ("Bass/Deep.prs"));
+    EXPECT_EQ (manager->findItemByPath (factoryPath + "Bass/Deep")->getItemIdentifierString(), factoryPath + "Bass/Deep");
+    EXPECT_NE (manager->findItemByPath (factoryPath + "Bass"), nullptr);
+
+    for (const auto* missing : { "/Elsewhere/Factory Presets/Bass", "PresetFiles/Factory Presets/Bass", "/PresetFiles",
+                                 "/PresetFiles/Factory Presets/Bass/Missing", "/PresetFiles/Factory Presets/Bass/Deep/", "" })
+        EXPECT_EQ (manager->findItemByPath (missing), nullptr) << missing;
+}
+
+TEST_F (PresetManagerTest, APresetIsFoundBesideAFolderOfTheSameName)
+{
+    writePreset (user.getChildFile ("Deep/Inner.prs"), "Inner");
+    writePreset (user.getChildFile ("Deep.prs"), "Deep");
+    settings.getChildFile ("Zarn.Favorites.xml")
+        .replaceWithText (R"(<FAVORITES><FAVLIST name="Default" type="Presets"><Preset id="/PresetFiles/User Presets/Deep"/></FAVLIST></FAVORITES>)");
+    start();
+    manager->readFavorites();
+
+    manager->selectPresetByPath (userPath + "Deep");
+
+    EXPECT_EQ (currentPath(), userPath + "Deep");
+    EXPECT_TRUE (dynamic_cast<FileItem*> (manager->getCurrentItem()) != nullptr);
+    EXPECT_EQ (client.soundName(), "Deep");
+    EXPECT_EQ (manager->getFavoriteList().getPresetPaths(), juce::StringArray (userPath + "Deep"));
+    EXPECT_EQ (itemAt<FileItem> (userPath + "Deep/Inner").getFile(), user.getChildFile ("Deep/Inner.prs"));
+}
+
+//==============================================================================
+// Next and previous
+
+struct NavigationRow
+{
+    const char* name;
+    const char* from;
+    bool backwards;
+    const char* expected;
+};
+
+const NavigationRow navigationRows[] = {
+    { "NextWithinAFolder", "Factory Presets/Bass/Deep", false, "Factory Presets/Bass/Sub" },
+    { "NextPassesOverAnEmptyFolder", "Factory Presets/Bass/Sub", false, "Factory Presets/Vol/Strings" },
+    { "NextLeavesATopLevelFolder", "Factory Presets/pad", false, "User Presets/Mine" },
+    { "NextAfterTheLastWrapsToTheFirst", "User Presets/Mine", false, "Factory Presets/Bass/Deep" },
+    { "PreviousBeforeTheFirstWrapsToTheLast", "Factory Presets/Bass/Deep", true, "User Presets/Mine" },
+    { "PreviousPassesOverAnEmptyFolder", "Factory Presets/Vol/Strings", true, "Factory Presets/Bass/Sub" },
+};
+
+class NextAndPreviousTest : public PresetManagerTest,
+                            public ::testing::WithParamInterface<NavigationRow>
+{
+};
+
+TEST_P (NextAndPreviousTest, TheButtonOpensTheNeighbourInTreeOrder)
+{
+    makeStandardTree();
+    start();
+    PanelControls controls;
+    manager->setControlButtonSet (&controls);
+    manager->selectPresetByPath (juce::String ("/PresetFiles/") + GetParam().from);
+
+    (GetParam().backwards ? controls.previous : controls.next).triggerClick();
+    settle();
+
+    EXPECT_EQ (currentPath(), juce::String ("/PresetFiles/") + GetParam().expected);
+    EXPECT_EQ (client.soundName(), manager->getCurrentItem()->getUniqueName());
+}
+
+INSTANTIATE_TEST_SUITE_P (Rows, NextAndPreviousTest, ::testing::ValuesIn (navigationRows), rowName);
+
+TEST_F (PresetManagerTest, NextAndPreviousStayWithinTheFavourites)
+{
+    makeStandardTree();
+    start();
+    for (const auto* path : { "Factory Presets/Zed", "Factory Presets/Bass/Deep", "User Presets/Mine" })
+        itemAt<FileItem> (juce::String ("/PresetFiles/") + path).setFavorite (true);
+    itemAt ("/Favorites/Deep").open();
+
+    EXPECT_EQ (namesBelow (manager->getFavoriteList()), juce::StringArray ("Deep", "Mine", "Zed"));
+    itemAt ("/Favorites/Deep").openAdjacentPreset (false);
+    EXPECT_EQ (currentPath(), "/Favorites/Mine");
+    itemAt ("/Favorites/Deep").openAdjacentPreset (true);
+    EXPECT_EQ (currentPath(), "/Favorites/Zed") << "wraps within the list";
+    EXPECT_EQ (client.soundName(), "Zed");
+}
+
+TEST_F (PresetManagerTest, NavigationEndsOnATreeWithoutPresets)
+{
+    factory.getChildFile ("Empty/Emptier").createDirectory();
+    user.getChildFile ("Nothing").createDirectory();
+    start();
+
+    manager->selectPresetByPath ("*");
+    userFolderItem().openAdjacentPreset (false);
+    userFolderItem().openAdjacentPreset (true);
+
+    EXPECT_EQ (manager->getCurrentItem(), nullptr);
+    EXPECT_EQ (client.loads, 0);
+}
+
+TEST_F (PresetManagerTest, NavigationSilentlyPassesOverPresetsThatFailToLoad)
+{
+    makeStandardTree();
+    factory.getChildFile ("Bass/Sub.prs").replaceWithText ("garbage");
+    factory.getChildFile ("Vol.2/Strings.prs").replaceWithText ("");
+    start();
+    manager->selectPresetByPath (factoryPath + "Bass/Deep");
+
+    itemAt (factoryPath + "Bass/Deep").openAdjacentPreset (false);
+    EXPECT_EQ (currentPath(), factoryPath + "Lead");
+    itemAt (factoryPath + "Lead").openAdjacentPreset (true);
+    EXPECT_EQ (currentPath(), factoryPath + "Bass/Deep");
+    EXPECT_TRUE (window.errors.isEmpty());
+}
+
+TEST_F (PresetManagerTest, NextWithNoOtherLoadablePresetStaysWhereItIs)
+{
+    writePreset (user.getChildFile ("Solo.prs"), "Solo");
+    user.getChildFile ("Broken.prs").replaceWithText ("garbage");
+    start();
+    manager->selectPresetByPath (userPath + "Solo");
+
+    itemAt (userPath + "Solo").openAdjacentPreset (false);
+
+    EXPECT_EQ (currentPath(), userPath + "Solo");
+    EXPECT_EQ (client.loads, 1);
+}
+
+//==============================================================================
+// Selecting by path
+
+TEST_F (PresetManagerTest, StarOpensTheFirstPresetOfTheFirstFolder)
+{
+    makeStandardTree();
+    start();
+
+    manager->selectPresetByPath ("*");
+
+    EXPECT_EQ (currentPath(), factoryPath + "Bass/Deep");
+    EXPECT_EQ (client.soundName(), "Deep");
+}
+
+TEST_F (PresetManagerTest, StarDoesNothingWhenTheFirstFolderIsEmpty)
+{
+    factory.createDirectory();
+    writePreset (user.getChildFile ("Mine.prs"), "Mine");
+    start();
+
+    manager->selectPresetByPath ("*");
+
+    EXPECT_EQ (manager->getCurrentItem(), nullptr);
+}
+
+TEST_F (PresetManagerTest, AMissingPathKeepsItsNameForTheLabelAndForSave)
+{
+    makeStandardTree();
+    start();
+    PanelControls controls;
+    manager->setControlButtonSet (&controls);
+    manager->selectPresetByPath (factoryPath + "Bass/Deep");
+
+    manager->selectPresetByPath (userPath + "Gone");
+    settle();
+
+    EXPECT_EQ (manager->getCurrentItem(), nullptr);
+    EXPECT_EQ (manager->getStoredName(), "Gone");
+    EXPECT_EQ (manager->getCurrentPresetPath(), "Gone");
+    EXPECT_EQ (controls.label.getText(), "*Gone");
+    EXPECT_FALSE (controls.reload.isEnabled());
+
+    manager->saveCurrentPreset();
+
+    EXPECT_TRUE (user.getChildFile ("Gone.prs").existsAsFile());
+    EXPECT_EQ (currentPath(), userPath + "Gone");
+}
+
+//==============================================================================
+// Save
+
+TEST_F (PresetManagerTest, SaveNumbersNewPresetsOpensTheNameEditorAndMakesThemCurrent)
+{
+    makeStandardTree();
+    start();
+    PanelControls controls;
+    manager->setControlButtonSet (&controls);
+    manager->selectPresetByPath (factoryPath + "Bass/Deep");
+    client.setPresetSaved (false);
+
+    controls.save.triggerClick();
+    settle();
+
+    const auto saved = user.getChildFile ("New Preset.prs");
+    EXPECT_EQ (saved.loadFileAsString(), "ZPRS:Deep");
+    EXPECT_EQ (currentPath(), userPath + "New Preset");
+    EXPECT_EQ (window.renamed, juce::StringArray ("New Preset"));
+    EXPECT_EQ (controls.label.getText(), "New Preset") << "no changed mark";
+
+    manager->saveCurrentPreset();
+
+    EXPECT_TRUE (user.getChildFile ("New Preset(2).prs").existsAsFile());
+    EXPECT_EQ (namesBelow (userFolderItem()), juce::StringArray ("Mine", "New Preset", "New Preset(2)"));
+}
+
+struct StoredNameRow
+{
+    const char* name;
+    const char* path;
+};
+
+const StoredNameRow storedNameRows[] = {
+    { "FreshState", "" },
+    { "DotDot", "/PresetFiles/User Presets/.." },
+    { "HiddenName", "/PresetFiles/User Presets/.hidden" },
+};
+
+class SaveWithoutACurrentPresetTest : public PresetManagerTest,
+                                      public ::testing::WithParamInterface<StoredNameRow>
+{
+};
+
+TEST_P (SaveWithoutACurrentPresetTest, AnUnusableStoredNameSavesAsNewPreset)
+{
+    start();
+    manager->selectPresetByPath (GetParam().path);
+
+    manager->saveCurrentPreset();
+
+    EXPECT_EQ (user.findChildFiles (juce::File::findFiles, false).size(), 1);
+    EXPECT_TRUE (user.getChildFile ("New Preset.prs").existsAsFile());
+    EXPECT_EQ (currentPath(), userPath + "New Preset");
+}
+
+INSTANTIATE_TEST_SUITE_P (Rows, SaveWithoutACurrentPresetTest, ::testing::ValuesIn (storedNameRows), rowName);
+
+TEST_F (PresetManagerTest, AFailedSaveSaysSoAndAddsNothing)
+{
+    settings.create(); // a file where the folders should be: the user folder cannot be made
+    start();
+
+    manager->saveCurrentPreset();
+
+    EXPECT_EQ (window.errors, juce::StringArray ("Write Error: File could not be written!"));
+    EXPECT_EQ (userFolderItem().getNumSubItems(), 0);
+    EXPECT_EQ (manager->getCurrentItem(), nullptr);
+}
+
+//==============================================================================
+// The label and the buttons
+
+TEST_F (PresetManagerTest, AMarkFromAnotherThreadShowsInTheLabelAndReloadClearsIt)
+{
+    makeStandardTree();
+    start();
+    PanelControls controls;
+    manager->setControlButtonSet (&controls);
+    manager->selectPresetByPath (factoryPath + "Bass/Deep");
+    settle();
+    EXPECT_EQ (controls.label.getText(), "Deep");
+    EXPECT_FALSE (controls.reload.isEnabled());
+
+    // As the audio thread marks it: one store, no message posted.
+    std::thread ([this] { client.setPresetSaved (false); }).join();
+    client.sound = presetData ("tweaked");
+
+    EXPECT_TRUE (pollUntil ([&] { return controls.label.getText() == "*Deep"; }));
+    EXPECT_TRUE (controls.reload.isEnabled());
+    EXPECT_TRUE (manager->isPresetChanged());
+
+    controls.reload.triggerClick();
+    settle();
+
+    EXPECT_EQ (client.soundName(), "Deep");
+    EXPECT_EQ (controls.label.getText(), "Deep");
+    EXPECT_FALSE (controls.reload.isEnabled());
+    EXPECT_FALSE (manager->isPresetChanged());
+}
+
+TEST_F (PresetManagerTest, WithoutACurrentPresetPreviousNextAndReloadDoNothing)
+{
+    makeStandardTree();
+    start();
+    PanelControls controls;
+    manager->setControlButtonSet (&controls);
+    client.setPresetSaved (false);
+
+    for (auto* button : { &controls.previous, &controls.next })
+        manager->buttonClicked (button);
+    manager->buttonClicked (&controls.reload);
+
+    EXPECT_EQ (client.loads, 0);
+    EXPECT_EQ (controls.label.getText(), "*");
+}
+
+//==============================================================================
+// Delete
+
+TEST_F (PresetManagerTest, DeletingTheCurrentPresetOpensTheNextOne)
+{
+    writePreset (user.getChildFile ("A.prs"), "A");
+    writePreset (user.getChildFile ("B.prs"), "B");
+    start();
+    manager->selectPresetByPath (userPath + "A");
+
+    EXPECT_TRUE (itemAt<FileItem> (userPath + "A").deleteItem());
+
+    EXPECT_FALSE (user.getChildFile ("A.prs").exists());
+    EXPECT_EQ (namesBelow (userFolderItem()), juce::StringArray ("B"));
+    EXPECT_EQ (currentPath(), userPath + "B");
+    EXPECT_EQ (client.soundName(), "B");
+}
+
+TEST_F (PresetManagerTest, DeletingTheOnlyPresetLeavesNoCurrentItem)
+{
+    writePreset (user.getChildFile ("Solo.prs"), "Solo");
+    start();
+    PanelControls controls;
+    manager->setControlButtonSet (&controls);
+    manager->selectPresetByPath (userPath + "Solo");
+
+    itemAt<FileItem> (userPath + "Solo").deleteItem();
+    settle();
+
+    EXPECT_EQ (manager->getCurrentItem(), nullptr);
+    EXPECT_EQ (controls.label.getText(), "*Solo") << "the sound is still Solo's; Save brings it back";
+    EXPECT_EQ (client.soundName(), "Solo");
+}
+
+TEST_F (PresetManagerTest, DeletingTheFileOfTheCurrentFavouriteLeavesNoCurrentItem)
+{
+    writePreset (user.getChildFile ("A.prs"), "A");
+    writePreset (user.getChildFile ("B.prs"), "B");
+    start();
+    itemAt<FileItem> (userPath + "A").setFavorite (true);
+    itemAt ("/Favorites/A").open();
+
+    itemAt<FileItem> (userPath + "A").deleteItem();
+
+    EXPECT_EQ (manager->getCurrentItem(), nullptr);
+    EXPECT_EQ (manager->getFavoriteList().getNumSubItems(), 0);
+    EXPECT_EQ (manager->getStoredName(), "A");
+}
+
+TEST_F (PresetManagerTest, TheItemMenuOffersWhatCanWork)
+{
+    makeStandardTree();
+    writePreset (user.getChildFile ("Full/In.prs"), "In");
+    user.getChildFile ("Bare").createDirectory();
+    start();
+
+    const auto menuOf = [] (PresetManager::FileRepresentingItem& item) {
+        juce::StringArray entries;
+        for (const auto& entry : item.getMenuEntries())
+            entries.add (juce::String (entry.command) + " " + entry.text + (entry.enabled ? "" : " (disabled)"));
+        return entries;
+    };
+
+    EXPECT_EQ (menuOf (userFolderItem()), juce::StringArray ("3 Create new Folder"));
+    EXPECT_EQ (menuOf (itemAt<FileItem> (userPath + "Mine")), juce::StringArray ("1 Rename", "2 Delete"));
+    EXPECT_EQ (menuOf (itemAt<FolderItem> (userPath + "Full")), juce::StringArray ("3 Create new Folder", "1 Rename", "2 Delete (disabled)"));
+    EXPECT_EQ (menuOf (itemAt<FolderItem> (userPath + "Bare")), juce::StringArray ("3 Create new Folder", "1 Rename", "2 Delete"));
+    EXPECT_TRUE (menuOf (itemAt<FileItem> (factoryPath + "Zed")).isEmpty());
+    EXPECT_TRUE (menuOf (itemAt<FolderItem> (factoryPath + "Bass")).isEmpty());
+
+    itemAt<FolderItem> (userPath + "Full").runMenuCommand (PresetManager::FileRepresentingItem::deleteCommand);
+    EXPECT_TRUE (user.getChildFile ("Full/In.prs").existsAsFile()) << "a disabled entry does nothing";
+}
+
+//==============================================================================
+// Folders and moves
+
+TEST_F (PresetManagerTest, ANewFolderBecomesTheSaveTarget)
+{
+    start();
+
+    userFolderItem().runMenuCommand (PresetManager::FileRepresentingItem::createFolderCommand);
+    manager->selectPresetByPath (userPath + "Fresh");
+    manager->saveCurrentPreset();
+
+    EXPECT_TRUE (user.getChildFile ("New Folder/Fresh.prs").existsAsFile());
+    EXPECT_EQ (manager->getActiveUserFolder()->getFile(), user.getChildFile ("New Folder"));
+    EXPECT_EQ (window.renamed, juce::StringArray ("New Folder", "Fresh"));
+
+    auto* second = userFolderItem().createNewFolder();
+    ASSERT_NE (second, nullptr);
+    EXPECT_EQ (second->getFile(), user.getChildFile ("New Folder(2)"));
+    EXPECT_EQ (manager->getActiveUserFolder(), second);
+
+    second->deleteItem();
+    EXPECT_EQ (manager->getActiveUserFolder(), &userFolderItem()) << "its parent takes over";
+}
+
+struct ActiveFolderRow
+{
+    const char* name;
+    const char* path;
+    const char* expected;
+};
+
+const ActiveFolderRow activeFolderRows[] = {
+    { "WholeName", "/PresetFiles/User Presets/Bass2", "Bass2" },
+    { "NotAPrefixOfALongerName", "/PresetFiles/User Presets/Bass", "Bass" },
+    { "DeepestExistingFolder", "/PresetFiles/User Presets/Bass2/Gone/Deeper", "Bass2" },
+    { "MissingFolder", "/PresetFiles/User Presets/Gone", "Zarn" },
+    { "ReadOnlyFolderIsNoTarget", "/PresetFiles/Factory Presets/Bass", "Zarn" },
+    { "ForeignRoot", "/Elsewhere/User Presets/Bass2", "Zarn" },
+};
+
+class ActiveUserFolderTest : public PresetManagerTest,
+                             public ::testing::WithParamInterface<ActiveFolderRow>
+{
+};
+
+TEST_P (ActiveUserFolderTest, TheDeepestFolderAlongWholeComponentsBecomesTheTarget)
+{
+    makeStandardTree();
+    user.getChildFile ("Bass2").createDirectory();
+    user.getChildFile ("Bass").createDirectory();
+    start();
+
+    manager->setActiveUserFolder (GetParam().path);
+
+    EXPECT_EQ (manager->getActiveUserFolder()->getFile().getFileName(), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P (Rows, ActiveUserFolderTest, ::testing::ValuesIn (activeFolderRows), rowName);
+
+TEST_F (PresetManagerTest, MovingAPresetMovesItsFileAndKeepsItCurrentAndFavourite)
+{
+    writePreset (user.getChildFile ("A.prs"), "A");
+    writePreset (user.getChildFile ("Dest/A.prs"), "other A");
+    start();
+    manager->selectPresetByPath (userPath + "A");
+    itemAt<FileItem> (userPath + "A").setFavorite (true);
+    auto& moved = itemAt<FileItem> (userPath + "A");
+
+    EXPECT_TRUE (moved.moveInto (itemAt<FolderItem> (userPath + "Dest")));
+
+    EXPECT_FALSE (user.getChildFile ("A.prs").exists());
+    EXPECT_EQ (user.getChildFile ("Dest/A(2).prs").loadFileAsString(), "ZPRS:A");
+    EXPECT_EQ (user.getChildFile ("Dest/A.prs").loadFileAsString(), "ZPRS:other A");
+    EXPECT_EQ (namesBelow (itemAt (userPath + "Dest")), juce::StringArray ("A", "A(2)"));
+    EXPECT_EQ (currentPath(), userPath + "Dest/A(2)");
+    EXPECT_EQ (manager->getFavoriteList().getPresetPaths(), juce::StringArray (userPath + "Dest/A(2)"));
+}
+
+TEST_F (PresetManagerTest, DropsOntoTheSameFolderItselfOrBelowAreRefused)
+{
+    makeStandardTree();
+    writePreset (user.getChildFile ("Outer/Inner/In.prs"), "In");
+    start();
+    auto& outer = itemAt<FolderItem> (userPath + "Outer");
+    auto& inner = itemAt<FolderItem> (userPath + "Outer/Inner");
+
+    EXPECT_FALSE (outer.canAcceptItem (outer));
+    EXPECT_FALSE (inner.canAcceptItem (outer)) << "into its own sub-folder";
+    EXPECT_FALSE (inner.canAcceptItem (itemAt (userPath + "Outer/Inner/In"))) << "where it is already";
+    EXPECT_FALSE (outer.canAcceptItem (itemAt (factoryPath + "Zed"))) << "factory items stay";
+    EXPECT_FALSE (itemAt<FolderItem> (factoryPath + "Bass").canAcceptItem (itemAt (userPath + "Mine")));
+    EXPECT_FALSE (outer.canAcceptItem (userFolderItem())) << "top-level folders stay";
+    EXPECT_FALSE (inner.moveInto (inner));
+    EXPECT_TRUE (outer.canAcceptItem (itemAt (userPath + "Outer/Inner/In")));
+}
+
+//==============================================================================
+// Rename
+
+struct RefusedNameRow
+{
+    const char* name;
+    const char* newName;
+};
+
+const RefusedNameRow refusedNameRows[] = {
+    { "Empty", "" },
+    { "Dot", "." },
+    { "DotDot", ".." },
+    { "LeadingDot", ".hidden" },
+    { "Slash", "../escaped" },
+    { "InnerSlash", "sub/name" },
+    { "Backslash", "back\\slash" },
+    { "ControlCharacter", "tab\tname" },
+    { "SameName", "A" },
+};
+
+class RefusedNameTest : public PresetManagerTest,
+                        public ::testing::WithParamInterface<RefusedNameRow>
+{
+};
+
+TEST_P (RefusedNameTest, ANameThatWouldLeaveItsFolderChangesNothing)
+{
+    writePreset (user.getChildFile ("Sub/A.prs"), "A");
+    client.holdQuestions = true;
+    start();
+    auto& item = itemAt<FileItem> (userPath + "Sub/A");
+
+    item.renameTo (juce::String::fromUTF8 (GetParam().newName), RenameMode::overwrite);
+    item.renameTo (juce::String::fromUTF8 (GetParam().newName), RenameMode::ask);
+
+    EXPECT_EQ (item.getFile(), user.getChildFile ("Sub/A.prs"));
+    EXPECT_EQ (user.findChildFiles (juce::File::findFilesAndDirectories, true).size(), 2);
+    EXPECT_TRUE (client.questions.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P (Rows, RefusedNameTest, ::testing::ValuesIn (refusedNameRows), rowName);
+
+TEST_F (PresetManagerTest, ARenameAppendsTheExtensionAndAFolderKeepsItsOwn)
+{
+    writePreset (user.getChildFile ("A.prs"), "A");
+    writePreset (user.getChildFile ("Vol.2/In.prs"), "In");
+    start();
+
+    itemAt<FileItem> (userPath + "A").renameTo ("v1.5", RenameMode::ask);
+    itemAt<FolderItem> (userPath + "Vol").renameTo ("Bank", RenameMode::ask);
+
+    EXPECT_TRUE (user.getChildFile ("v1.5.prs").existsAsFile());
+    EXPECT_TRUE (user.getChildFile ("Bank.2").isDirectory());
+    EXPECT_EQ (namesBelow (userFolderItem()), juce::StringArray ("Bank", "v1.5"));
+    EXPECT_EQ (itemAt<FileItem> (userPath + "Bank/In").getFile(), user.getChildFile ("Bank.2/In.prs")) << "relocated with its folder";
+    EXPECT_TRUE (itemAt<FileItem> (userPath + "Bank/In").openPreset (true));
+}
+
+TEST_F (PresetManagerTest, RenamingOntoAnotherPresetAsksAndOverwritingReplacesIt)
+{
+    writePreset (user.getChildFile ("A.prs"), "A");
+    writePreset (user.getChildFile ("B.prs"), "B");
+    client.holdQuestions = true;
+    start();
+    itemAt<FileItem> (userPath + "B").setFavorite (true);
+
+    itemAt<FileItem> (userPath + "A").renameTo ("B", RenameMode::ask);
+
+    ASSERT_EQ (client.questions.size(), 1u);
+    EXPECT_EQ (client.questions[0]->getPresetName(), "B");
+    EXPECT_TRUE (user.getChildFile ("A.prs").existsAsFile()) << "nothing happens before the answer";
+
+    client.questions[0]->reply (true);
+
+    EXPECT_FALSE (user.getChildFile ("A.prs").exists());
+    EXPECT_EQ (user.getChildFile ("B.prs").loadFileAsString(), "ZPRS:A");
+    EXPECT_EQ (namesBelow (userFolderItem()), juce::StringArray ("B"));
+    EXPECT_EQ (manager->getFavoriteList().getNumSubItems(), 0) << "the replaced preset's star went with it";
+}
+
+TEST_F (PresetManagerTest, KeepingBothGivesTheRenamedPresetANumberedName)
+{
+    writePreset (user.getChildFile ("A.prs"), "A");
+    writePreset (user.getChildFile ("B.prs"), "B");
+    client.holdQuestions = true;
+    start();
+
+    itemAt<FileItem> (userPath + "A").renameTo ("B", RenameMode::ask);
+    client.questions.at (0)->reply (false);
+    client.questions.at (0)->reply (true);
+
+    EXPECT_EQ (user.getChildFile ("B(2).prs").loadFileAsString(), "ZPRS:A");
+    EXPECT_EQ (user.getChildFile ("B.prs").loadFileAsString(), "ZPRS:B") << "a second answer does nothing";
+    EXPECT_EQ (namesBelow (userFolderItem()), juce::StringArray ("B", "B(2)"));
+}
+
+TEST_F (PresetManagerTest, WithoutAnEditorToAskTheAnswerIsKeepBoth)
+{
+    writePreset (user.getChildFile ("A.prs"), "A");
+    writePreset (user.getChildFile ("B.prs"), "B");
+    start();
+
+    itemAt<FileItem> (userPath + "A").renameTo ("B", RenameMode::ask);
+
+    EXPECT_EQ (namesBelow (userFolderItem()), juce::StringArray ("B", "B(2)"));
+}
+
+TEST_F (PresetManagerTest, ACaseOnlyRenameOntoAnotherFileAsksFirst)
+{
+    writePreset (user.getChildFile ("bass.prs"), "lower");
+    writePreset (user.getChildFile ("Bass.prs"), "upper");
+    client.holdQuestions = true;
+    start();
+
+    itemAt<FileItem> (userPath + "bass").renameTo ("Bass", RenameMode::ask);
+
+    EXPECT_EQ (client.questions.size(), 1u);
+    EXPECT_EQ (user.getChildFile ("bass.prs").loadFileAsString(), "ZPRS:lower");
+    EXPECT_EQ (user.getChildFile ("Bass.prs").loadFileAsString(), "ZPRS:upper");
+}
+
+TEST_F (PresetManagerTest, ACaseOnlyRenameChangesTheLetterCase)
+{
+    writePreset (user.getChildFile ("bass.prs"), "bass");
+    start();
+
+    itemAt<FileItem> (userPath + "bass").renameTo ("Bass", RenameMode::ask);
+
+    EXPECT_TRUE (user.getChildFile ("Bass.prs").existsAsFile());
+    EXPECT_FALSE (user.getChildFile ("bass.prs").exists());
+}
+
+TEST_F (PresetManagerTest, OverwritingDeletesThePresetNeverTheFolderOfTheSameName)
+{
+    writePreset (user.getChildFile ("A.prs"), "A");
+    writePreset (user.getChildFile ("B.prs"), "B");
+    user.getChildFile ("B").createDirectory(); // empty, so nothing on disk would stop its deletion
+    client.holdQuestions = true;
+    start();
+
+    itemAt<FileItem> (userPath + "A").renameTo ("B", RenameMode::ask);
+    client.questions.at (0)->reply (true);
+
+    EXPECT_EQ (user.getChildFile ("B.prs").loadFileAsString(), "ZPRS:A");
+    EXPECT_TRUE (user.getChildFile ("B").isDirectory());
+    EXPECT_EQ (namesBelow (userFolderItem()), juce::StringArray ("B", "B"));
+    EXPECT_NE (dynamic_cast<FolderItem*> (userFolderItem().getSubItem (0)), nullptr);
+    EXPECT_EQ (itemAt<FileItem> (userPath + "B").getFile(), user.getChildFile ("B.prs"));
+}
+
+TEST_F (PresetManagerTest, AnOverwriteAnswerAfterTheItemWasDeletedDoesNothing)
+{
+    writePreset (user.getChildFile ("A.prs"), "A");
+    writePreset (user.getChildFile ("B.prs"), "B");
+    client.holdQuestions = true;
+    start();
+
+    itemAt<FileItem> (userPath + "A").renameTo ("B", RenameMode::ask);
+    itemAt<FileItem> (userPath + "A").deleteItem();
+    client.questions.at (0)->reply (true);
+
+    EXPECT_EQ (user.getChildFile ("B.prs").loadFileAsString(), "ZPRS:B");
+    EXPECT_EQ (namesBelow (userFolderItem()), juce::StringArray ("B"));
+}
+
+TEST_F (PresetManagerTest, AFolderRenamedOntoAnotherFolderTakesANumberedName)
+{
+    writePreset (user.getChildFile ("X/In.prs"), "In");
+    user.getChildFile ("Y").createDirectory();
+    start();
+
+    itemAt<FolderItem> (userPath + "X").renameTo ("Y", RenameMode::overwrite);
+
+    EXPECT_TRUE (user.getChildFile ("Y(2)/In.prs").existsAsFile());
+    EXPECT_TRUE (user.getChildFile ("Y").isDirectory());
+    EXPECT_EQ (itemAt<FileItem> (userPath + "Y(2)/In").getFile(), user.getChildFile ("Y(2)/In.prs"));
+}
+
+//==============================================================================
+// Files that are no presets
+
+struct BadFileRow
+{
+    const char* name;
+    juce::MemoryBlock content;
+};
+
+const BadFileRow badFileRows[] = {
+    { "Corrupt", bytesOf ("garbage") },
+    { "Empty", juce::MemoryBlock() },
+    { "OverOneMiB", [] {
+         auto block = presetData ("big");
+         block.append (juce::String::repeatedString ("x", (int) PresetManager::maxPresetFileSize).toRawUTF8(), (size_t) PresetManager::maxPresetFileSize);
+         return block;
+     }() },
+};
+
+class BadPresetFileTest : public PresetManagerTest,
+                          public ::testing::WithParamInterface<BadFileRow>
+{
+};
+
+TEST_P (BadPresetFileTest, OpeningItLoadsNothingAndSaysSo)
+{
+    makeStandardTree();
+    const auto bad = user.getChildFile ("Bad.prs");
+    ASSERT_TRUE (bad.create());
+    if (GetParam().content.getSize() > 0) // replaceWithData deletes the file for no data
+        bad.replaceWithData (GetParam().content.getData(), GetParam().content.getSize());
+    start();
+    manager->selectPresetByPath (factoryPath + "Zed");
+    client.setPresetSaved (false);
+
+    itemAt (userPath + "Bad").open();
+
+    EXPECT_EQ (currentPath(), factoryPath + "Zed");
+    EXPECT_EQ (client.soundName(), "Zed");
+    EXPECT_TRUE (manager->isPresetChanged());
+    EXPECT_EQ (window.errors, juce::StringArray ("Read Error: File could not be read!"));
+}
+
+INSTANTIATE_TEST_SUITE_P (Rows, BadPresetFileTest, ::testing::ValuesIn (badFileRows), rowName);
+
+TEST_F (PresetManagerTest, AMissingPresetFileOpensNothingSilently)
+{
+    makeStandardTree();
+    start();
+    user.getChildFile ("Mine.prs").deleteFile();
+
+    itemAt (userPath + "Mine").open();
+
+    EXPECT_EQ (manager->getCurrentItem(), nullptr);
+    EXPECT_TRUE (window.errors.isEmpty());
+}
+
+//==============================================================================
+// Favourites
+
+class FavoritesTest : public PresetManagerTest
+{
+protected:
+    juce::File favoritesFile() const { return settings.getChildFile ("Zarn.Favorites.xml"); }
+
+    void writeFavorites (const juce::String& text) const
+    {
+        settings.createDirectory();
+        favoritesFile().replaceWithText (text);
+    }
+
+    std::unique_ptr<juce::XmlElement> storedFavorites() const { return juce::parseXML (favoritesFile()); }
+};
+
+TEST_F (FavoritesTest, AForeignRootAndOtherListsAreKeptAndLowerCaseDefaultIsIgnored)
+{
+    makeStandardTree();
+    writeFavorites (R"(<MyFavs version="7">
+  <FAVLIST name="default" type="Presets"><Preset id="/PresetFiles/Factory Presets/Lead"/></FAVLIST>
+  <FAVLIST name="Default" type="Presets"><Preset id="/PresetFiles/Factory Presets/Bass/Deep"/><Preset id="/PresetFiles/Gone"/></FAVLIST>
+  <FAVLIST name="Default" type="Sounds"><Preset id="/PresetFiles/Factory Presets/Zed"/></FAVLIST>
+  <Other keep="yes"/>
+</MyFavs>)");
+    start();
+    manager->readFavorites();
+
+    EXPECT_EQ (manager->getFavoriteList().getPresetPaths(), juce::StringArray (factoryPath + "Bass/Deep"));
+
+    itemAt<FileItem> (factoryPath + "Zed").setFavorite (true);
+    manager->writeFavoritesIfChanged();
+
+    EXPECT_TRUE (favoritesFile().loadFileAsString().startsWith (R"(<?xml version="1.0" encoding="UTF-8"?>)"));
+    const auto stored = storedFavorites();
+    ASSERT_NE (stored, nullptr);
+    EXPECT_EQ (stored->getTagName(), "MyFavs");
+    EXPECT_EQ (stored->getStringAttribute ("version"), "7");
+    ASSERT_EQ (stored->getNumChildElements(), 4);
+    EXPECT_EQ (stored->getChildElement (0)->getChildElement (0)->getStringAttribute ("id"), factoryPath + "Lead");
+    const auto* list = stored->getChildElement (1);
+    ASSERT_EQ (list->getNumChildElements(), 2);
+    EXPECT_EQ (list->getChildElement (0)->getStringAttribute ("id"), factoryPath + "Bass/Deep");
+    EXPECT_EQ (list->getChildElement (1)->getStringAttribute ("id"), factoryPath + "Zed");
+    EXPECT_EQ (stored->getChildElement (2)->getChildElement (0)->getStringAttribute ("id"), factoryPath + "Zed");
+    EXPECT_EQ (stored->getChildElement (3)->getTagName(), "Other");
+}
+
+TEST_F (FavoritesTest, ANewFileHasTheDefaultListUnderFavorites)
+{
+    makeStandardTree();
+    start();
+    manager->readFavorites();
+    itemAt<FileItem> (userPath + "Mine").setFavorite (true);
+
+    manager->writeFavoritesIfChanged();
+
+    const auto stored = storedFavorites();
+    ASSERT_NE (stored, nullptr);
+    EXPECT_EQ (stored->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()),
+               R"(<FAVORITES><FAVLIST name="Default" type="Presets"><Preset id="/PresetFiles/User Presets/Mine"/></FAVLIST></FAVORITES>)");
+}
+
+TEST_F (FavoritesTest, ARenamedFavouriteIsWrittenWithItsNewPath)
+{
+    makeStandardTree();
+    writeFavorites (R"(<FAVORITES><FAVLIST name="Default" type="Presets"><Preset id="/PresetFiles/User Presets/Mine"/></FAVLIST></FAVORITES>)");
+    start();
+    manager->readFavorites();
+
+    itemAt<FileItem> (userPath + "Mine").renameTo ("Ours", RenameMode::ask);
+    manager->writeFavoritesIfChanged();
+
+    EXPECT_EQ (storedFavorites()->getChildElement (0)->getChildElement (0)->getStringAttribute ("id"), userPath + "Ours");
+}
+
+TEST_F (FavoritesTest, TheFileIsWrittenOnlyWhenTheFavouritesChanged)
+{
+    makeStandardTree();
+    start();
+    manager->readFavorites();
+    manager->writeFavoritesIfChanged();
+    EXPECT_FALSE (favoritesFile().exists()) << "no favourites, no file";
+
+    // Another instance's list, with an id this one cannot resolve.
+    const juce::String theirs = R"(<FAVORITES><FAVLIST name="Default" type="Presets"><Preset id="/PresetFiles/User Presets/Mine"/><Preset id="/PresetFiles/Elsewhere"/></FAVLIST></FAVORITES>)";
+    writeFavorites (theirs);
+    manager->readFavorites();
+    itemAt<FileItem> (factoryPath + "Zed").setFavorite (true);
+    itemAt<FileItem> (factoryPath + "Zed").setFavorite (false);
+    manager->writeFavoritesIfChanged();
+
+    EXPECT_EQ (favoritesFile().loadFileAsString(), theirs);
+}
+
+struct UnreadableRow
+{
+    const char* name;
+    juce::MemoryBlock content;
+};
+
+const UnreadableRow unreadableRows[] = {
+    { "NotXml", bytesOf ("favourites, sort of") },
+    { "InvalidUtf8", bytesOf ("<FAVORITES a=\"\xff\xfe\"/>") },
+    { "InstructionInsideAnElement", bytesOf ("<a><?p?>x</a>") },
+};
+
+class UnreadableFavoritesTest : public FavoritesTest,
+                                public ::testing::WithParamInterface<UnreadableRow>
+{
+};
+
+TEST_P (UnreadableFavoritesTest, TheFileIsSetAsideNeverOverwritten)
+{
+    makeStandardTree();
+    settings.createDirectory();
+    favoritesFile().replaceWithData (GetParam().content.getData(), GetParam().content.getSize());
+    start();
+
+    manager->readFavorites();
+    itemAt<FileItem> (userPath + "Mine").setFavorite (true);
+    manager->writeFavoritesIfChanged();
+
+    juce::MemoryBlock setAside;
+    EXPECT_TRUE (settings.getChildFile ("Zarn.Favorites.xml.unreadable").loadFileAsData (setAside));
+    EXPECT_EQ (setAside, GetParam().content);
+    ASSERT_NE (storedFavorites(), nullptr);
+    EXPECT_EQ (storedFavorites()->getTagName(), "FAVORITES");
+}
+
+INSTANTIATE_TEST_SUITE_P (Rows, UnreadableFavoritesTest, ::testing::ValuesIn (unreadableRows), rowName);
+
+TEST_F (FavoritesTest, SwitchingOffTheCurrentFavouriteMakesItsFileCurrent)
+{
+    makeStandardTree();
+    start();
+    auto& deep = itemAt<FileItem> (factoryPath + "Bass/Deep");
+    deep.setFavorite (true);
+    itemAt ("/Favorites/Deep").open();
+    client.sound = presetData ("tweaked");
+
+    // As the star of the row does it: through the shared value, notified later.
+    itemAt ("/Favorites/Deep").getFavoriteValue()->setValue (false);
+    settle();
+
+    EXPECT_EQ (manager->getCurrentItem(), &deep);
+    EXPECT_EQ (client.soundName(), "Deep");
+    EXPECT_EQ (manager->getFavoriteList().getNumSubItems(), 0);
+}
+
+//==============================================================================
+// Openness
+
+TEST_F (PresetManagerTest, TheHiddenRootStaysOpenWhateverStateIsRestored)
+{
+    makeStandardTree();
+    start();
+    itemAt (factoryPath.dropLastCharacters (1)).setOpen (true);
+    itemAt (factoryPath + "Bass").setOpen (true);
+    const auto saved = manager->getOpennessState(); // no browser has ever shown the tree
+    ASSERT_NE (saved, nullptr);
+
+    manager = nullptr;
+    start();
+    manager->restoreOpennessState (*saved);
+
+    EXPECT_TRUE (manager->getRootItem().isOpen());
+    EXPECT_TRUE (itemAt (factoryPath + "Bass").isOpen());
+    EXPECT_FALSE (itemAt (factoryPath + "Empty").isOpen());
+
+    manager->restoreOpennessState (*juce::parseXML (R"(<CLOSED id="PresetFiles"/>)"));
+    EXPECT_TRUE (manager->getRootItem().isOpen());
+}
+
+} // namespace
