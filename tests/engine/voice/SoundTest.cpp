@@ -34,6 +34,15 @@ double target (const Synth404& voice, Index index) { return voice.getSmoothedTar
 // 1 - exp (-1 / (seconds × rate)).
 double coefficient (double seconds) { return 1.0 - std::exp (-1.0 / (seconds * voiceRate)); }
 
+// The cutoff base pitch: 12 log2 (A × D / 440) + 69 with A = 10^(3.058 f + 1.3222) Hz and
+// D = 1 - 0.07 f (max (e, c) - c) / (1 - c), c = 1 - 0.3 f (D = 1 for f = 0).
+double cutoffBasePitch (double f, double e)
+{
+    const double c = 1.0 - 0.3 * f;
+    const double D = f == 0.0 ? 1.0 : 1.0 - 0.07 * f * (std::max (e, c) - c) / (1.0 - c);
+    return 12.0 * std::log2 (std::pow (10.0, 3.058 * f + 1.3222) * D / 440.0) + 69.0;
+}
+
 const std::vector<SetterCase>& setterCases()
 {
     using Mode = Synth404::tOscillatorMode;
@@ -41,12 +50,13 @@ const std::vector<SetterCase>& setterCases()
         { "glide", [] (auto& s) { s.setGlide (0.25f); }, [] (auto& v) { return v.getSettings().glideCoefficient; }, coefficient (0.25) },
         { "tune", [] (auto& s) { s.setTune (-7.0f); }, [] (auto& v) { return (double) v.getSettings().tune; }, -7.0 },
         { "pulse width", [] (auto& s) { s.setPulseWidth (0.5f); }, [] (auto& v) { return target (v, Index::pulseWidth); }, 0.6 },
-        { "oscillator mode", [] (auto& s) { s.setOscillatorMode (Mode::Noise); }, [] (auto& v) { return target (v, Index::noiseGain); }, 0.70794578 },
+        { "oscillator mode", [] (auto& s) { s.setOscillatorMode (Mode::Noise); }, [] (auto& v) { return target (v, Index::noiseGain); },
+          std::pow (10.0, -0.4 + 0.25) },
         { "modulation mode", [] (auto& s) { s.setOscillatorModulationMode (Synth404::tOscillatorModulationMode::PWM); },
           [] (auto& v) { return (double) v.getSettings().modulationMode; }, 2.0 },
         { "LFO1 level", [] (auto& s) { s.setLfo1Level (0.4f); }, [] (auto& v) { return target (v, Index::lfo1Level); }, 0.4 },
         { "frequency", [] (auto& s) { s.setFrequency (0.5f); }, [] (auto& v) { return target (v, Index::cutoffBase); },
-          Synth404::cutoffBasePitch (0.5f, 0.0f) },
+          cutoffBasePitch (0.5, 0.0) },
         { "tracking", [] (auto& s) { s.setTracking (Synth404::tTrackingMode::Half); }, [] (auto& v) { return (double) v.getSettings().keyTracking; }, 0.5 },
         { "envelope", [] (auto& s) { s.setEnvelope (0.25f); }, [] (auto& v) { return target (v, Index::envelopeDepth); }, 50.0 },
         { "LFO2 level", [] (auto& s) { s.setLfo2Level (0.7f); }, [] (auto& v) { return target (v, Index::lfo2Level); }, 0.7 },
@@ -188,7 +198,7 @@ TEST_F (SoundFixture, EmphasisMovesTheCutoffBaseToo)
     sound.setEmphasis (1.0f);
     sound.applyPendingUpdates();
     EXPECT_EQ (target (*voice, Index::emphasis), 1.0);
-    EXPECT_FLOAT_EQ ((float) target (*voice, Index::cutoffBase), Synth404::cutoffBasePitch (0.6f, 1.0f));
+    EXPECT_NEAR (target (*voice, Index::cutoffBase), cutoffBasePitch (0.6, 1.0), 1.0e-4);
     // Emphasis lowers the corner: 12 log2 (1 - 0.07 × 0.6) semitones at full emphasis.
     EXPECT_NEAR (target (*voice, Index::cutoffBase) - withoutEmphasis, 12.0 * std::log2 (1.0 - 0.07 * 0.6), 1.0e-4);
 }

@@ -30,7 +30,8 @@ TEST (Wavetables, EveryTableMatchesTheDirectSumOfItsHarmonics)
 {
     const auto set = BandLimitedWavetableSet::acquire();
 
-    for (int length = BandLimitedWavetableSet::smallestLength; length <= BandLimitedWavetableSet::largestLength; length *= 2)
+    // Every length the set holds: 4, 8, ..., 1024.
+    for (int length = 4; length <= 1024; length *= 2)
     {
         SCOPED_TRACE (length);
         const auto& table = set->getTable (length);
