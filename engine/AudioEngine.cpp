@@ -36,6 +36,10 @@ AudioEngine::AudioEngine (const juce::File& settingsFolder)
     for (int d = 0; d < numDevices; ++d)
         singleControllers[(size_t) d] = std::make_unique<SingleSoundVoiceController> (pool, sounds[(size_t) d]);
 
+    keyboardHandOver = std::make_unique<KeyboardHandOver> (
+        postponer, KeyboardHandOver::Controllers { &multiController, singleControllers[0].get(), singleControllers[1].get(),
+                                                   singleControllers[2].get(), singleControllers[3].get() });
+
     pool.setNumberOfVoices (defaultNumberOfVoices);
     keyboardState.addListener (this);
     midiInputState.addListener (this);
@@ -159,9 +163,12 @@ void AudioEngine::prepareToPlay (double sampleRate, int)
         return;
 
     prepared.store (false, std::memory_order_release);
-    const juce::ScopedLock lock (getCallbackLock());
 
+    // Not under the callback lock: the keyboard state calls the engine under its own lock,
+    // and the engine may then take the callback lock.
     keyboardState.reset();
+
+    const juce::ScopedLock lock (getCallbackLock());
     midiInputState.reset();
     preparedSampleRate.store (sampleRate, relaxed);
     oversampling.prepare ((float) sampleRate, juce::jmax (1, getTotalNumOutputChannels()));
@@ -178,6 +185,12 @@ void AudioEngine::prepareToPlay (double sampleRate, int)
     rampSamplesLeft = 0;
     requestedRampSamples.store (noRamp, relaxed);
     applyHandOvers();
+
+    // Both keyboard states start afresh, so no voice may go on sounding, and no controller
+    // holding a key, for a note they no longer know. The oversampling stage leaves the pool
+    // alone when rate and channels are unchanged, so this is not left to it.
+    pool.releaseAllVoices();
+    keyboardHandOver->reset();
 
     prepared.store (true, std::memory_order_release);
 }
@@ -244,7 +257,7 @@ void AudioEngine::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuff
 
 void AudioEngine::applyHandOvers() noexcept
 {
-    postponer.runPendingCalls();
+    keyboardHandOver->runPending();
     pool.applyPendingChanges();
 }
 
@@ -373,30 +386,38 @@ void AudioEngine::applyVoiceRequestsIfIdle()
         return;
     }
 
-    if (isAudioRunning())
-        return; // the next block applies them
-
-    changeVoicesWhileIdle ([] {});
+    changeVoicesIfIdle ([] {}); // or the next block applies them
 }
 
 template <typename Change>
-void AudioEngine::changeVoicesWhileIdle (const Change& change)
+bool AudioEngine::changeVoicesIfIdle (const Change& change)
 {
-    const juce::ScopedLock lock (getCallbackLock());
+    const juce::ScopedTryLock lock (getCallbackLock());
+    if (! lock.isLocked() || isAudioRunning())
+        return false;
+
     applyHandOvers(); // what was handed over while audio ran goes first
     change();
     for (auto& sound : sounds)
         sound.publishVoiceSummary();
+    return true;
 }
 
-void AudioEngine::handleNoteOn (juce::MidiKeyboardState*, int channel, int note, float velocity)
+void AudioEngine::handleNoteOn (juce::MidiKeyboardState* source, int channel, int note, float velocity)
 {
-    routeNote (channel, [&] (VoiceManager& controller) { deliverNote (controller, note, velocity, true); });
+    routeNote (channel, [&] (int controller) { deliverNote (source, controller, note, velocity, true); });
 }
 
-void AudioEngine::handleNoteOff (juce::MidiKeyboardState*, int channel, int note, float)
+void AudioEngine::handleNoteOff (juce::MidiKeyboardState* source, int channel, int note, float)
 {
-    routeNote (channel, [&] (VoiceManager& controller) { deliverNote (controller, note, 0.0f, false); });
+    routeNote (channel, [&] (int controller) { deliverNote (source, controller, note, 0.0f, false); });
+}
+
+VoiceManager& AudioEngine::getController (int controller) noexcept
+{
+    if (controller == 0)
+        return multiController;
+    return *singleControllers[(size_t) (controller - 1)];
 }
 
 template <typename Deliver>
@@ -406,19 +427,28 @@ void AudioEngine::routeNote (int channel, const Deliver& deliver)
 
     if (global == 0 || global == channel)
     {
-        deliver (multiController);
+        deliver (0);
         return;
     }
 
     // Not for the global channel: every device listening on it plays the note on its own.
     for (int d = 0; d < numDevices; ++d)
         if (midiAssignments->getMidiReceiveChannel (d + 1) == channel)
-            deliver (*singleControllers[(size_t) d]);
+            deliver (d + 1);
 }
 
-void AudioEngine::deliverNote (VoiceManager& controller, int note, float velocity, bool on)
+void AudioEngine::deliverNote (const juce::MidiKeyboardState* source, int controller, int note, float velocity, bool on)
 {
-    const auto play = [&] { on ? controller.noteOn (note, velocity) : controller.noteOff (note); };
+    if (source != &keyboardState)
+    {
+        // MIDI input: inside processBlock.
+        auto& manager = getController (controller);
+        on ? manager.noteOn (note, velocity) : manager.noteOff (note);
+        return;
+    }
+
+    keyboardHandOver->keyChanged (controller, note, on);
+    const auto play = [&] { keyboardHandOver->apply (controller, note, velocity, on); };
 
     if (isOnAudioThread())
     {
@@ -426,16 +456,8 @@ void AudioEngine::deliverNote (VoiceManager& controller, int note, float velocit
         return;
     }
 
-    if (isAudioRunning())
-    {
-        const bool queued = on ? postponer.addMethodCall (controller, &VoiceManager::noteOn, note, velocity)
-                               : postponer.addMethodCall (controller, &VoiceManager::noteOff, note);
-        jassert (queued); // a full queue would mean the audio thread has stalled
-        juce::ignoreUnused (queued);
-        return;
-    }
-
-    changeVoicesWhileIdle (play);
+    if (! changeVoicesIfIdle (play) && ! keyboardHandOver->queue (controller, note, velocity, on))
+        callQueueOverflows.fetch_add (1, relaxed);
 }
 
 void AudioEngine::stopAllVoices()
@@ -446,11 +468,13 @@ void AudioEngine::stopAllVoices()
         return;
     }
 
-    // Queued, so it stays in order with the notes queued around it; never waited for.
-    if (! isAudioRunning() || ! postponer.addCall ([this] { pool.releaseAllVoices(); }))
-        pool.requestReleaseAllVoices();
+    const auto releaseAll = [this] { pool.releaseAllVoices(); };
+    if (changeVoicesIfIdle (releaseAll))
+        return;
 
-    applyVoiceRequestsIfIdle();
+    // Queued, so it stays in order with the notes queued around it; never waited for.
+    if (! postponer.addCall (releaseAll))
+        pool.requestReleaseAllVoices();
 }
 
 void AudioEngine::setNumberOfVoices (int count)

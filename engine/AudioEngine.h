@@ -20,7 +20,8 @@
 // - the message thread constructs, prepares, restores state, plays the on-screen
 //   keyboard and changes voice settings. Whatever changes voice lists is handed to the
 //   audio thread while audio runs (note events through the call queue, the rest as
-//   latest-value requests), and applied at once under the callback lock when it does not.
+//   latest-value requests), and applied at once under the callback lock when it does not
+//   and the lock is free: notes and voice settings never wait for that lock.
 // "On the audio thread" means inside this engine's processBlock, whichever thread that is.
 //
 // Seams for what comes later: the preset manager (browser state, current preset, user
@@ -32,6 +33,7 @@
 #include "common/FunctionCallPostponer.h"
 #include "common/OversampledDspProcess.h"
 #include "common/ParameterGUILinker.h"
+#include "engine/KeyboardHandOver.h"
 #include "engine/LevelMeterSource.h"
 #include "engine/midi/MidiControllerAssignments.h"
 #include "engine/midi/MidiMappingTable.h"
@@ -44,6 +46,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -151,6 +154,11 @@ public:
     // write one note table.
     juce::MidiKeyboardState& getKeyboardState() noexcept { return keyboardState; }
 
+    // On-screen keyboard notes that found the call queue full, or came before the audio
+    // thread had caught up with one that did. Their note-offs still take effect at the
+    // next block; their note-ons are lost.
+    std::uint64_t getNumCallQueueOverflows() const noexcept { return callQueueOverflows.load (std::memory_order_relaxed); }
+
     // Returns every voice to the pool; never waits for the audio thread.
     void stopAllVoices();
     // Clamped to 1..100; every voice stops when the count changes.
@@ -210,22 +218,26 @@ private:
     std::unique_ptr<Quellmark::Parameter::SetValueFunctor> makeSetter (int index);
     std::unique_ptr<Quellmark::Parameter::SetValueFunctor> makeDeviceSetter (int device, int parameter);
 
-    void handleNoteOn (juce::MidiKeyboardState*, int channel, int note, float velocity) override;
-    void handleNoteOff (juce::MidiKeyboardState*, int channel, int note, float velocity) override;
+    void handleNoteOn (juce::MidiKeyboardState* source, int channel, int note, float velocity) override;
+    void handleNoteOff (juce::MidiKeyboardState* source, int channel, int note, float velocity) override;
+    // deliver (controller): 0 the global controller, 1..4 the devices' own.
     template <typename Deliver>
     void routeNote (int channel, const Deliver& deliver);
-    void deliverNote (VoiceManager& controller, int note, float velocity, bool on);
+    void deliverNote (const juce::MidiKeyboardState* source, int controller, int note, float velocity, bool on);
+    VoiceManager& getController (int controller) noexcept;
 
     bool isOnAudioThread() const noexcept;
-    // Prepared, not suspended and not rendering offline: hand changes over instead of
-    // taking the callback lock.
+    // Prepared, not suspended and not rendering offline. Under the callback lock only: the
+    // host writes the suspended flag under it.
     bool isAudioRunning() const noexcept;
     // Applies the voice requests now when that is safe (on the audio thread, or audio
     // stopped); otherwise the next block does.
     void applyVoiceRequestsIfIdle();
-    // Audio is not running: changes the voice lists on this thread, under the callback lock.
+    // When audio is not running, changes the voice lists on this thread under the callback
+    // lock and returns true. False while audio runs, or while the lock is taken (a block is
+    // rendering, or the host is changing state): the caller then hands the change over.
     template <typename Change>
-    void changeVoicesWhileIdle (const Change& change);
+    bool changeVoicesIfIdle (const Change& change);
     void applyHandOvers() noexcept;
     void updateMonophonicFlags();
 
@@ -263,6 +275,8 @@ private:
     std::array<std::unique_ptr<SingleSoundVoiceController>, numDevices> singleControllers;
     LevelMeterSource levelMeter;
     Quellmark::Misc::FunctionCallPostponer postponer;
+    std::unique_ptr<KeyboardHandOver> keyboardHandOver;
+    std::atomic<std::uint64_t> callQueueOverflows { 0 };
 
     // Kept for the preset manager until it exists, so that a state round trip loses nothing.
     juce::String currentPresetPath, activeUserFolder;

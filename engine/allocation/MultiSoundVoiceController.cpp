@@ -32,17 +32,28 @@ void MultiSoundVoiceController::setPitchBend (float value)
 
 void MultiSoundVoiceController::requestVoiceMode (tVoiceAllocationMode newMode)
 {
-    requestedMode.store ((int) newMode, std::memory_order_release);
+    constexpr std::uint32_t modeMask = (1u << modeBits) - 1u;
+    auto request = requestedMode.load (relaxed);
+
+    // The same mode as the latest request is no change; any other counts one more.
+    do
+    {
+        if ((request & modeMask) == (std::uint32_t) newMode)
+            return;
+    } while (! requestedMode.compare_exchange_weak (request, ((request >> modeBits) + 1u) << modeBits | (std::uint32_t) newMode,
+                                                    std::memory_order_release, relaxed));
 }
 
 void MultiSoundVoiceController::applyPendingSettings()
 {
-    const int request = requestedMode.exchange (noModeRequest, std::memory_order_acq_rel);
+    const auto request = requestedMode.load (std::memory_order_acquire);
+    const auto changes = request >> modeBits;
 
-    if (request == noModeRequest || request == (int) mode.load (relaxed))
+    if (changes == appliedModeChanges)
         return;
 
-    mode.store ((tVoiceAllocationMode) request, relaxed);
+    appliedModeChanges = changes;
+    mode.store ((tVoiceAllocationMode) (request & ((1u << modeBits) - 1u)), relaxed);
     revolverPosition = 0;
 }
 

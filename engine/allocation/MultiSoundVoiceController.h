@@ -42,7 +42,8 @@ public:
     // -1..+1, two semitones per unit; voices read it while they render.
     void setPitchBend (float value);
     // Takes effect at the pool's next applyPendingChanges; a change of mode restarts the
-    // revolver at device 1. The engine recomputes the monophonic flags alongside.
+    // revolver at device 1, also when later changes lead back to the mode in effect before
+    // the audio thread sees them. The engine recomputes the monophonic flags alongside.
     void requestVoiceMode (tVoiceAllocationMode mode);
     // The mode in effect.
     tVoiceAllocationMode getVoiceMode() const { return mode.load (std::memory_order_relaxed); }
@@ -90,12 +91,15 @@ private:
     std::array<std::atomic<int>, numSplitPoints> splitPoints;
     std::array<std::atomic<int>, numNotes> noteDevice;
 
-    static constexpr int noModeRequest = -1;
-    std::atomic<int> requestedMode { noModeRequest };
+    // The latest requested mode in the low byte, above it a count of mode changes, in one
+    // word so that mode and count are always read together.
+    static constexpr std::uint32_t modeBits = 8;
+    std::atomic<std::uint32_t> requestedMode { (std::uint32_t) tVoiceAllocationMode::Revolver };
 
     // Audio thread only.
     std::array<int, numDevices> activeCount {}; // this controller's held voices per device
     std::array<int, numDevices> candidates {};
     std::uint32_t randomState;
     unsigned revolverPosition = 0;
+    std::uint32_t appliedModeChanges = 0;
 };

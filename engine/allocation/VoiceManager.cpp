@@ -147,14 +147,19 @@ void VoiceManager::startInSlot (int slot, int note, float velocity, float glideF
     if (! canStart (note, slot))
         return;
 
-    auto* node = pool.takeVoice (*this);
+    bool stolen = false;
+    auto* node = pool.takeVoice (*this, stolen);
 
     if (node == nullptr)
         return;
 
     auto* voice = node->voice.get();
 
-    if (startVoice (voice, note, velocity, false, slot, glideFromNote))
+    // A stolen voice that still sounds carries on from its level and filter state, as a
+    // legato start does: restarting it from silence would cut it off with a click.
+    const bool carryOn = stolen && voice->getState() != Voice::finished;
+
+    if (startVoice (voice, note, velocity, carryOn, slot, glideFromNote))
     {
         voice->note = note;
         voice->slot = slot;

@@ -98,6 +98,8 @@ public:
 
 protected:
     // Binds the voice to a device and starts it; false refuses (the voice goes back).
+    // legato: the voice goes on from its envelope and filter state instead of from silence
+    // (a legato note, or a stolen voice that still sounds).
     virtual bool startVoice (Voice* voice, int note, float velocity, bool legato, int slot, float glideFromNote) = 0;
     // Puts the voice into release; quick selects the 5 ms release.
     virtual void stopVoice (Voice* voice, bool quick) = 0;

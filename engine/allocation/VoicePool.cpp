@@ -191,12 +191,15 @@ void VoiceManager::VoicePool::releaseAllVoices()
 
 VoiceManager::Voice* VoiceManager::VoicePool::getVoice (VoiceManager& requester)
 {
-    auto* node = takeVoice (requester);
+    bool stolen = false;
+    auto* node = takeVoice (requester, stolen);
     return node != nullptr ? node->voice.get() : nullptr;
 }
 
-VoiceManager::VoiceNode* VoiceManager::VoicePool::takeVoice (VoiceManager& requester)
+VoiceManager::VoiceNode* VoiceManager::VoicePool::takeVoice (VoiceManager& requester, bool& stolen)
 {
+    stolen = false;
+
     if (auto* node = freeVoices.front())
     {
         freeVoices.remove (node);
@@ -222,6 +225,7 @@ VoiceManager::VoiceNode* VoiceManager::VoicePool::takeVoice (VoiceManager& reque
 
     donor.forgetVoice (voice);
     donor.voiceFinished (voice);
+    stolen = true;
     return victim;
 }
 

@@ -89,7 +89,8 @@ protected:
 private:
     friend class VoiceManager;
 
-    VoiceNode* takeVoice (VoiceManager& requester);
+    // stolen tells whether the voice came from another note rather than the free list.
+    VoiceNode* takeVoice (VoiceManager& requester, bool& stolen);
     VoiceNode* chooseVictim (VoiceManager& requester) const;
     // Moves the voice to the end of the free list and tells its manager.
     void retire (VoiceNode* node);

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iostream>
 #include <limits>
 #include <memory>
 #include <ostream>
@@ -173,7 +174,27 @@ protected:
         return found;
     }
 
+    // The notes of the voices whose keys are held, ascending (a note on several devices once).
+    std::vector<int> heldNotes() const
+    {
+        std::vector<int> notes;
+        engine->visitVoiceLists ([&notes] (const VoiceManager::Voice& voice, int list)
+        {
+            if (list >= 0 && voice.getState() == VoiceManager::Voice::held)
+                notes.push_back (voice.note);
+        });
+        std::sort (notes.begin(), notes.end());
+        notes.erase (std::unique (notes.begin(), notes.end()), notes.end());
+        return notes;
+    }
+
     void setParameter (int index, float value) { engine->setParameterValue (index, value); }
+
+    void setOnEveryDevice (int parameter, float value)
+    {
+        for (int device = 1; device <= AudioEngine::numDevices; ++device)
+            setParameter (ParameterTable::deviceParameterIndex (device, parameter), value);
+    }
 
     juce::File folder;
     std::unique_ptr<AudioEngine> engine;
@@ -593,6 +614,21 @@ INSTANTIATE_TEST_SUITE_P (AudioEngine, VoiceModes, ::testing::Values (
     ModeRow { "UnisonPlaysAll", unison, { 60 }, { 1, 2, 3, 4 } },
     ModeRow { "RevolverStepsOn", revolver, { 60, 64 }, { 1, 2 } }), rowName);
 
+TEST_F (EngineTest, TwoModeChangesBetweenBlocksStillRestartTheRevolver)
+{
+    setParameter (ParameterTable::voiceModeIndex, revolver);
+    prepare();
+    render (blockSize, midiAt ({ { 0, noteOn (1, 60) }, { 0, noteOn (1, 64) } })); // devices 1 and 2
+    render (blockSize, midiAt ({ { 0, noteOff (1, 60) }, { 0, noteOff (1, 64) } }));
+
+    // Away and back before the audio thread looks: still a change of mode.
+    setParameter (ParameterTable::voiceModeIndex, split);
+    setParameter (ParameterTable::voiceModeIndex, revolver);
+    render (blockSize, midiAt ({ { 0, noteOn (1, 67) } }));
+
+    EXPECT_EQ (activeDevices(), Devices { 1 });
+}
+
 //==============================================================================
 // The on-screen keyboard
 
@@ -685,6 +721,73 @@ TEST_F (EngineTest, QueuedKeyboardNotesKeepTheirOrder)
     EXPECT_EQ (activeDevices(), Devices { 3 });
 }
 
+// The host stops calling processBlock while audio still counts as running, and the
+// on-screen keyboard goes on playing: far more events than the call queue holds.
+class KeyboardOverflow : public EngineTest
+{
+protected:
+    KeyboardOverflow()
+    {
+        prepare();
+        render (blockSize);
+    }
+
+    // A key pressed over and over (each press is a call, though the voices take only the
+    // first), then let go.
+    void floodWithoutBlocks (int note)
+    {
+        auto& keyboard = engine->getKeyboardState();
+        for (int i = 0; i < 400; ++i)
+            keyboard.noteOn (1, note, 0.8f);
+        keyboard.noteOff (1, note, 0.0f);
+    }
+};
+
+TEST_F (KeyboardOverflow, NoNoteOffIsLost)
+{
+    auto& keyboard = engine->getKeyboardState();
+    keyboard.noteOn (1, 60, 0.8f); // queued
+    floodWithoutBlocks (72);
+    keyboard.noteOff (1, 60, 0.0f); // no room for it
+
+    EXPECT_GT (engine->getNumCallQueueOverflows(), 0u);
+
+    render (blockSize);
+    EXPECT_EQ (heldNotes(), std::vector<int> {});
+    EXPECT_EQ (activeDevices(), Devices {});
+}
+
+TEST_F (KeyboardOverflow, KeysHeldByMidiOrOnScreenStayHeld)
+{
+    render (blockSize, midiAt ({ { 0, noteOn (1, 48) } }));
+    auto& keyboard = engine->getKeyboardState();
+    keyboard.noteOn (1, 60, 0.8f); // queued, and held on screen throughout
+    floodWithoutBlocks (72);
+    render (blockSize);
+
+    EXPECT_EQ (heldNotes(), (std::vector<int> { 48, 60 }));
+
+    // Once the queue has room again the keyboard is heard as before.
+    keyboard.noteOff (1, 60, 0.0f);
+    keyboard.noteOn (1, 64, 0.8f);
+    render (blockSize);
+    EXPECT_EQ (heldNotes(), (std::vector<int> { 48, 64 }));
+}
+
+TEST_F (KeyboardOverflow, ARunningQueueCountsNoOverflow)
+{
+    auto& keyboard = engine->getKeyboardState();
+    for (int i = 0; i < 300; ++i)
+    {
+        keyboard.noteOn (1, 60 + i % 12, 0.8f);
+        keyboard.noteOff (1, 60 + i % 12, 0.0f);
+        render (16);
+    }
+
+    EXPECT_EQ (engine->getNumCallQueueOverflows(), 0u);
+    EXPECT_EQ (heldNotes(), std::vector<int> {});
+}
+
 //==============================================================================
 // Stopping voices and the voice count
 
@@ -750,6 +853,154 @@ INSTANTIATE_TEST_SUITE_P (AudioEngine, VoiceCount, ::testing::Values (
     VoiceCountRow { "Forty", 40, 40 },
     VoiceCountRow { "Hundred", 100, 100 },
     VoiceCountRow { "AboveMaximum", 101, 100 }), rowName);
+
+//==============================================================================
+// Preparing again. Hosts prepare again whenever they like, also at the same rate and
+// block size (after releaseResources, on a transport or device restart). The keyboard
+// states start afresh then, so nothing may keep sounding for a key they no longer know.
+
+enum class NoteSource
+{
+    midi,
+    keyboard,
+    queuedKeyboard, // played, but no block ran before the prepare
+};
+
+struct PrepareRow
+{
+    const char* name;
+    NoteSource source;
+    bool releaseFirst;
+    double newRate;
+};
+
+class PrepareAgain : public EngineTest, public ::testing::WithParamInterface<PrepareRow>
+{
+protected:
+    void play (bool on)
+    {
+        if (GetParam().source == NoteSource::midi)
+        {
+            render (blockSize, midiAt ({ { 0, on ? noteOn (1, middleC) : noteOff (1, middleC) } }));
+            return;
+        }
+
+        auto& keyboard = engine->getKeyboardState();
+        on ? keyboard.noteOn (1, middleC, 0.8f) : keyboard.noteOff (1, middleC, 0.0f);
+
+        if (GetParam().source == NoteSource::keyboard || ! on)
+            render (blockSize);
+    }
+};
+
+TEST_P (PrepareAgain, LeavesNoVoiceSoundingAndNoKeyHeld)
+{
+    prepare();
+    render (blockSize);
+    play (true);
+    if (GetParam().source != NoteSource::queuedKeyboard)
+    {
+        ASSERT_EQ (heldNotes(), std::vector<int> { middleC });
+    }
+
+    if (GetParam().releaseFirst)
+        engine->releaseResources();
+    prepare (GetParam().newRate);
+
+    EXPECT_EQ (engine->countSoundingVoices(), 0);
+    render (blockSize);
+    EXPECT_EQ (heldNotes(), std::vector<int> {});
+
+    // The key's release finds nothing to stop, and nothing goes on sounding.
+    play (false);
+    EXPECT_EQ (peak (render (blockSize)), 0.0f);
+
+    // The key plays again: no controller still counts it as down.
+    play (true);
+    render (blockSize);
+    EXPECT_EQ (heldNotes(), std::vector<int> { middleC });
+    EXPECT_EQ (activeDevices(), (Devices { 1, 2, 3, 4 }));
+}
+
+INSTANTIATE_TEST_SUITE_P (AudioEngine, PrepareAgain, ::testing::Values (
+    PrepareRow { "MidiAfterReleaseSameRate", NoteSource::midi, true, defaultRate },
+    PrepareRow { "MidiWithoutReleaseSameRate", NoteSource::midi, false, defaultRate },
+    PrepareRow { "MidiNewRate", NoteSource::midi, true, 48000.0 },
+    PrepareRow { "KeyboardAfterReleaseSameRate", NoteSource::keyboard, true, defaultRate },
+    PrepareRow { "KeyboardWithoutReleaseSameRate", NoteSource::keyboard, false, defaultRate },
+    PrepareRow { "QueuedKeyboardSameRate", NoteSource::queuedKeyboard, true, defaultRate }), rowName);
+
+//==============================================================================
+// Voice stealing: a note that finds every voice busy takes one that still sounds. That
+// must not click: the largest sample-to-sample step in the 5 ms after the steal stays
+// within twice the largest in the 5 ms before. Notes through a half-open filter that
+// tracks the key, at full sustain, so that the new note's own attack is no louder than
+// the notes it interrupts and a cut stands out against the waveform.
+
+struct StealRow
+{
+    const char* name;
+    float oscillatorMode; // normalized: 0.6 saw, 1.0 pulse
+    float voiceMode;
+    int numVoices;
+    std::vector<int> keys;
+    bool releaseFirstKey; // the stolen voice is releasing rather than held
+    int phase;            // samples played before the steal block, to vary where the steal falls
+    int newNote;
+    std::vector<int> expectedHeld;
+};
+
+class VoiceStealing : public EngineTest, public ::testing::WithParamInterface<StealRow> {};
+
+// Largest |x[i] - x[i - 1]| of channel 0 for i in [start, end).
+float largestStep (const juce::AudioBuffer<float>& buffer, int start, int end)
+{
+    float result = 0.0f;
+    for (int i = std::max (1, start); i < end; ++i)
+        result = std::max (result, std::abs (buffer.getSample (0, i) - buffer.getSample (0, i - 1)));
+    return result;
+}
+
+TEST_P (VoiceStealing, AStolenVoiceChangesNoteWithoutAClick)
+{
+    const auto& row = GetParam();
+    setOnEveryDevice (ParameterTable::frequency, 0.3f);
+    setOnEveryDevice (ParameterTable::sustain, 1.0f);
+    setOnEveryDevice (ParameterTable::oscillatorMode, row.oscillatorMode);
+    setParameter (ParameterTable::voiceModeIndex, row.voiceMode);
+    engine->setNumberOfVoices (row.numVoices);
+    prepare();
+
+    juce::MidiBuffer chord;
+    for (const int key : row.keys)
+        chord.addEvent (noteOn (1, key), 0);
+    render (blockSize, chord);
+    renderWithoutMidi ((int) (0.3 * defaultRate) + row.phase); // attack and decay are over
+    if (row.releaseFirstKey)
+    {
+        render (blockSize, midiAt ({ { 0, noteOff (1, row.keys.front()) } }));
+        renderWithoutMidi (4 * blockSize);
+    }
+
+    constexpr int stealAt = 256;
+    const int window = (int) (0.005 * defaultRate);
+    const auto block = render (blockSize, midiAt ({ { stealAt, noteOn (1, row.newNote) } }));
+    ASSERT_EQ (heldNotes(), row.expectedHeld);
+    ASSERT_EQ (engine->countSoundingVoices(), row.numVoices);
+
+    const float before = largestStep (block, stealAt - window, stealAt);
+    const float after = largestStep (block, stealAt, stealAt + window);
+    std::cout << "[ steal    ] largest step after / before: " << after / before << std::endl;
+    EXPECT_GT (before, audible);
+    EXPECT_LE (after, 2.0f * before);
+}
+
+INSTANTIATE_TEST_SUITE_P (AudioEngine, VoiceStealing, ::testing::Values (
+    StealRow { "OneVoicePulse", 1.0f, revolver, 1, { 60 }, false, 0, 55, { 55 } },
+    StealRow { "OneVoicePulseLater", 1.0f, revolver, 1, { 60 }, false, 81, 55, { 55 } },
+    StealRow { "OneVoiceSaw", 0.6f, revolver, 1, { 64 }, false, 81, 59, { 59 } },
+    StealRow { "OneVoiceReleasingPulse", 1.0f, revolver, 1, { 60 }, true, 0, 55, { 55 } },
+    StealRow { "UnisonFifthNotePulse", 1.0f, unison, 16, { 60, 64, 67, 72 }, false, 0, 55, { 55, 64, 67, 72 } }), rowName);
 
 //==============================================================================
 // Mapped MIDI controllers

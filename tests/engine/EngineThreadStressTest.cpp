@@ -1,10 +1,13 @@
 // The whole engine under concurrent use, as hosts and editors drive it: one thread renders
 // blocks with random MIDI while others automate every parameter (through the host objects
 // and through the index API), switch voice mode and monophonic playing, play the on-screen
-// keyboard, stop all voices, change the voice count and restore saved states. Afterwards
-// no sample was non-finite and every voice is in exactly one list. Meant to run under
-// ThreadSanitizer too (tools/run-sanitizers.sh).
+// keyboard, stop all voices, change the voice count and restore saved states; in one row
+// the host also suspends, releases and prepares the engine again and again, rendering
+// under the callback lock as JUCE's hosts do. Afterwards no sample was non-finite and every
+// voice is in exactly one list. Meant to run under ThreadSanitizer too
+// (tools/run-sanitizers.sh).
 
+#include "NamedRows.h"
 #include "ScratchEngine.h"
 #include "engine/AudioEngine.h"
 #include "engine/parameters/ParameterTable.h"
@@ -125,7 +128,16 @@ ListCensus takeCensus (const AudioEngine& engine)
     return census;
 }
 
-class EngineThreadStress : public ::testing::Test, protected ScratchEngine
+struct StressRow
+{
+    const char* name;
+    // A host thread suspends, sometimes releases, and prepares again (mostly at the same
+    // rate) between blocks; the audio thread then renders under the callback lock and
+    // skips blocks while suspended.
+    bool hostRestarts;
+};
+
+class EngineThreadStress : public ::testing::TestWithParam<StressRow>, protected ScratchEngine
 {
 protected:
     EngineThreadStress()
@@ -179,8 +191,9 @@ int countNonFinite (const juce::AudioBuffer<float>& buffer)
     return count;
 }
 
-TEST_F (EngineThreadStress, RendersFiniteAudioAndKeepsEveryVoiceInOneList)
+TEST_P (EngineThreadStress, RendersFiniteAudioAndKeepsEveryVoiceInOneList)
 {
+    const bool hostRestarts = GetParam().hostRestarts;
     const auto states = makeStates();
     std::atomic<int> blocksRendered { 0 };
     std::atomic<int> controlsRunning { 0 };
@@ -264,6 +277,17 @@ TEST_F (EngineThreadStress, RendersFiniteAudioAndKeepsEveryVoiceInOneList)
         }
     }));
 
+    // The host: suspend, perhaps release, prepare, resume.
+    if (hostRestarts)
+        threads.push_back (paced (numBlocks / 20, 15, [this] (Random& random)
+        {
+            engine->suspendProcessing (true);
+            if (random.chance (50))
+                engine->releaseResources();
+            prepare (random.chance (70) ? sampleRate : 44100.0, blockSize);
+            engine->suspendProcessing (false);
+        }));
+
     std::thread audio ([&]
     {
         Random random (10);
@@ -272,7 +296,18 @@ TEST_F (EngineThreadStress, RendersFiniteAudioAndKeepsEveryVoiceInOneList)
         for (int block = 0; block < numBlocks || controlsRunning.load() > 0; ++block)
         {
             auto midi = randomMidi (random);
-            engine->processBlock (buffer, midi);
+            if (hostRestarts)
+            {
+                const juce::ScopedLock lock (engine->getCallbackLock());
+                if (engine->isSuspended())
+                    buffer.clear();
+                else
+                    engine->processBlock (buffer, midi);
+            }
+            else
+            {
+                engine->processBlock (buffer, midi);
+            }
             nonFiniteSamples += countNonFinite (buffer);
             ++blocksRendered;
         }
@@ -306,5 +341,9 @@ TEST_F (EngineThreadStress, RendersFiniteAudioAndKeepsEveryVoiceInOneList)
     EXPECT_GT (peak, 1.0e-3f);
     EXPECT_EQ (takeCensus (*engine).numVisits, engine->getNumberOfVoices());
 }
+
+INSTANTIATE_TEST_SUITE_P (Rows, EngineThreadStress, ::testing::Values (
+    StressRow { "AudioRunsThroughout", false },
+    StressRow { "HostSuspendsReleasesAndPrepares", true }), rowName);
 
 } // namespace

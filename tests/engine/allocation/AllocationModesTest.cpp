@@ -165,6 +165,25 @@ TEST (RevolverModeChange, AChangedModeRestartsAtDeviceOneButTheSameModeDoesNot)
     EXPECT_EQ (next(), 1);
 }
 
+TEST (RevolverModeChange, ChangesThatLeadBackBeforeTheAudioThreadLooksStillRestart)
+{
+    Synth404Rig rig (16);
+    rig.setMode (Mode::Revolver);
+    for (int note : { 40, 41 })
+    {
+        rig.multi.noteOn (note, 1.0f);
+        rig.multi.noteOff (note);
+    }
+
+    rig.multi.requestVoiceMode (Mode::Split);
+    rig.multi.requestVoiceMode (Mode::Revolver);
+    rig.pool.applyPendingChanges();
+    rig.multi.noteOn (42, 1.0f);
+
+    EXPECT_EQ (rig.multi.getVoiceMode(), Mode::Revolver);
+    EXPECT_EQ (rig.multi.getNoteDevice (42), 0);
+}
+
 // Chord modes: the keys 60, 62, ... are pressed out of order and all held; the devices
 // follow the keys' pitch order.
 struct ChordRow

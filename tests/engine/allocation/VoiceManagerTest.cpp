@@ -141,6 +141,55 @@ TEST (VoiceManagerRefusal, ANoteThatCannotStartStealsNothing)
     EXPECT_EQ (manager.activeIds(), (Ids { 0, 1 }));
 }
 
+// A stolen voice that still sounds goes on from where it is (a legato start); only a
+// silent one starts afresh. Voices 0 and 1 hold 60 and 64; 67 steals voice 0.
+struct StolenRow
+{
+    const char* name;
+    int victimState;
+    Calls expected;
+};
+
+void PrintTo (const StolenRow& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+class VoiceManagerStealing : public ::testing::TestWithParam<StolenRow>
+{
+};
+
+TEST_P (VoiceManagerStealing, OnlyASilentVictimRestartsFromSilence)
+{
+    OneManager fixture (2, { 60, 64 });
+    auto& [pool, manager] = fixture;
+    pool.voice (0).state = GetParam().victimState;
+
+    manager.noteOn (67, 1.0f);
+
+    EXPECT_EQ (manager.calls, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Rows, VoiceManagerStealing,
+    ::testing::Values (
+        StolenRow { "HeldVictimCarriesOn", Voice::held,
+                    { stopped (0, true), finishedCall (0), started (0, 67, 1.0f, true, 0, 64.0f) } },
+        StolenRow { "SilentVictimStartsAfresh", Voice::finished, { finishedCall (0), started (0, 67, 1.0f, false, 0, 64.0f) } }),
+    [] (const auto& info) { return std::string (info.param.name); });
+
+TEST (VoiceManagerStealing, AVoiceFromTheFreeListStartsAfreshThoughItWasCutOffSounding)
+{
+    OneManager fixture (2, { 60, 64 });
+    auto& [pool, manager] = fixture;
+    pool.releaseAllVoices(); // both back on the free list, releasing quickly but no longer heard
+    manager.calls.clear();
+
+    manager.noteOn (67, 1.0f);
+
+    EXPECT_EQ (manager.calls, (Calls { started (0, 67, 1.0f, false, 0, -1.0f) }));
+}
+
 TEST (VoiceManagerLifetime, DestructionHandsTheVoicesBackToTheEndOfTheFreeList)
 {
     FakePool pool;
