@@ -7,6 +7,8 @@
 #include "engine/AudioEngine.h"
 #include "engine/parameters/ParameterTable.h"
 
+#include "ScratchFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -127,12 +129,10 @@ void expectSame (const Snapshot& expected, const Snapshot& actual)
 class AudioEngineState : public ::testing::Test
 {
 protected:
-    ~AudioEngineState() override { root.deleteRecursively(); }
-
     // Each engine reads the settings of an empty folder of its own: default controllers.
     std::unique_ptr<AudioEngine> makeEngine()
     {
-        return std::make_unique<AudioEngine> (root.getChildFile ("settings" + juce::String (++numEngines)));
+        return std::make_unique<AudioEngine> (scratch / ("settings" + juce::String (++numEngines)));
     }
 
     // Values that differ from every default and from each other.
@@ -164,7 +164,7 @@ protected:
     }
 
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
-    const juce::File root = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("ZarnEngineStateTest", {}, false);
+    const ScratchFolder scratch { "ZarnEngineStateTest" };
     int numEngines = 0;
 };
 

@@ -6,6 +6,7 @@
 #include "engine/parameters/ParameterTable.h"
 
 #include "NamedRows.h"
+#include "ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -115,17 +116,8 @@ class EngineTest : public ::testing::Test
 {
 protected:
     EngineTest()
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("ZarnAudioEngineTest", {}, false)
-                      .getChildFile ("Quellmark")),
-          engine (makeEngine())
+        : engine (makeEngine())
     {
-    }
-
-    ~EngineTest() override
-    {
-        engine.reset();
-        folder.getParentDirectory().deleteRecursively();
     }
 
     std::unique_ptr<AudioEngine> makeEngine() const { return std::make_unique<AudioEngine> (folder); }
@@ -175,7 +167,8 @@ protected:
 
     void setParameter (int index, float value) { engine->setParameterValue (index, value); }
 
-    juce::File folder;
+    const ScratchFolder scratch { "ZarnAudioEngineTest" }; // outlives the engine
+    const juce::File folder = scratch / "Quellmark";
     std::unique_ptr<AudioEngine> engine;
 };
 

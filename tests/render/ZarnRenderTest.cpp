@@ -1,5 +1,6 @@
 #include "MidiFileEvents.h"
 #include "RenderOptions.h"
+#include "ScratchFolder.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -14,15 +15,6 @@ juce::StringArray words (const char* commandLine)
 {
     return juce::StringArray::fromTokens (commandLine, " ", "");
 }
-
-// A folder for one test's files, removed afterwards.
-struct ScratchFolder
-{
-    const juce::File folder = juce::File::createTempFile ("zarn-render-test");
-    ScratchFolder() { folder.createDirectory(); }
-    ~ScratchFolder() { folder.deleteRecursively(); }
-    juce::File operator/ (const char* name) const { return folder.getChildFile (name); }
-};
 
 void writeMidiFile (const juce::File& file, const juce::MidiFile& midi)
 {
@@ -138,7 +130,7 @@ TEST (RenderOptions, RefusesBadInputWithOneLine)
 
 TEST (MidiFileEvents, FormatOneWithTempoChangesInSeconds)
 {
-    const ScratchFolder scratch;
+    const ScratchFolder scratch ("zarn-render-test");
     writeMidiFile (scratch / "chords.mid", chordsWithTempoChange());
 
     MidiFileEvents events;
@@ -164,7 +156,7 @@ TEST (MidiFileEvents, FormatOneWithTempoChangesInSeconds)
 
 TEST (ZarnRenderProgram, EveryAllocationModeRendersChordsThatEndInSilence)
 {
-    const ScratchFolder scratch;
+    const ScratchFolder scratch ("zarn-render-test");
     writeMidiFile (scratch / "chords.mid", chordsWithTempoChange());
 
     // Voice_Mode steps: Unison, Split, Revolver, Random, Chord (Blow), Chord (Grow).
@@ -196,7 +188,7 @@ TEST (ZarnRenderProgram, EveryAllocationModeRendersChordsThatEndInSilence)
 
 TEST (ZarnRenderProgram, BenchLineAndClearErrors)
 {
-    const ScratchFolder scratch;
+    const ScratchFolder scratch ("zarn-render-test");
     writeMidiFile (scratch / "chords.mid", chordsWithTempoChange());
     (scratch / "broken.mid").replaceWithText ("not midi");
     const auto in = (scratch / "chords.mid").getFullPathName();

@@ -7,6 +7,7 @@
 #include <juce_events/juce_events.h>
 
 #include "NamedRows.h"
+#include "ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -20,21 +21,10 @@ namespace
 using juce::MidiMessage;
 using Quellmark::Misc::ApplicationPropertiesUser;
 
-// A settings folder of its own per test; the real home is never touched.
+// A settings folder of its own per test and process; the real home is never touched.
 class SettingsTest : public ::testing::Test
 {
 protected:
-    SettingsTest()
-    {
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                     .getNonexistentChildFile ("ZarnSettingsTest", {}, false)
-                     .getChildFile ("Quellmark");
-    }
-
-    ~SettingsTest() override
-    {
-        folder.getParentDirectory().deleteRecursively();
-    }
 
     juce::File settingsFile() const { return folder.getChildFile ("Zarn.prop"); }
 
@@ -67,7 +57,8 @@ protected:
     }
 
     juce::ScopedJuceInitialiser_GUI juce;
-    juce::File folder;
+    const ScratchFolder scratch { "ZarnSettingsTest" };
+    const juce::File folder = scratch / "Quellmark";
     ParameterTable parameters;
     MidiMappingTable table;
     MidiControllerAssignments assignments { table, parameters };
