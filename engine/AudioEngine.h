@@ -126,6 +126,10 @@ public:
     void setPresetData (const juce::MemoryBlock& data);
     juce::String getDefaultPresetName() const;
 
+    // Whether a document is one of the engine's own: preset data or an engine state (root
+    // tags compared ignoring case).
+    static bool isEngineDocument (const juce::XmlElement& root);
+
     // The current preset's changed mark: set by parameter changes below 92.
     bool isPresetChanged() const noexcept { return presetChanged.load (std::memory_order_relaxed); }
     void setPresetChanged (bool changed) noexcept { presetChanged.store (changed, std::memory_order_relaxed); }
@@ -221,6 +225,8 @@ private:
 
     std::unique_ptr<juce::XmlElement> createPresetXml() const;
     void applyPresetXml (const juce::XmlElement& root);
+    // What setPresetData does with a parsed document.
+    void applyPresetDocument (const juce::XmlElement& root);
     void applyStateXml (const juce::XmlElement& root);
 
     juce::MidiKeyboardState keyboardState;  // on-screen keyboard, message thread

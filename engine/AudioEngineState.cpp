@@ -104,12 +104,19 @@ void AudioEngine::getPresetData (juce::MemoryBlock& destination)
 
 void AudioEngine::setPresetData (const juce::MemoryBlock& data)
 {
-    const auto root = Quellmark::Misc::readStateBlob (data.getData(), data.getSize());
-    if (root == nullptr)
-        return;
+    if (const auto root = Quellmark::Misc::readStateBlob (data.getData(), data.getSize()))
+        applyPresetDocument (*root);
+}
 
-    applyPresetXml (*root);
+void AudioEngine::applyPresetDocument (const juce::XmlElement& root)
+{
+    applyPresetXml (root);
     updateHostDisplay();
+}
+
+bool AudioEngine::isEngineDocument (const juce::XmlElement& root)
+{
+    return root.getTagName().equalsIgnoreCase (presetTag) || root.getTagName().equalsIgnoreCase (stateTag);
 }
 
 juce::String AudioEngine::getDefaultPresetName() const
@@ -146,11 +153,15 @@ void AudioEngine::setStateInformation (const void* data, int sizeInBytes)
     if (data == nullptr || sizeInBytes <= 0)
         return;
 
-    // A preset blob is a state too: it restores the preset data and nothing else.
-    setPresetData (juce::MemoryBlock (data, (size_t) sizeInBytes));
-
+    // Parsed once: the document is read as preset data, then as a state.
     const auto root = Quellmark::Misc::readStateBlob (data, (size_t) sizeInBytes);
-    if (root != nullptr && root->getTagName().equalsIgnoreCase (stateTag))
+    if (root == nullptr)
+        return;
+
+    // A preset blob is a state too: it restores the preset data and nothing else.
+    applyPresetDocument (*root);
+
+    if (root->getTagName().equalsIgnoreCase (stateTag))
         applyStateXml (*root);
 }
 
