@@ -67,13 +67,14 @@ ApplicationPropertiesUser::ApplicationPropertiesUser (const juce::File& settings
         return;
 
     if (! isValidFile() && settingsFile.getSize() > 0)
-        setAsideFile = moveAside (settingsFile);
-
-    // JUCE parses every value as XML when it saves, and users parse theirs (device settings),
-    // so a value the parser cannot take would crash a later save; escaped in an attribute, it
-    // passed the check of the file.
-    if (! valuesAreSafeToParse())
     {
+        setAsideFile = moveAside (settingsFile);
+    }
+    else if (! valuesAreSafeToParse())
+    {
+        // JUCE parses every value as XML when it saves, and users parse theirs (device
+        // settings), so a value the parser cannot take would crash a later save; escaped in
+        // an attribute, it passed the check of the file.
         setAsideFile = moveAside (settingsFile);
         getAllProperties().clear(); // quietly: nothing to save, and no timer from this thread
     }

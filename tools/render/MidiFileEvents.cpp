@@ -26,6 +26,13 @@ struct TempoChange
     double secondsPerQuarter = 0.5;
 };
 
+// Ticks per quarter note (tempo changes apply), or SMPTE ticks per second (they do not).
+struct TimeDivision
+{
+    int ticksPerQuarter = 0;
+    double smpteTicksPerSecond = 0.0;
+};
+
 struct Content
 {
     std::vector<FileEvent> events; // track by track, each in file order
@@ -109,12 +116,20 @@ bool startsWith (const ByteCursor& cursor, const char* tag)
     return cursor.remaining() >= 4 && std::equal (tag, tag + 4, cursor.position());
 }
 
-// The "MThd" chunk, possibly inside a RIFF (RMID) wrapper; leaves the cursor after it.
-bool readHeader (ByteCursor& cursor, int& numTracks, double& ticksPerSecond, int& ticksPerQuarter, juce::String& reason)
+// An RMID file wraps the MIDI file in RIFF chunks; its header follows within a few words.
+void skipRiffWrapper (ByteCursor& cursor)
 {
-    if (startsWith (cursor, "RIFF"))
-        for (int word = 0; word < 8 && ! startsWith (cursor, "MThd") && cursor.skip (4); ++word) {}
+    if (! startsWith (cursor, "RIFF"))
+        return;
+    for (int word = 0; word < 8 && ! startsWith (cursor, "MThd"); ++word)
+        if (! cursor.skip (4))
+            return;
+}
 
+// The "MThd" chunk; leaves the cursor after it.
+bool readHeader (ByteCursor& cursor, int& numTracks, TimeDivision& timeDivision, juce::String& reason)
+{
+    skipRiffWrapper (cursor);
     juce::uint32 length = 0, format = 0, tracks = 0, division = 0;
     if (! startsWith (cursor, "MThd") || ! cursor.skip (4) || ! cursor.read (4, length) || length < 6
         || ! cursor.read (2, format) || ! cursor.read (2, tracks) || ! cursor.read (2, division) || ! cursor.skip (length - 6))
@@ -128,8 +143,7 @@ bool readHeader (ByteCursor& cursor, int& numTracks, double& ticksPerSecond, int
 
     if ((division & 0x8000) == 0)
     {
-        ticksPerQuarter = (int) division;
-        ticksPerSecond = 0.0;
+        timeDivision = { (int) division, 0.0 };
         return division != 0 || refuse (reason, "has a time division of 0 ticks per quarter note");
     }
 
@@ -141,8 +155,7 @@ bool readHeader (ByteCursor& cursor, int& numTracks, double& ticksPerSecond, int
         return refuse (reason, "has an SMPTE time division of " + juce::String (frames) + " frames per second; only 24, 25, 29.97 and 30 exist");
     if (ticksPerFrame == 0)
         return refuse (reason, "has an SMPTE time division of 0 ticks per frame");
-    ticksPerQuarter = 0;
-    ticksPerSecond = framesPerSecond * ticksPerFrame;
+    timeDivision = { 0, framesPerSecond * ticksPerFrame };
     return true;
 }
 
@@ -153,7 +166,7 @@ bool readMetaEvent (ByteCursor& cursor, juce::int64 tick, Content& content, bool
     juce::uint32 type = 0, length = 0;
     bool tooLong = false;
     if (! cursor.read (1, type) || ! cursor.readVariableLength (length, tooLong))
-        return refuse (reason, tooLong ? "a meta event length longer than four bytes" : cutOff);
+        return refuse (reason, tooLong ? "a length longer than four bytes" : cutOff);
 
     const auto* data = cursor.position();
     if (! cursor.skip (length))
@@ -192,6 +205,40 @@ bool readChannelMessage (ByteCursor& cursor, int status, juce::int64 tick, Conte
     return true;
 }
 
+// Data that follows its variable length (system exclusive: nothing the renderer plays).
+bool skipSized (ByteCursor& cursor, juce::String& reason)
+{
+    juce::uint32 length = 0;
+    bool tooLong = false;
+    if (! cursor.readVariableLength (length, tooLong))
+        return refuse (reason, tooLong ? "a length longer than four bytes" : cutOff);
+    return cursor.skip (length) || refuse (reason, cutOff);
+}
+
+// One event after its delta time. A data byte where the status belongs continues the last
+// channel status (running status).
+bool readEvent (ByteCursor& track, juce::int64 tick, int& runningStatus, Content& content, bool& endOfTrack, juce::String& reason)
+{
+    juce::uint8 status = 0;
+    if (! track.peek (status))
+        return refuse (reason, cutOff);
+    if (status < 0x80)
+        return runningStatus != 0 ? readChannelMessage (track, runningStatus, tick, content, reason)
+                                  : refuse (reason, "a data byte where a status byte belongs");
+
+    track.skip (1);
+    if (status < 0xf0)
+    {
+        runningStatus = status;
+        return readChannelMessage (track, status, tick, content, reason);
+    }
+    if (status == 0xff)
+        return readMetaEvent (track, tick, content, endOfTrack, reason);
+    if (status == 0xf0 || status == 0xf7)
+        return skipSized (track, reason);
+    return refuse (reason, "a system message 0x" + juce::String::toHexString ((int) status) + ", which files cannot hold,");
+}
+
 bool readTrack (ByteCursor track, Content& content, juce::String& reason)
 {
     juce::int64 tick = 0;
@@ -203,39 +250,8 @@ bool readTrack (ByteCursor track, Content& content, juce::String& reason)
         if (! track.readVariableLength (delta, tooLong))
             return refuse (reason, tooLong ? "a delta time longer than four bytes" : cutOff);
         tick += delta;
-
-        juce::uint8 status = 0;
-        if (! track.peek (status))
-            return refuse (reason, cutOff);
-        if (status < 0x80)
-        {
-            if (runningStatus == 0)
-                return refuse (reason, "a data byte where a status byte belongs");
-            if (! readChannelMessage (track, runningStatus, tick, content, reason))
-                return false;
-            continue;
-        }
-
-        track.skip (1);
-        if (status < 0xf0)
-        {
-            runningStatus = status;
-            if (! readChannelMessage (track, status, tick, content, reason))
-                return false;
-        }
-        else if (status == 0xff)
-        {
-            if (! readMetaEvent (track, tick, content, endOfTrack, reason))
-                return false;
-        }
-        else if (status == 0xf0 || status == 0xf7)
-        {
-            juce::uint32 length = 0; // system exclusive: nothing the renderer plays
-            if (! track.readVariableLength (length, tooLong) || ! track.skip (length))
-                return refuse (reason, cutOff);
-        }
-        else
-            return refuse (reason, "a system message 0x" + juce::String::toHexString ((int) status) + ", which files cannot hold,");
+        if (! readEvent (track, tick, runningStatus, content, endOfTrack, reason))
+            return false;
     }
     return true;
 }
@@ -287,8 +303,10 @@ std::vector<FileEvent> inDeliveryOrder (std::vector<FileEvent> events)
 class TickClock
 {
 public:
-    TickClock (std::vector<TempoChange> changes, int quarterTicks, double smpteTicksPerSecond)
-        : tempos (std::move (changes)), ticksPerQuarter (quarterTicks), ticksPerSecond (smpteTicksPerSecond)
+    TickClock (std::vector<TempoChange> changes, TimeDivision timeDivision)
+        : tempos (std::move (changes)),
+          ticksPerQuarter (timeDivision.ticksPerQuarter),
+          smpteTicksPerSecond (timeDivision.smpteTicksPerSecond)
     {
         std::stable_sort (tempos.begin(), tempos.end(), [] (const auto& a, const auto& b) { return a.tick < b.tick; });
     }
@@ -297,7 +315,7 @@ public:
     double secondsAt (juce::int64 tick)
     {
         if (ticksPerQuarter == 0)
-            return (double) tick / ticksPerSecond;
+            return (double) tick / smpteTicksPerSecond;
 
         for (; next < tempos.size() && tempos[next].tick <= tick; ++next)
         {
@@ -311,7 +329,7 @@ public:
 private:
     std::vector<TempoChange> tempos;
     const int ticksPerQuarter;
-    const double ticksPerSecond;
+    const double smpteTicksPerSecond;
     size_t next = 0;
     juce::int64 lastTick = 0;
     double seconds = 0.0;
@@ -326,14 +344,14 @@ bool parseMidiFile (const void* data, size_t size, MidiFileEvents& result, juce:
 
     const auto* bytes = static_cast<const juce::uint8*> (data);
     ByteCursor cursor (bytes, bytes + size);
-    int numTracks = 0, ticksPerQuarter = 0;
-    double ticksPerSecond = 0.0;
+    int numTracks = 0;
+    TimeDivision timeDivision;
     Content content;
-    if (! readHeader (cursor, numTracks, ticksPerSecond, ticksPerQuarter, reason) || ! readTracks (cursor, numTracks, content, reason))
+    if (! readHeader (cursor, numTracks, timeDivision, reason) || ! readTracks (cursor, numTracks, content, reason))
         return false;
 
     const auto events = inDeliveryOrder (std::move (content.events));
-    TickClock clock (std::move (content.tempos), ticksPerQuarter, ticksPerSecond);
+    TickClock clock (std::move (content.tempos), timeDivision);
     result = {};
     for (const auto& event : events)
         result.events.addEvent (juce::MidiMessage (event.bytes.data(), event.size(), clock.secondsAt (event.tick)));
