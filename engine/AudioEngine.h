@@ -225,8 +225,6 @@ private:
 
     std::unique_ptr<juce::XmlElement> createPresetXml() const;
     void applyPresetXml (const juce::XmlElement& root);
-    // What setPresetData does with a parsed document.
-    void applyPresetDocument (const juce::XmlElement& root);
     void applyStateXml (const juce::XmlElement& root);
 
     juce::MidiKeyboardState keyboardState;  // on-screen keyboard, message thread

@@ -104,13 +104,11 @@ void AudioEngine::getPresetData (juce::MemoryBlock& destination)
 
 void AudioEngine::setPresetData (const juce::MemoryBlock& data)
 {
-    if (const auto root = Quellmark::Misc::readStateBlob (data.getData(), data.getSize()))
-        applyPresetDocument (*root);
-}
+    const auto root = Quellmark::Misc::readStateBlob (data.getData(), data.getSize());
+    if (root == nullptr)
+        return;
 
-void AudioEngine::applyPresetDocument (const juce::XmlElement& root)
-{
-    applyPresetXml (root);
+    applyPresetXml (*root);
     updateHostDisplay();
 }
 
@@ -153,13 +151,14 @@ void AudioEngine::setStateInformation (const void* data, int sizeInBytes)
     if (data == nullptr || sizeInBytes <= 0)
         return;
 
-    // Parsed once: the document is read as preset data, then as a state.
+    // Parsed once, then read as setPresetData reads it and, when it is a state, as a state.
     const auto root = Quellmark::Misc::readStateBlob (data, (size_t) sizeInBytes);
     if (root == nullptr)
         return;
 
     // A preset blob is a state too: it restores the preset data and nothing else.
-    applyPresetDocument (*root);
+    applyPresetXml (*root);
+    updateHostDisplay();
 
     if (root->getTagName().equalsIgnoreCase (stateTag))
         applyStateXml (*root);
