@@ -22,15 +22,31 @@ juce::File moveAside (const juce::File& settingsFile)
     return settingsFile.moveFileTo (target) ? target : juce::File();
 }
 
-// Text that would hang or mislead JUCE's parser goes aside before the parser sees it.
+// Our settings are XML text. JUCE reads a file that starts with "PROP" or "CPRP" as binary
+// properties instead, unpacking and keeping values that no check would see; a 0 byte ends
+// its reading of text early.
+bool isTrustworthyText (const juce::MemoryBlock& bytes)
+{
+    const std::string_view text (static_cast<const char*> (bytes.getData()), bytes.getSize());
+    const auto magic = text.substr (0, 4);
+    return magic != "PROP" && magic != "CPRP" && text.find ('\0') == std::string_view::npos
+           && isSafeToParseAsXml (text);
+}
+
+// Text that would hang, crash or mislead JUCE's parser goes aside before the parser sees it;
+// so does a file too large to be ours, unread. Anything but a file (a folder, say) is no
+// settings file at all and stays where it is.
 juce::File moveAsideIfUnsafe (const juce::File& settingsFile)
 {
-    juce::MemoryBlock bytes;
-    if (! settingsFile.existsAsFile() || ! settingsFile.loadFileAsData (bytes))
+    if (! settingsFile.existsAsFile())
         return {};
+    if (settingsFile.getSize() > (juce::int64) maxXmlTextBytes)
+        return moveAside (settingsFile);
 
-    const std::string_view text (static_cast<const char*> (bytes.getData()), bytes.getSize());
-    return Quellmark::Misc::isSafeToParseAsXml (text) ? juce::File() : moveAside (settingsFile);
+    juce::MemoryBlock bytes;
+    if (! settingsFile.loadFileAsData (bytes))
+        return {};
+    return isTrustworthyText (bytes) ? juce::File() : moveAside (settingsFile);
 }
 } // namespace
 
@@ -47,8 +63,29 @@ ApplicationPropertiesUser::ApplicationPropertiesUser (const juce::File& settings
     : juce::PropertiesFile (settingsFile, makeOptions (applicationName)),
       setAsideFile (std::move (movedBeforeReading))
 {
-    if (setAsideFile == juce::File() && ! isValidFile() && settingsFile.getSize() > 0)
+    if (setAsideFile != juce::File() || ! settingsFile.existsAsFile())
+        return;
+
+    if (! isValidFile() && settingsFile.getSize() > 0)
+    {
         setAsideFile = moveAside (settingsFile);
+    }
+    else if (! valuesAreSafeToParse())
+    {
+        // JUCE parses every value as XML when it saves, and users parse theirs (device
+        // settings), so a value the parser cannot take would crash a later save; escaped in
+        // an attribute, it passed the check of the file.
+        setAsideFile = moveAside (settingsFile);
+        getAllProperties().clear(); // quietly: nothing to save, and no timer from this thread
+    }
+}
+
+bool ApplicationPropertiesUser::valuesAreSafeToParse()
+{
+    for (const auto& value : getAllProperties().getAllValues())
+        if (! isSafeToParseAsXml (value.toStdString()))
+            return false;
+    return true;
 }
 
 ApplicationPropertiesUser::~ApplicationPropertiesUser() = default;

@@ -5,10 +5,12 @@
 // with case). Every user opens its own instance for as long as it needs one.
 //
 // The folder is a parameter so that tests and tools never touch the real home; the
-// product passes getUserSettingsFolder(). A file that exists but cannot be read, or that
-// JUCE's parser cannot be trusted with, is moved aside (to a sibling
+// product passes getUserSettingsFolder(). A file that exists but cannot be read, that is
+// larger than any settings file of ours (maxXmlTextBytes), or that JUCE's parser cannot be
+// trusted with (in itself or in one of its values) is moved aside (to a sibling
 // "<name>.prop.unreadable", numbered if taken) before anything could overwrite it, and the
-// settings start from their defaults.
+// settings start from their defaults. Something that is not a file, such as a folder of
+// that name, is left alone: the settings start from their defaults and are not saved.
 //
 // Reading works on any thread; change values on the message thread, since a change
 // starts the juce::Timer of the delayed save.
@@ -38,6 +40,8 @@ public:
 
 private:
     ApplicationPropertiesUser (const juce::File& settingsFile, const juce::String& applicationName, juce::File movedBeforeReading);
+
+    bool valuesAreSafeToParse();
 
     juce::File setAsideFile;
 

@@ -32,14 +32,12 @@ std::unique_ptr<juce::XmlElement> readStateBlob (const void* data, size_t sizeIn
     const auto length = (juce::int32) juce::ByteOrder::littleEndianInt (bytes + 4);
     if (length <= 0)
         return nullptr;
-    const size_t textBytes = std::min ((size_t) length, sizeInBytes - 8);
-
-    // The text ends at its first 0 byte, as the string made from it does.
-    std::string_view text (bytes + 8, textBytes);
-    text = text.substr (0, text.find ('\0'));
-    if (! isSafeToParseAsXml (text))
+    const std::string_view span (bytes + 8, std::min ((size_t) length, sizeInBytes - 8));
+    if (! isSafeToParseAsXml (span))
         return nullptr;
 
+    // The text ends at its first 0 byte, as the string made from it does.
+    const auto text = span.substr (0, span.find ('\0'));
     return juce::parseXML (juce::String::fromUTF8 (text.data(), (int) text.size()));
 }
 

@@ -142,6 +142,10 @@ public:
     void setPresetData (const juce::MemoryBlock& data);
     juce::String getDefaultPresetName() const;
 
+    // Whether a document is one of the engine's own: preset data or an engine state (root
+    // tags compared ignoring case).
+    static bool isEngineDocument (const juce::XmlElement& root);
+
     // The current preset's changed mark: set by parameter changes below 92.
     bool isPresetChanged() const noexcept { return presetChanged.load (std::memory_order_relaxed); }
     void setPresetChanged (bool changed) noexcept { presetChanged.store (changed, std::memory_order_relaxed); }

@@ -95,6 +95,11 @@ void AudioEngine::setPresetData (const juce::MemoryBlock& data)
     announceParameterValues();
 }
 
+bool AudioEngine::isEngineDocument (const juce::XmlElement& root)
+{
+    return root.getTagName().equalsIgnoreCase (presetTag) || root.getTagName().equalsIgnoreCase (stateTag);
+}
+
 juce::String AudioEngine::getDefaultPresetName() const
 {
     return "New Preset";
@@ -129,15 +134,19 @@ void AudioEngine::setStateInformation (const void* data, int sizeInBytes)
     if (data == nullptr || sizeInBytes <= 0)
         return;
 
-    // A preset blob is a state too: it restores the preset data and nothing else.
-    setPresetData (juce::MemoryBlock (data, (size_t) sizeInBytes));
-
+    // Parsed once, then read as setPresetData reads it and, when it is a state, as a state.
     const auto root = Quellmark::Misc::readStateBlob (data, (size_t) sizeInBytes);
-    if (root != nullptr && root->getTagName().equalsIgnoreCase (stateTag))
-    {
+    if (root == nullptr)
+        return;
+
+    // A preset blob is a state too: it restores the preset data and nothing else.
+    applyPresetXml (*root);
+    updateHostDisplay();
+
+    if (root->getTagName().equalsIgnoreCase (stateTag))
         applyStateXml (*root);
-        announceParameterValues();
-    }
+
+    announceParameterValues();
 }
 
 void AudioEngine::applyStateXml (const juce::XmlElement& root)

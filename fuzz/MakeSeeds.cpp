@@ -1,6 +1,7 @@
 // Writes the starting corpus of the fuzz targets into a folder:
 //   state/   blobs of a fresh engine and of engines with every record at 0 and at 1,
-//            once per reader mode (see FuzzInput.h), and inputs that once failed;
+//            once per reader mode (see FuzzInput.h), deeply nested states, and inputs
+//            that once failed;
 //   midi/    short event sequences: notes, controllers, pitch bend, sysex, running status;
 //   state.dict  the names the XML readers look for, as a libFuzzer dictionary.
 // Made from the engine itself, so the seeds follow the parameter table.
@@ -9,6 +10,8 @@
 
 #include "FuzzInput.h"
 #include "FuzzRig.h"
+
+#include "common/XmlTextCheck.h"
 
 #include <cstdio>
 #include <initializer_list>
@@ -48,6 +51,28 @@ bool writeStateSeeds (const juce::File& folder, const juce::String& prefix, Audi
         && writeSeed (folder, prefix + "-state-wrapped", (std::uint8_t) StateMode::wrappedState, stateText.getData(), stateText.getSize())
         && writeSeed (folder, prefix + "-preset-wrapped", (std::uint8_t) StateMode::wrappedPreset, presetText.getData(), presetText.getSize())
         && writeSeed (folder, prefix + "-preset-raw", (std::uint8_t) StateMode::rawPreset, preset.getData(), preset.getSize());
+}
+
+// States with elements nested inside the preset data: at the deepest level the readers
+// take, and far beyond it (deep enough that JUCE's recursive parser, instrumented, would run
+// out of stack), within the 64 KB that run-fuzz.sh lets inputs grow to.
+bool writeNestedSeeds (const juce::File& folder)
+{
+    const auto stateAround = [] (int levels)
+    {
+        juce::String inner;
+        for (int i = 0; i < levels; ++i)
+            inner << "<x>";
+        for (int i = 0; i < levels; ++i)
+            inner << "</x>";
+        return "<ZARN_Plugin_State MasterVolume=\"0.5\"><ZARN_Preset Glide_1=\"0.5\">" + inner + "</ZARN_Preset></ZARN_Plugin_State>";
+    };
+
+    const auto atBound = stateAround (Quellmark::Misc::maxXmlNestingDepth - 2);
+    const auto deep = stateAround (9000);
+    jassert (deep.getNumBytesAsUTF8() < 65535);
+    return writeSeed (folder, "nested-at-bound", (std::uint8_t) ZarnFuzz::StateMode::wrappedState, atBound.toRawUTF8(), atBound.getNumBytesAsUTF8())
+        && writeSeed (folder, "regression-nested-deep", (std::uint8_t) ZarnFuzz::StateMode::wrappedState, deep.toRawUTF8(), deep.getNumBytesAsUTF8());
 }
 
 bool writeDictionary (const juce::File& file, AudioEngine& engine)
@@ -146,6 +171,8 @@ int main (int argc, char* argv[])
                     utf8LeadAtEnd, sizeof utf8LeadAtEnd - 1)
       && writeSeed (stateFolder, "regression-instruction-before-text", (std::uint8_t) ZarnFuzz::StateMode::wrappedState,
                     instructionBeforeText, sizeof instructionBeforeText - 1);
+
+    ok = ok && writeNestedSeeds (stateFolder);
 
     ok = ok && writeMidiSeeds (midiFolder);
     if (! ok)

@@ -66,6 +66,10 @@ for target in $targets; do
     if [[ -f "$seeds/$target.dict" ]]; then
         options+=(-dict="$seeds/$target.dict")
     fi
+    if [[ "$target" == state ]]; then
+        # Room for the nested seeds and for nesting far beyond what the readers take.
+        options+=(-max_len=65536)
+    fi
 
     echo "== zarn_fuzz_$target for ${seconds}s (log: $log)"
     status=0

@@ -4,8 +4,11 @@
 // trips and by what damaged or partial blobs may and may not change.
 
 #include "common/StateBlob.h"
+#include "common/XmlTextCheck.h"
 #include "engine/AudioEngine.h"
 #include "engine/parameters/ParameterTable.h"
+
+#include "ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -127,12 +130,10 @@ void expectSame (const Snapshot& expected, const Snapshot& actual)
 class AudioEngineState : public ::testing::Test
 {
 protected:
-    ~AudioEngineState() override { root.deleteRecursively(); }
-
     // Each engine reads the settings of an empty folder of its own: default controllers.
     std::unique_ptr<AudioEngine> makeEngine()
     {
-        return std::make_unique<AudioEngine> (root.getChildFile ("settings" + juce::String (++numEngines)));
+        return std::make_unique<AudioEngine> (scratch / ("settings" + juce::String (++numEngines)));
     }
 
     // Values that differ from every default and from each other.
@@ -164,7 +165,7 @@ protected:
     }
 
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
-    const juce::File root = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("ZarnEngineStateTest", {}, false);
+    const ScratchFolder scratch { "ZarnEngineStateTest" };
     int numEngines = 0;
 };
 
@@ -439,6 +440,22 @@ BadInputRow nonFinite (const char* name, const std::string& text)
     return { name, [text] (const auto&) { return knownStateWith (text, text); }, {} };
 }
 
+// A state that would set the master volume and the voices, made unreadable by its size or
+// by its nesting (past what JUCE's recursive parser survives), within valid XML.
+juce::MemoryBlock stateAround (const std::string& inside)
+{
+    return blobOf ("<ZARN_Plugin_State MasterVolume=\"0.5\" NumberOfVoices=\"3\">" + inside + "</ZARN_Plugin_State>");
+}
+
+std::string repeated (const std::string& piece, size_t times)
+{
+    std::string text;
+    text.reserve (piece.size() * times);
+    for (size_t i = 0; i < times; ++i)
+        text += piece;
+    return text;
+}
+
 std::string truncatedText (const juce::MemoryBlock& validState)
 {
     const auto text = textOf (validState);
@@ -499,6 +516,8 @@ INSTANTIATE_TEST_SUITE_P (
                           s.viewFlags[(size_t) AudioEngine::showKeyboard] = true;
                           s.presetChanged = false; // no mark stored means none
                       } },
+        BadInputRow { "LargerThanAnyState", [] (const auto&) { return stateAround (repeated ("<x/>", Quellmark::Misc::maxXmlTextBytes / 4)); }, {} },
+        BadInputRow { "NestedBeyondWhatTheParserSurvives", [] (const auto&) { return stateAround (repeated ("<x>", 100000) + repeated ("</x>", 100000)); }, {} },
         nonFinite ("NaN", "nan"),
         nonFinite ("Infinity", "inf"),
         nonFinite ("MinusInfinity", "-inf"),

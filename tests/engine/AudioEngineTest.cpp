@@ -6,6 +6,7 @@
 #include "engine/parameters/ParameterTable.h"
 
 #include "NamedRows.h"
+#include "ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -116,17 +117,8 @@ class EngineTest : public ::testing::Test
 {
 protected:
     EngineTest()
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("ZarnAudioEngineTest", {}, false)
-                      .getChildFile ("Quellmark")),
-          engine (makeEngine())
+        : engine (makeEngine())
     {
-    }
-
-    ~EngineTest() override
-    {
-        engine.reset();
-        folder.getParentDirectory().deleteRecursively();
     }
 
     std::unique_ptr<AudioEngine> makeEngine() const { return std::make_unique<AudioEngine> (folder); }
@@ -196,7 +188,8 @@ protected:
             setParameter (ParameterTable::deviceParameterIndex (device, parameter), value);
     }
 
-    juce::File folder;
+    const ScratchFolder scratch { "ZarnAudioEngineTest" }; // outlives the engine
+    const juce::File folder = scratch / "Quellmark";
     std::unique_ptr<AudioEngine> engine;
 };
 

@@ -1,12 +1,19 @@
 #include "MidiFileEvents.h"
 #include "RenderOptions.h"
 
+#include "NamedRows.h"
+#include "ScratchFolder.h"
+
+#include "common/StateBlob.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <regex>
+#include <vector>
 
 namespace
 {
@@ -14,15 +21,6 @@ juce::StringArray words (const char* commandLine)
 {
     return juce::StringArray::fromTokens (commandLine, " ", "");
 }
-
-// A folder for one test's files, removed afterwards.
-struct ScratchFolder
-{
-    const juce::File folder = juce::File::createTempFile ("zarn-render-test");
-    ScratchFolder() { folder.createDirectory(); }
-    ~ScratchFolder() { folder.deleteRecursively(); }
-    juce::File operator/ (const char* name) const { return folder.getChildFile (name); }
-};
 
 void writeMidiFile (const juce::File& file, const juce::MidiFile& midi)
 {
@@ -49,6 +47,67 @@ juce::MidiFile chordsWithTempoChange()
     midi.addTrack (tempo);
     midi.addTrack (notes);
     return midi;
+}
+
+// Standard MIDI files byte by byte, for files JUCE's writer would not make.
+using Bytes = std::vector<juce::uint8>;
+
+Bytes operator+ (Bytes a, const Bytes& b)
+{
+    a.insert (a.end(), b.begin(), b.end());
+    return a;
+}
+
+Bytes header (int format, int numTracks, int division)
+{
+    return { 'M', 'T', 'h', 'd', 0, 0, 0, 6, (juce::uint8) (format >> 8), (juce::uint8) format,
+             (juce::uint8) (numTracks >> 8), (juce::uint8) numTracks, (juce::uint8) (division >> 8), (juce::uint8) division };
+}
+
+Bytes chunk (const char* type, const Bytes& data)
+{
+    const auto size = (juce::uint32) data.size();
+    return Bytes { (juce::uint8) type[0], (juce::uint8) type[1], (juce::uint8) type[2], (juce::uint8) type[3],
+                   (juce::uint8) (size >> 24), (juce::uint8) (size >> 16), (juce::uint8) (size >> 8), (juce::uint8) size }
+         + data;
+}
+
+Bytes track (const Bytes& events) { return chunk ("MTrk", events); }
+
+const Bytes endOfTrack { 0, 0xff, 0x2f, 0 };
+// Middle C for a quarter note (480 ticks at 480 per quarter: half a second at 120 bpm).
+const Bytes quarterNote = Bytes { 0, 0x90, 60, 100, 0x83, 0x60, 0x80, 60, 0 } + endOfTrack;
+
+Bytes noteFile (int division = 480) { return header (0, 1, division) + track (quarterNote); }
+
+struct Event
+{
+    double seconds;
+    int status, note;
+    bool operator== (const Event& other) const
+    {
+        return std::abs (seconds - other.seconds) < 1e-9 && status == other.status && note == other.note;
+    }
+};
+
+std::ostream& operator<< (std::ostream& os, const Event& e)
+{
+    return os << e.seconds << " s: " << std::hex << e.status << std::dec << " " << e.note;
+}
+
+// Note events with their kind (0x90 on, 0x80 off, whichever way the file wrote them).
+std::vector<Event> notesOf (const MidiFileEvents& events)
+{
+    std::vector<Event> notes;
+    for (const auto* holder : events.events)
+        if (holder->message.isNoteOnOrOff())
+            notes.push_back ({ holder->message.getTimeStamp(), holder->message.isNoteOn() ? 0x90 : 0x80, holder->message.getNoteNumber() });
+    return notes;
+}
+
+bool parse (const Bytes& bytes, MidiFileEvents& events, juce::String& reason)
+{
+    return parseMidiFile (bytes.data(), bytes.size(), events, reason);
 }
 
 struct ProgramResult
@@ -138,7 +197,7 @@ TEST (RenderOptions, RefusesBadInputWithOneLine)
 
 TEST (MidiFileEvents, FormatOneWithTempoChangesInSeconds)
 {
-    const ScratchFolder scratch;
+    const ScratchFolder scratch ("zarn-render-test");
     writeMidiFile (scratch / "chords.mid", chordsWithTempoChange());
 
     MidiFileEvents events;
@@ -162,9 +221,144 @@ TEST (MidiFileEvents, FormatOneWithTempoChangesInSeconds)
     EXPECT_TRUE (error.contains ("missing.mid"));
 }
 
+// One track strikes middle C again at the tick where another releases it; a third strikes
+// it while the first still holds it. Whatever the track order, the releases at a tick come
+// first, and a key struck while it sounds is released just before.
+TEST (MidiFileEvents, AtEqualTimesNoteOffsComeFirstAcrossTracks)
+{
+    juce::MidiFile midi;
+    midi.setTicksPerQuarterNote (480);
+    juce::MidiMessageSequence strikesAgain, releases, strikesWhileHeld;
+    strikesAgain.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 480);
+    strikesAgain.addEvent (juce::MidiMessage::noteOff (1, 60), 1440);
+    releases.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+    releases.addEvent (juce::MidiMessage::noteOff (1, 60), 480);
+    strikesWhileHeld.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 90), 960);
+    strikesWhileHeld.addEvent (juce::MidiMessage::noteOff (1, 60), 1200);
+    midi.addTrack (strikesAgain);
+    midi.addTrack (releases);
+    midi.addTrack (strikesWhileHeld);
+
+    const ScratchFolder scratch ("zarn-render-test");
+    writeMidiFile (scratch / "tracks.mid", midi);
+    MidiFileEvents events;
+    juce::String error;
+    ASSERT_TRUE (loadMidiFile (scratch / "tracks.mid", events, error)) << error;
+
+    const std::vector<Event> expected {
+        { 0.0, 0x90, 60 }, { 0.5, 0x80, 60 }, { 0.5, 0x90, 60 }, // released, then struck again
+        { 1.0, 0x80, 60 }, { 1.0, 0x90, 60 },                   // struck while held: released first
+        { 1.25, 0x80, 60 }, { 1.5, 0x80, 60 },
+    };
+    EXPECT_EQ (notesOf (events), expected);
+}
+
+namespace
+{
+struct MalformedRow
+{
+    const char* name;
+    Bytes bytes;
+    const char* reason; // a part of the one-line reason
+};
+} // namespace
+
+class MalformedMidiFile : public ::testing::TestWithParam<MalformedRow>
+{
+};
+
+TEST_P (MalformedMidiFile, IsRefusedWithItsReasonInOneLine)
+{
+    const ScratchFolder scratch ("zarn-render-test");
+    const auto file = scratch / "bad.mid";
+    const auto& bytes = GetParam().bytes;
+    ASSERT_TRUE (bytes.empty() ? file.create().wasOk() : file.replaceWithData (bytes.data(), bytes.size()));
+
+    MidiFileEvents events;
+    juce::String error;
+    EXPECT_FALSE (loadMidiFile (file, events, error));
+    EXPECT_TRUE (error.startsWith (file.getFullPathName())) << error;
+    EXPECT_TRUE (error.contains (GetParam().reason)) << error;
+    EXPECT_FALSE (error.containsAnyOf ("\r\n")) << error;
+}
+
+// 0x0fffffff ticks, the longest delta a file can hold.
+const Bytes longestDelta { 0xff, 0xff, 0xff, 0x7f };
+
+const MalformedRow malformedRows[] = {
+    { "Empty", {}, "is not a standard MIDI file" },
+    { "NotMidi", { 'n', 'o', 't', ' ', 'm', 'i', 'd', 'i' }, "is not a standard MIDI file" },
+    { "HeaderCutShort", Bytes { 'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0 }, "is not a standard MIDI file" },
+    { "FormatTwo", header (2, 1, 480) + track (quarterNote), "format 2" },
+    { "FormatZeroWithTwoTracks", header (0, 2, 480) + track (quarterNote) + track (quarterNote), "format 0 with 2 tracks" },
+    { "TimeDivisionZero", noteFile (0), "time division of 0" },
+    { "SmpteRateThatDoesNotExist", noteFile (0xe028), "32 frames per second" }, // -32 fps, 40 ticks per frame
+    { "SmpteWithoutTicksPerFrame", noteFile (0xe700), "0 ticks per frame" },
+    { "FewerTracksThanDeclared", header (1, 3, 480) + track (quarterNote), "declares 3 tracks and holds 1" },
+    { "TrackCutShort", [] { auto b = noteFile(); b.resize (b.size() - 3); return b; }(), "declares 1 tracks and holds 0" },
+    { "EventCutOffByTheTrackEnd", header (0, 1, 480) + track ({ 0, 0x90, 60 }), "an event cut short at the end in track 1" },
+    { "DeltaTimeLongerThanFourBytes", header (0, 1, 480) + track ({ 0x81, 0x80, 0x80, 0x80, 0x00, 0x90, 60, 100 }), "delta time longer than four bytes" },
+    { "DataByteAbove127", header (0, 1, 480) + track ({ 0, 0x90, 60, 0xc0 }), "data byte above 127" },
+    { "RunningStatusWithNothingToRunOn", header (0, 1, 480) + track ({ 0, 60, 100 }), "data byte where a status byte belongs" },
+    { "SystemMessage", header (0, 1, 480) + track (Bytes { 0, 0xf8 } + quarterNote), "system message 0xf8" },
+    { "TempoOfZero", header (0, 1, 480) + track (Bytes { 0, 0xff, 0x51, 3, 0, 0, 0 } + quarterNote), "tempo of 0" },
+    { "TempoEventTooShort", header (0, 1, 480) + track (Bytes { 0, 0xff, 0x51, 2, 7, 0xa1 } + quarterNote), "tempo event of 2 bytes" },
+    // The slowest tempo and one tick per quarter: the note-off would come after 142 years.
+    { "AbsurdlyLong", header (0, 1, 1) + track (Bytes { 0, 0xff, 0x51, 3, 0xff, 0xff, 0xff, 0, 0x90, 60, 100 } + longestDelta + Bytes { 0x80, 60, 0 }),
+      "lasts longer than the 3600 s the renderer plays" },
+    { "LargerThanAnyMidiFile", noteFile() + Bytes ((size_t) maxMidiFileBytes, 0), "larger than 4 MB" },
+};
+
+INSTANTIATE_TEST_SUITE_P (Rows, MalformedMidiFile, ::testing::ValuesIn (malformedRows), rowName);
+
+TEST (MidiFileEvents, SmpteDivisionCountsFramesAndIgnoresTempo)
+{
+    struct Row
+    {
+        int framesCode; // minus the frames per second, as the file holds it
+        double framesPerSecond;
+    };
+    for (const Row row : { Row { -24, 24.0 }, Row { -25, 25.0 }, Row { -29, 30000.0 / 1001.0 }, Row { -30, 30.0 } })
+    {
+        const int division = ((row.framesCode & 0xff) << 8) | 40; // 40 ticks per frame
+        const auto bytes = header (0, 1, division) + track (Bytes { 0, 0xff, 0x51, 3, 0x0f, 0x42, 0x40 } + quarterNote);
+        MidiFileEvents events;
+        juce::String reason;
+        ASSERT_TRUE (parse (bytes, events, reason)) << row.framesPerSecond << ": " << reason;
+        EXPECT_NEAR (events.endSeconds, 480.0 / (40.0 * row.framesPerSecond), 1e-12) << row.framesPerSecond;
+    }
+}
+
+// Files that stray from the plain layout in ways readers have always accepted.
+TEST (MidiFileEvents, TolerableVariationsReadLikeThePlainFile)
+{
+    MidiFileEvents plain;
+    juce::String reason;
+    ASSERT_TRUE (parse (noteFile(), plain, reason)) << reason;
+
+    struct Row
+    {
+        const char* name;
+        Bytes bytes;
+    };
+    const Row rows[] = {
+        { "RIFF wrapper", Bytes { 'R', 'I', 'F', 'F', 0, 0, 0, 0, 'R', 'M', 'I', 'D', 'd', 'a', 't', 'a', 0, 0, 0, 0 } + noteFile() },
+        { "unknown chunk before the track", header (0, 1, 480) + chunk ("XTRA", { 1, 2, 3 }) + track (quarterNote) },
+        { "running status across a meta event", header (0, 1, 480) + track (Bytes { 0, 0x90, 60, 100, 0x83, 0x60, 0xff, 0x01, 1, 'x', 0, 60, 0 } + endOfTrack) },
+        { "no end of track", header (0, 1, 480) + track ({ 0, 0x90, 60, 100, 0x83, 0x60, 0x80, 60, 0 }) },
+        { "bytes after the last track", noteFile() + Bytes { 0, 0, 0 } },
+    };
+    for (const auto& row : rows)
+    {
+        MidiFileEvents events;
+        ASSERT_TRUE (parse (row.bytes, events, reason)) << row.name << ": " << reason;
+        EXPECT_EQ (notesOf (events), notesOf (plain)) << row.name;
+    }
+}
+
 TEST (ZarnRenderProgram, EveryAllocationModeRendersChordsThatEndInSilence)
 {
-    const ScratchFolder scratch;
+    const ScratchFolder scratch ("zarn-render-test");
     writeMidiFile (scratch / "chords.mid", chordsWithTempoChange());
 
     // Voice_Mode steps: Unison, Split, Revolver, Random, Chord (Blow), Chord (Grow).
@@ -194,11 +388,49 @@ TEST (ZarnRenderProgram, EveryAllocationModeRendersChordsThatEndInSilence)
     }
 }
 
+// Two tracks where one strikes middle C again as the other releases it sound exactly like
+// one track holding the same notes: the new note is not cut.
+TEST (ZarnRenderProgram, TracksSoundLikeOneTrackWithTheSameNotes)
+{
+    const Bytes strikesAgain { 0x83, 0x60, 0x90, 60, 100, 0x83, 0x60, 0x80, 60, 0 }; // beats 2 and 3
+    const Bytes releases { 0, 0x90, 60, 100, 0x83, 0x60, 0x80, 60, 0 };            // beat 1
+    const Bytes together { 0, 0x90, 60, 100, 0x83, 0x60, 0x80, 60, 0, 0, 0x90, 60, 100, 0x83, 0x60, 0x80, 60, 0 };
+
+    const ScratchFolder scratch ("zarn-render-test");
+    const auto twoTracks = header (1, 2, 480) + track (strikesAgain + endOfTrack) + track (releases + endOfTrack);
+    const auto oneTrack = header (0, 1, 480) + track (together + endOfTrack);
+    ASSERT_TRUE ((scratch / "two.mid").replaceWithData (twoTracks.data(), twoTracks.size()));
+    ASSERT_TRUE ((scratch / "one.mid").replaceWithData (oneTrack.data(), oneTrack.size()));
+
+    std::unique_ptr<juce::AudioBuffer<float>> audio[2];
+    for (const int i : { 0, 1 })
+    {
+        const auto output = scratch / (i == 0 ? "two.wav" : "one.wav");
+        const auto input = scratch / (i == 0 ? "two.mid" : "one.mid");
+        const auto result = runRenderer ({ "--tail", "0.5", input.getFullPathName(), output.getFullPathName() }, juce::ChildProcess::wantStdErr);
+        ASSERT_EQ (result.exitCode, 0) << result.output;
+        double sampleRate = 0.0;
+        audio[i] = readWav (output, sampleRate);
+        ASSERT_NE (audio[i], nullptr);
+    }
+
+    ASSERT_EQ (audio[0]->getNumSamples(), audio[1]->getNumSamples());
+    EXPECT_GT (audio[1]->getMagnitude ((int) (0.75 * 44100), 2205), 0.01f) << "the second note sounds";
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < audio[0]->getNumSamples(); ++i)
+            ASSERT_EQ (audio[0]->getSample (channel, i), audio[1]->getSample (channel, i)) << "channel " << channel << " sample " << i;
+}
+
 TEST (ZarnRenderProgram, BenchLineAndClearErrors)
 {
-    const ScratchFolder scratch;
+    const ScratchFolder scratch ("zarn-render-test");
     writeMidiFile (scratch / "chords.mid", chordsWithTempoChange());
     (scratch / "broken.mid").replaceWithText ("not midi");
+    const auto timeless = noteFile (0); // once rendered until the disk was full
+    (scratch / "timeless.mid").replaceWithData (timeless.data(), timeless.size());
+    juce::MemoryBlock foreign;
+    Quellmark::Misc::writeStateBlob (juce::XmlElement ("OtherSynth_State"), foreign);
+    (scratch / "foreign.bin").replaceWithData (foreign.getData(), foreign.getSize());
     const auto in = (scratch / "chords.mid").getFullPathName();
     const auto out = (scratch / "out.wav").getFullPathName();
 
@@ -218,6 +450,8 @@ TEST (ZarnRenderProgram, BenchLineAndClearErrors)
         { "malformed MIDI file", { (scratch / "broken.mid").getFullPathName(), out } },
         { "missing state file", { "--state", (scratch / "nothing.bin").getFullPathName(), in, out } },
         { "malformed state file", { "--state", (scratch / "broken.mid").getFullPathName(), in, out } },
+        { "time division 0", { (scratch / "timeless.mid").getFullPathName(), out } },
+        { "another program's state", { "--state", (scratch / "foreign.bin").getFullPathName(), in, out } },
         { "unknown parameter", { "--set", "Wobble_9=0.5", in, out } },
         { "value above 1", { "--set", "Glide_1=2", in, out } },
         { "value below 0", { "--set", "Glide_1=-1", in, out } },
@@ -225,7 +459,7 @@ TEST (ZarnRenderProgram, BenchLineAndClearErrors)
     for (const auto& row : rows)
     {
         const auto result = runRenderer (row.arguments, juce::ChildProcess::wantStdErr);
-        EXPECT_NE (result.exitCode, 0) << row.name;
+        EXPECT_EQ (result.exitCode, 1) << row.name;
         const auto lines = juce::StringArray::fromLines (result.output.trimEnd());
         EXPECT_EQ (lines.size(), 1) << row.name << ": " << result.output;
         EXPECT_TRUE (result.output.startsWith ("zarn-render: ")) << row.name << ": " << result.output;

@@ -7,6 +7,7 @@
 #include "RenderOptions.h"
 
 #include "common/StateBlob.h"
+#include "common/XmlTextCheck.h"
 #include "engine/AudioEngine.h"
 
 #include <cstdio>
@@ -34,14 +35,21 @@ struct ScratchFolder
     ~ScratchFolder() { folder.deleteRecursively(); }
 };
 
-// A state or preset file restores into the engine; anything else is an error.
+// A state or preset file restores into the engine; anything else is an error, including
+// a readable blob of some other program's document, which the engine would ignore.
 bool restoreState (AudioEngine& engine, const juce::File& file, juce::String& error)
 {
+    const auto notOurs = file.getFullPathName() + " is not a Zarn state or preset";
+    // The magic, the length, the text and its 0 byte.
+    if (file.getSize() > (juce::int64) (8 + Quellmark::Misc::maxXmlTextBytes + 1))
+        return failWith (error, notOurs + ": it is larger than any");
+
     juce::MemoryBlock bytes;
     if (! file.existsAsFile() || ! file.loadFileAsData (bytes))
         return failWith (error, "cannot read " + file.getFullPathName());
-    if (Quellmark::Misc::readStateBlob (bytes.getData(), bytes.getSize()) == nullptr)
-        return failWith (error, file.getFullPathName() + " is not a Zarn state or preset");
+    const auto document = Quellmark::Misc::readStateBlob (bytes.getData(), bytes.getSize());
+    if (document == nullptr || ! AudioEngine::isEngineDocument (*document))
+        return failWith (error, notOurs);
     engine.setStateInformation (bytes.getData(), (int) bytes.getSize());
     return true;
 }

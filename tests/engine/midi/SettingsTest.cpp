@@ -1,4 +1,5 @@
 #include "common/ApplicationPropertiesUser.h"
+#include "common/XmlTextCheck.h"
 #include "engine/midi/MidiControllerAssignments.h"
 #include "engine/midi/MidiMappingTable.h"
 #include "engine/parameters/ParameterTable.h"
@@ -7,6 +8,7 @@
 #include <juce_events/juce_events.h>
 
 #include "NamedRows.h"
+#include "ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -23,21 +25,10 @@ namespace
 using juce::MidiMessage;
 using Quellmark::Misc::ApplicationPropertiesUser;
 
-// A settings folder of its own per test; the real home is never touched.
+// A settings folder of its own per test and process; the real home is never touched.
 class SettingsTest : public ::testing::Test
 {
 protected:
-    SettingsTest()
-    {
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                     .getNonexistentChildFile ("ZarnSettingsTest", {}, false)
-                     .getChildFile ("Quellmark");
-    }
-
-    ~SettingsTest() override
-    {
-        folder.getParentDirectory().deleteRecursively();
-    }
 
     juce::File settingsFile() const { return folder.getChildFile ("Zarn.prop"); }
 
@@ -70,7 +61,8 @@ protected:
     }
 
     juce::ScopedJuceInitialiser_GUI juce;
-    juce::File folder;
+    const ScratchFolder scratch { "ZarnSettingsTest" };
+    const juce::File folder = scratch / "Quellmark";
     ParameterTable parameters;
     MidiMappingTable table;
     MidiControllerAssignments assignments { table, parameters };
@@ -406,12 +398,27 @@ TEST_F (SettingsTest, AnUnreadableFileGivesDefaultsAndIsKeptAside)
         const char* name;
         std::string bytes;
     };
+    const std::string glide7 = "<VALUE name=\"MIDICC_Glide_1\" val=\"7\"/>";
+    const auto repeated = [] (const std::string& piece, size_t times)
+    {
+        std::string text;
+        for (size_t i = 0; i < times; ++i)
+            text += piece;
+        return text;
+    };
+
     // Cut short; a processing instruction inside an element (on which JUCE's parser never
-    // returns); a byte that is no UTF-8 (on which it reads past the end).
+    // returns); a byte that is no UTF-8 (on which it reads past the end); nesting deep
+    // enough to overflow the parser's stack, in the file or in a value (which JUCE parses
+    // when it saves); more than any settings file holds; JUCE's binary properties format.
     const Damage rows[] = {
         { "truncated", "<PROPERTIES><VALUE name=\"MIDICC_Glide_1\" val=\"7\"" },
-        { "instruction inside", "<?xml version=\"1.0\"?><PROPERTIES><?p?>x<VALUE name=\"MIDICC_Glide_1\" val=\"7\"/></PROPERTIES>" },
-        { "invalid UTF-8", "<PROPERTIES><VALUE name=\"MIDICC_Glide_1\" val=\"7\"/>\xff</PROPERTIES>" },
+        { "instruction inside", "<?xml version=\"1.0\"?><PROPERTIES><?p?>x" + glide7 + "</PROPERTIES>" },
+        { "invalid UTF-8", "<PROPERTIES>" + glide7 + "\xff</PROPERTIES>" },
+        { "deeply nested", "<PROPERTIES>" + glide7 + repeated ("<x>", 100000) + repeated ("</x>", 100000) + "</PROPERTIES>" },
+        { "deeply nested value", "<PROPERTIES>" + glide7 + "<VALUE name=\"Deep\" val=\"" + repeated ("&lt;x&gt;", 100000) + "\"/></PROPERTIES>" },
+        { "too large", "<PROPERTIES>" + glide7 + "<VALUE name=\"Pad\" val=\"" + std::string (Quellmark::Misc::maxXmlTextBytes, 'x') + "\"/></PROPERTIES>" },
+        { "binary properties", std::string ("PROP\x01\0\0\0MIDICC_Glide_1\0" "7\0", 25) },
     };
 
     for (const auto& row : rows)
@@ -439,6 +446,23 @@ TEST_F (SettingsTest, AnUnreadableFileGivesDefaultsAndIsKeptAside)
         EXPECT_EQ (kept, damaged) << "saving the new settings did not destroy the old bytes";
         EXPECT_NE (juce::parseXML (settingsFile()), nullptr);
     }
+}
+
+TEST_F (SettingsTest, AFolderNamedLikeTheFileIsLeftAlone)
+{
+    ASSERT_TRUE (settingsFile().getChildFile ("inside.txt").create());
+
+    {
+        ApplicationPropertiesUser settings ("Zarn", folder);
+        EXPECT_EQ (settings.getSetAsideFile(), juce::File());
+        assignments.readFrom (settings);
+        settings.setValue ("MIDIReceiveChannel", 4);
+    } // the save fails: there is no file to write
+
+    EXPECT_EQ (assignments.getMidiControllerForParameter (0), 1) << "defaults apply";
+    EXPECT_TRUE (settingsFile().isDirectory());
+    EXPECT_TRUE (settingsFile().getChildFile ("inside.txt").existsAsFile());
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1) << "nothing renamed or added";
 }
 
 TEST_F (SettingsTest, DestroyingTheAssignmentsEmptiesTheTable)

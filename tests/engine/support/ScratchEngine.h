@@ -1,8 +1,9 @@
 #pragma once
 
 // An engine whose settings folder is a temporary one of its own, removed with it, so tests
-// never read or write the user's settings.
+// never read or write the user's settings, nor another test process's.
 
+#include "ScratchFolder.h"
 #include "engine/AudioEngine.h"
 
 #include <memory>
@@ -13,15 +14,10 @@ namespace
 struct ScratchEngine
 {
     explicit ScratchEngine (const char* folderName)
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile (folderName, {}, false)),
+        : scratch (folderName),
+          folder (scratch.getFolder()),
           engine (std::make_unique<AudioEngine> (folder))
     {
-    }
-
-    ~ScratchEngine()
-    {
-        engine.reset();
-        folder.deleteRecursively();
     }
 
     // As a host prepares it.
@@ -39,6 +35,7 @@ struct ScratchEngine
             engine->setMidiReceiveChannel (device, device + 1, false);
     }
 
+    const ScratchFolder scratch; // declared first, so removed after the engine is gone
     const juce::File folder;
     std::unique_ptr<AudioEngine> engine;
 };

@@ -5,6 +5,8 @@
 #include "engine/AudioEngine.h"
 #include "engine/parameters/ParameterTable.h"
 
+#include "ScratchFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -50,11 +52,9 @@ struct RenderResult
 class DeviceValueSweep : public ::testing::TestWithParam<RateRow>
 {
 protected:
-    ~DeviceValueSweep() override { folder.deleteRecursively(); }
-
     std::unique_ptr<AudioEngine> makePreparedEngine()
     {
-        auto engine = std::make_unique<AudioEngine> (folder);
+        auto engine = std::make_unique<AudioEngine> (scratch.getFolder());
         const double rate = GetParam().rate;
         engine->setPlayConfigDetails (0, 2, rate, blockSize);
         engine->prepareToPlay (rate, blockSize);
@@ -104,7 +104,7 @@ protected:
     }
 
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
-    const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("ZarnDeviceSweepTest", {}, false);
+    const ScratchFolder scratch { "ZarnDeviceSweepTest" };
 };
 
 // Every record of all four devices at once, except the three that would silence a device
