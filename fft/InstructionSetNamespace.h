@@ -5,8 +5,10 @@
 // An inline function or template instance that an AVX file and an SSE2 file both use is
 // emitted by each as one weak symbol of the same name, and the linker keeps a single copy
 // for every caller: the SSE2 callers may end up running VEX-encoded code. Helpers declared
-// inside Quellmark::Fft::ZARN_FFT_ISA get a name of the instruction set the including file
-// is built for, taken from the compiler's own macros, so every set keeps its own copy.
+// inside `inline namespace ZARN_FFT_ISA` in Quellmark::Fft get a name of the instruction
+// set the including file is built for, taken from the compiler's own macros, so every set
+// keeps its own copy while its callers name the helpers as before. Every opening of the
+// namespace says `inline`.
 
 #if defined(__AVX2__)
     #define ZARN_FFT_ISA Avx2

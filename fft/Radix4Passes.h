@@ -17,7 +17,11 @@
 #include <cstdint>
 #include <utility>
 
-namespace Quellmark::Fft::ZARN_FFT_ISA::Radix4
+namespace Quellmark::Fft
+{
+inline namespace ZARN_FFT_ISA
+{
+namespace Radix4
 {
 
 // Four neighbouring elements in quad-split form.
@@ -173,9 +177,6 @@ void lastPass (const float* data, float* dst, int n, const float* twiddles)
     }
 }
 
-} // namespace Quellmark::Fft::ZARN_FFT_ISA::Radix4
-
-namespace Quellmark::Fft
-{
-namespace Radix4 = ZARN_FFT_ISA::Radix4;
+} // namespace Radix4
+} // namespace ZARN_FFT_ISA
 } // namespace Quellmark::Fft

@@ -28,7 +28,9 @@ inline constexpr float r2 = 0x1.6a09e6p+0f;   // sqrt(2)     0x3FB504F3
 // A plain kernel and its scaled form share one body: the body passes every value
 // the scaled form multiplies through one of these at the step where that happens.
 // Kernels of every instruction set use them, each set its own copy.
-namespace ZARN_FFT_ISA::SmallKernelDetail
+inline namespace ZARN_FFT_ISA
+{
+namespace SmallKernelDetail
 {
 struct NoScaling
 {
@@ -40,9 +42,8 @@ struct Scaling
     float scale;
     float operator() (float v) const { return v * scale; }
 };
-} // namespace ZARN_FFT_ISA::SmallKernelDetail
-
-namespace SmallKernelDetail = ZARN_FFT_ISA::SmallKernelDetail;
+} // namespace SmallKernelDetail
+} // namespace ZARN_FFT_ISA
 
 // One row of the small-kernel table. Positions: real[o] = real transform of 2^o
 // points (o = 0..5), complex[c] = complex transform of 2^c points (c = 0..6; the

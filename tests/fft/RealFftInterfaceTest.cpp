@@ -87,6 +87,8 @@ const ClassSizes classSizes[] = {
     { "AVX", ProcessorClassAVX, FftTest::avxSizes },      { "AVX2", ProcessorClassAVX2, FftTest::avxSizes },
 };
 
+void PrintTo (const ClassSizes& sizes, std::ostream* os) { *os << sizes.name; }
+
 class RealFftClassSize : public testing::TestWithParam<ClassSizes>
 {
 };
