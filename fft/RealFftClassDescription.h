@@ -17,7 +17,10 @@
 // A class, or a band of one, is added by adding its files and filling in its description;
 // the shared steps stay as they are. Until a class carries an order (highestCarriedOrder),
 // that order is sized, set up and transformed by the SSE2 description, so a record is
-// always read by the members that built it.
+// always read by the members that built it. To plug in a band: write its builders and
+// kernels in the class's files, put them into its description (and its kernels into its
+// rows of the small-kernel table), and raise highestCarriedOrder to the band's last order.
+// The transform tests then run the new orders through the class's column.
 //
 // A class's own files are named *_<class>.cpp (SSSE3, Atom, SSE41, AVX, AVX2) and are built
 // for its instruction set (fft/CMakeLists.txt), so their code may only run behind that

@@ -17,7 +17,7 @@
 set -euo pipefail
 
 usage() {
-    sed -n '2,/^$/p' "$0" | sed 's/^# \{0,1\}//' >&2
+    sed -n '2,/^set /{/^#/p}' "$0" | sed 's/^# \{0,1\}//' >&2
     exit 2
 }
 
