@@ -2,9 +2,14 @@
 // library sets up, out of place, with a caller-supplied work buffer.
 // One line per order and direction:
 //   order <n> <fwd|inv> ours_ns <t> fftw_ns <t> ratio <ours/fftw>
-// Usage: fft_bench [maxOrder]   (default 15)
+// Usage: fft_bench [--class <0..6>] [maxOrder]   (default 15)
+// Without --class the entry points run the class that selectProcessorClass picks; with it,
+// that class's column of the dispatch table runs directly and the process's class stays.
 
+#include "fft/ProcessorDetection.h"
 #include "fft/RealFft.h"
+#include "fft/RealFftClassDescription.h"
+#include "fft/RealFftMembers.h"
 
 #include <fftw3.h>
 
@@ -14,6 +19,7 @@
 #include <cstdlib>
 #include <functional>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace
@@ -46,35 +52,42 @@ double nanosecondsPerCall (const std::function<void()>& call)
     return best;
 }
 
+// The entry points, as one column of members.
+const RealFftMembers entryPoints { realFftGetSize, allocAlignedBytes, realFftInit, allocAlignedFloats,
+                                   realFftForward, freeAligned, realFftInverse };
+
 struct OurTransform
 {
+    const RealFftMembers& members;
     uint8_t* specMemory = nullptr;
     uint8_t* initBuffer = nullptr;
     uint8_t* work = nullptr;
     RealFftSpec* spec = nullptr;
 
+    explicit OurTransform (const RealFftMembers& membersToRun) : members (membersToRun) {}
+
     bool setUp (int order)
     {
         int32_t specBytes = 0, initBytes = 0, workBytes = 0;
-        if (realFftGetSize (order, FftScaleNone, 0, &specBytes, &initBytes, &workBytes) != FftStatusOk)
+        if (members.getSize (order, FftScaleNone, 0, &specBytes, &initBytes, &workBytes) != FftStatusOk)
             return false;
-        specMemory = allocAlignedBytes (specBytes);
-        initBuffer = allocAlignedBytes (initBytes);
-        work = allocAlignedBytes (workBytes);
-        return realFftInit (&spec, order, FftScaleNone, 0, specMemory, initBuffer) == FftStatusOk;
+        specMemory = members.allocBytes (specBytes);
+        initBuffer = members.allocBytes (initBytes);
+        work = members.allocBytes (workBytes);
+        return members.init (&spec, order, FftScaleNone, 0, specMemory, initBuffer) == FftStatusOk;
     }
 
     ~OurTransform()
     {
-        freeAligned (specMemory);
-        freeAligned (initBuffer);
-        freeAligned (work);
+        members.freeAligned (specMemory);
+        members.freeAligned (initBuffer);
+        members.freeAligned (work);
     }
 };
 
-void benchOrder (int order)
+void benchOrder (const RealFftMembers& members, int order)
 {
-    OurTransform ours;
+    OurTransform ours (members);
     if (! ours.setUp (order))
         return;
 
@@ -94,11 +107,11 @@ void benchOrder (int order)
     std::copy (input, input + n, fftwIn);
     fftwf_execute (forwardPlan);
 
-    realFftForward (input, spectrum, ours.spec, ours.work);
+    members.forward (input, spectrum, ours.spec, ours.work);
 
-    const double oursForward = nanosecondsPerCall ([&] { realFftForward (input, spectrum, ours.spec, ours.work); });
+    const double oursForward = nanosecondsPerCall ([&] { members.forward (input, spectrum, ours.spec, ours.work); });
     const double fftwForward = nanosecondsPerCall ([&] { fftwf_execute (forwardPlan); });
-    const double oursInverse = nanosecondsPerCall ([&] { realFftInverse (spectrum, output, ours.spec, ours.work); });
+    const double oursInverse = nanosecondsPerCall ([&] { members.inverse (spectrum, output, ours.spec, ours.work); });
     const double fftwInverse = nanosecondsPerCall ([&] { fftwf_execute (inversePlan); });
 
     std::printf ("order %d fwd ours_ns %.1f fftw_ns %.1f ratio %.3f\n", order, oursForward, fftwForward, oursForward / fftwForward);
@@ -114,13 +127,56 @@ void benchOrder (int order)
     freeAligned (spectrum);
     freeAligned (output);
 }
+
+int usage()
+{
+    std::fprintf (stderr, "usage: fft_bench [--class <0..6>] [maxOrder]\n");
+    return 2;
+}
+
+// The class's column, or null (with the reason on stderr) when this processor cannot run it.
+const RealFftMembers* columnOf (const char* argument)
+{
+    char* end = nullptr;
+    const long processorClass = std::strtol (argument, &end, 10);
+    if (*argument == '\0' || *end != '\0' || processorClass < 0 || processorClass >= numProcessorClasses)
+        return nullptr;
+    uint64_t mask = 0;
+    queryCpuFeatureMask (&mask);
+    const auto& description = realFftClassDescription (ProcessorClass (processorClass));
+    if (const uint64_t missing = description.requiredCpuFeatures & ~mask; missing != 0)
+    {
+        std::fprintf (stderr, "fft_bench: this processor lacks the features 0x%llx that class %ld (%s) needs\n",
+                      (unsigned long long) missing, processorClass, description.name);
+        std::exit (1);
+    }
+    return &realFftDispatchTable[processorClass];
+}
 } // namespace
 
 int main (int argc, char** argv)
 {
-    const int highest = argc > 1 ? std::atoi (argv[1]) : 15;
-    selectProcessorClass();
+    const RealFftMembers* members = nullptr;
+    int highest = 15;
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string argument = argv[i];
+        if (argument == "--class" && i + 1 < argc)
+        {
+            if ((members = columnOf (argv[++i])) == nullptr)
+                return usage();
+        }
+        else if (argument.find_first_not_of ("0123456789") == std::string::npos && ! argument.empty())
+            highest = std::atoi (argument.c_str());
+        else
+            return usage();
+    }
+    if (members == nullptr)
+    {
+        selectProcessorClass();
+        members = &entryPoints;
+    }
     for (int order = 0; order <= std::min (highest, maxOrder); ++order)
-        benchOrder (order);
+        benchOrder (*members, order);
     return 0;
 }

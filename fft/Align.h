@@ -1,8 +1,15 @@
 #pragma once
 
+// Address and size helpers for the files of every instruction set, each set its own copy
+// (InstructionSetNamespace.h).
+
+#include "InstructionSetNamespace.h"
+
 #include <cstdint>
 
 namespace Quellmark::Fft
+{
+inline namespace ZARN_FFT_ISA
 {
 
 // Rounds an address up to the next multiple of 64 bytes (an aligned address stays).
@@ -18,4 +25,5 @@ constexpr int64_t roundUp64 (int64_t bytes) { return (bytes + 63) & ~int64_t (63
 
 inline bool isAligned16 (const void* p) { return (reinterpret_cast<std::uintptr_t> (p) & 15u) == 0; }
 
+} // namespace ZARN_FFT_ISA
 } // namespace Quellmark::Fft

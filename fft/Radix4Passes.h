@@ -6,6 +6,10 @@
 // of four positions and a butterfly needs no shuffles. Position p of a quad-split
 // array lives at floats 2p (real) and 2p + 4 (imaginary) for p a multiple of four.
 // Every template takes `inverse`: conjugated twiddles and swapped +-i terms.
+// Files of other instruction sets may build on these too, so they live in the namespace
+// of the including file's instruction set (InstructionSetNamespace.h).
+
+#include "InstructionSetNamespace.h"
 
 #include <emmintrin.h>
 
@@ -13,7 +17,11 @@
 #include <cstdint>
 #include <utility>
 
-namespace Quellmark::Fft::Radix4
+namespace Quellmark::Fft
+{
+inline namespace ZARN_FFT_ISA
+{
+namespace Radix4
 {
 
 // Four neighbouring elements in quad-split form.
@@ -169,4 +177,6 @@ void lastPass (const float* data, float* dst, int n, const float* twiddles)
     }
 }
 
-} // namespace Quellmark::Fft::Radix4
+} // namespace Radix4
+} // namespace ZARN_FFT_ISA
+} // namespace Quellmark::Fft

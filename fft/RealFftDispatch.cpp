@@ -8,9 +8,12 @@ namespace Quellmark::Fft
 {
 namespace
 {
-    constexpr RealFftMembers sse2Members { realFftGetSize_SSE2, allocAlignedBytes_SSE2, realFftInit_SSE2,
-                                           allocAlignedFloats_SSE2, realFftForward_SSE2, freeAligned_SSE2,
-                                           realFftInverse_SSE2 };
+    // Every class allocates through the SSE2 members.
+    constexpr RealFftMembers membersOf (decltype (RealFftMembers::getSize) getSize, decltype (RealFftMembers::init) init,
+                                        decltype (RealFftMembers::forward) forward, decltype (RealFftMembers::inverse) inverse)
+    {
+        return { getSize, allocAlignedBytes_SSE2, init, allocAlignedFloats_SSE2, forward, freeAligned_SSE2, inverse };
+    }
 
     // Written once by selectProcessorClass; 0 before, so early calls run the SSE2 members.
     std::atomic<ProcessorClass> processorClass { ProcessorClassBaseline };
@@ -18,10 +21,15 @@ namespace
     const RealFftMembers& members() { return realFftDispatchTable[processorClass.load (std::memory_order_relaxed)]; }
 } // namespace
 
-// The SSSE3, Atom, SSE4.1 and AVX classes carry no members of their own yet, so their
-// columns run the SSE2 members; the class itself is still chosen and kept.
+// The baseline class runs the SSE2 members.
 const RealFftMembers realFftDispatchTable[numProcessorClasses] = {
-    sse2Members, sse2Members, sse2Members, sse2Members, sse2Members, sse2Members, sse2Members,
+    membersOf (realFftGetSize_SSE2, realFftInit_SSE2, realFftForward_SSE2, realFftInverse_SSE2),
+    membersOf (realFftGetSize_SSE2, realFftInit_SSE2, realFftForward_SSE2, realFftInverse_SSE2),
+    membersOf (realFftGetSize_SSSE3, realFftInit_SSSE3, realFftForward_SSSE3, realFftInverse_SSSE3),
+    membersOf (realFftGetSize_Atom, realFftInit_Atom, realFftForward_Atom, realFftInverse_Atom),
+    membersOf (realFftGetSize_SSE41, realFftInit_SSE41, realFftForward_SSE41, realFftInverse_SSE41),
+    membersOf (realFftGetSize_AVX, realFftInit_AVX, realFftForward_AVX, realFftInverse_AVX),
+    membersOf (realFftGetSize_AVX2, realFftInit_AVX2, realFftForward_AVX2, realFftInverse_AVX2),
 };
 
 FftStatus selectProcessorClass()

@@ -2,6 +2,8 @@
 
 // The members behind the seven entry points, one set per processor class, and the
 // dispatch table that routes each entry point to the member of the current class.
+// A class's size, set-up and transform members run the shared steps (RealFftSteps.h) on
+// its description; every class uses the SSE2 allocator.
 
 #include "RealFftSpec.h"
 
@@ -22,20 +24,38 @@ struct RealFftMembers
 // One column per processor class.
 extern const RealFftMembers realFftDispatchTable[numProcessorClasses];
 
-FftStatus realFftGetSize_SSE2 (int32_t order, int32_t flag, int32_t hint, int32_t* specBytes, int32_t* initBytes, int32_t* workBytes);
-FftStatus realFftInit_SSE2 (RealFftSpec** spec, int32_t order, int32_t flag, int32_t hint, uint8_t* specMemory, uint8_t* initBuffer);
-FftStatus realFftForward_SSE2 (const float* src, float* dst, const RealFftSpec* spec, uint8_t* work);
-FftStatus realFftInverse_SSE2 (const float* src, float* dst, const RealFftSpec* spec, uint8_t* work);
 uint8_t* allocAlignedBytes_SSE2 (int32_t n);
 float* allocAlignedFloats_SSE2 (int32_t n);
 void freeAligned_SSE2 (void* p);
 
-// Bands of the baseline class: direct complex kernels up to this order, radix-4
-// kernels up to this half-order (h = order - 1).
-constexpr int sse2LastDirectOrder = 6;
-constexpr int sse2LastRadix4HalfOrder = 15;
+FftStatus realFftGetSize_SSE2 (int32_t order, int32_t flag, int32_t hint, int32_t* specBytes, int32_t* initBytes, int32_t* workBytes);
+FftStatus realFftInit_SSE2 (RealFftSpec** spec, int32_t order, int32_t flag, int32_t hint, uint8_t* specMemory, uint8_t* initBuffer);
+FftStatus realFftForward_SSE2 (const float* src, float* dst, const RealFftSpec* spec, uint8_t* work);
+FftStatus realFftInverse_SSE2 (const float* src, float* dst, const RealFftSpec* spec, uint8_t* work);
 
-// Highest order whose set-up this build carries; higher orders report FftStatusOrderNotBuilt.
-constexpr int32_t highestBuiltOrder = 15;
+FftStatus realFftGetSize_SSSE3 (int32_t order, int32_t flag, int32_t hint, int32_t* specBytes, int32_t* initBytes, int32_t* workBytes);
+FftStatus realFftInit_SSSE3 (RealFftSpec** spec, int32_t order, int32_t flag, int32_t hint, uint8_t* specMemory, uint8_t* initBuffer);
+FftStatus realFftForward_SSSE3 (const float* src, float* dst, const RealFftSpec* spec, uint8_t* work);
+FftStatus realFftInverse_SSSE3 (const float* src, float* dst, const RealFftSpec* spec, uint8_t* work);
+
+FftStatus realFftGetSize_Atom (int32_t order, int32_t flag, int32_t hint, int32_t* specBytes, int32_t* initBytes, int32_t* workBytes);
+FftStatus realFftInit_Atom (RealFftSpec** spec, int32_t order, int32_t flag, int32_t hint, uint8_t* specMemory, uint8_t* initBuffer);
+FftStatus realFftForward_Atom (const float* src, float* dst, const RealFftSpec* spec, uint8_t* work);
+FftStatus realFftInverse_Atom (const float* src, float* dst, const RealFftSpec* spec, uint8_t* work);
+
+FftStatus realFftGetSize_SSE41 (int32_t order, int32_t flag, int32_t hint, int32_t* specBytes, int32_t* initBytes, int32_t* workBytes);
+FftStatus realFftInit_SSE41 (RealFftSpec** spec, int32_t order, int32_t flag, int32_t hint, uint8_t* specMemory, uint8_t* initBuffer);
+FftStatus realFftForward_SSE41 (const float* src, float* dst, const RealFftSpec* spec, uint8_t* work);
+FftStatus realFftInverse_SSE41 (const float* src, float* dst, const RealFftSpec* spec, uint8_t* work);
+
+FftStatus realFftGetSize_AVX (int32_t order, int32_t flag, int32_t hint, int32_t* specBytes, int32_t* initBytes, int32_t* workBytes);
+FftStatus realFftInit_AVX (RealFftSpec** spec, int32_t order, int32_t flag, int32_t hint, uint8_t* specMemory, uint8_t* initBuffer);
+FftStatus realFftForward_AVX (const float* src, float* dst, const RealFftSpec* spec, uint8_t* work);
+FftStatus realFftInverse_AVX (const float* src, float* dst, const RealFftSpec* spec, uint8_t* work);
+
+FftStatus realFftGetSize_AVX2 (int32_t order, int32_t flag, int32_t hint, int32_t* specBytes, int32_t* initBytes, int32_t* workBytes);
+FftStatus realFftInit_AVX2 (RealFftSpec** spec, int32_t order, int32_t flag, int32_t hint, uint8_t* specMemory, uint8_t* initBuffer);
+FftStatus realFftForward_AVX2 (const float* src, float* dst, const RealFftSpec* spec, uint8_t* work);
+FftStatus realFftInverse_AVX2 (const float* src, float* dst, const RealFftSpec* spec, uint8_t* work);
 
 } // namespace Quellmark::Fft

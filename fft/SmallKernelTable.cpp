@@ -42,9 +42,7 @@ const SmallKernelRow smallRealFftKernelTable[numSmallKernelRows] = {
 
 const SmallKernelRow& smallKernelRow (ProcessorClass processorClass, bool inverse)
 {
-    // The baseline class runs the SSE2 rows; row 0 is SSE2's.
-    const int column = processorClass <= ProcessorClassSSE2 ? 0 : processorClass - ProcessorClassSSE2;
-    return smallRealFftKernelTable[(inverse ? numSmallKernelRows / 2 : 0) + column];
+    return smallRealFftKernelTable[smallKernelRowIndex (processorClass, inverse)];
 }
 
 } // namespace Quellmark::Fft

@@ -6,6 +6,7 @@
 // need no alignment.
 
 #include "FftTypes.h"
+#include "InstructionSetNamespace.h"
 
 namespace Quellmark::Fft
 {
@@ -26,6 +27,9 @@ inline constexpr float r2 = 0x1.6a09e6p+0f;   // sqrt(2)     0x3FB504F3
 
 // A plain kernel and its scaled form share one body: the body passes every value
 // the scaled form multiplies through one of these at the step where that happens.
+// Kernels of every instruction set use them, each set its own copy.
+inline namespace ZARN_FFT_ISA
+{
 namespace SmallKernelDetail
 {
 struct NoScaling
@@ -39,6 +43,7 @@ struct Scaling
     float operator() (float v) const { return v * scale; }
 };
 } // namespace SmallKernelDetail
+} // namespace ZARN_FFT_ISA
 
 // One row of the small-kernel table. Positions: real[o] = real transform of 2^o
 // points (o = 0..5), complex[c] = complex transform of 2^c points (c = 0..6; the
@@ -56,6 +61,13 @@ struct SmallKernelRow
 // both use the SSE2 rows.
 constexpr int numSmallKernelRows = 12;
 extern const SmallKernelRow smallRealFftKernelTable[numSmallKernelRows];
+
+// The index of a class's forward or inverse row; the baseline class runs the SSE2 rows.
+constexpr int smallKernelRowIndex (ProcessorClass processorClass, bool inverse)
+{
+    const int column = processorClass <= ProcessorClassSSE2 ? 0 : processorClass - ProcessorClassSSE2;
+    return (inverse ? numSmallKernelRows / 2 : 0) + column;
+}
 
 const SmallKernelRow& smallKernelRow (ProcessorClass processorClass, bool inverse);
 

@@ -1,25 +1,25 @@
 #include "fft/Align.h"
 #include "fft/RealFft.h"
 #include "fft/RealFftMembers.h"
+#include "fft/RealFftSteps.h"
 #include "fft/SineTables.h"
 #include "fft/SplitTables.h"
+#include "ClassColumn.h"
+#include "ClassSizeTables.h"
 #include "FftTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 using namespace Quellmark::Fft;
 using FftTest::floatBits;
 using FftTest::GuardedBuffer;
+using FftTest::SizeRow;
 
 namespace
 {
-struct SizeRow
-{
-    int order;
-    int32_t specBytes, initBytes, workBytes;
-};
 
 // Orders 5, 6, 7, 10, 11, 16, 17, 19 and 20 were worked out by hand; the other
 // rows pin the same arithmetic so that a change to it cannot pass unnoticed.
@@ -71,6 +71,69 @@ TEST (RealFftSize, BaselineTableForEveryOrderAndFlag)
             EXPECT_EQ (work, row.workBytes) << "order " << row.order << " flag " << flag;
         }
 }
+
+namespace
+{
+struct ClassSizes
+{
+    const char* name;
+    ProcessorClass processorClass;
+    const SizeRow* rows; // orders 0..29
+};
+
+const ClassSizes classSizes[] = {
+    { "SSE2", ProcessorClassSSE2, baselineSizes },        { "SSSE3", ProcessorClassSSSE3, FftTest::ssse3Sizes },
+    { "Atom", ProcessorClassAtom, FftTest::atomSizes },   { "SSE41", ProcessorClassSSE41, FftTest::sse41Sizes },
+    { "AVX", ProcessorClassAVX, FftTest::avxSizes },      { "AVX2", ProcessorClassAVX2, FftTest::avxSizes },
+};
+
+void PrintTo (const ClassSizes& sizes, std::ostream* os) { *os << sizes.name; }
+
+class RealFftClassSize : public testing::TestWithParam<ClassSizes>
+{
+};
+
+std::string where (const SizeRow& row) { return "order " + std::to_string (row.order); }
+} // namespace
+
+// What the class's own set-up and transforms need, whether it carries the order yet or not.
+TEST_P (RealFftClassSize, OwnSizesOfEveryOrder)
+{
+    const auto& description = realFftClassDescription (GetParam().processorClass);
+    for (int order = 0; order <= maxOrder; ++order)
+    {
+        const auto& row = GetParam().rows[order];
+        ASSERT_EQ (row.order, order);
+        const auto sizes = realFftClassSizes (description, order);
+        EXPECT_EQ (sizes.specBytes, row.specBytes) << where (row);
+        EXPECT_EQ (sizes.initBytes, row.initBytes) << where (row);
+        EXPECT_EQ (sizes.workBytes, row.workBytes) << where (row);
+    }
+}
+
+// The column sizes what its members set up: the class's own sizes for the orders it
+// carries, SSE2's for those that SSE2 stands in for.
+TEST_P (RealFftClassSize, ColumnSizesWhatItsMembersSetUp)
+{
+    FFT_SKIP_UNLESS_PROCESSOR_RUNS (GetParam().processorClass);
+    const FftTest::ClassColumn column { GetParam().processorClass };
+    for (int order = 0; order <= maxOrder; ++order)
+    {
+        const bool carried = order <= column.description().highestCarriedOrder;
+        const auto& row = carried ? GetParam().rows[order] : baselineSizes[order];
+        int32_t spec = -1, init = -1, work = -1;
+        ASSERT_EQ (column.members().getSize (order, FftScaleSymmetric, 0, &spec, &init, &work), FftStatusOk) << where (row);
+        EXPECT_EQ (spec, row.specBytes) << where (row) << (carried ? ", carried" : ", SSE2 stands in");
+        EXPECT_EQ (init, row.initBytes) << where (row);
+        EXPECT_EQ (work, row.workBytes) << where (row);
+    }
+    int32_t spec = 0, init = 0, work = 0;
+    EXPECT_EQ (column.members().getSize (30, FftScaleNone, 0, &spec, &init, &work), FftStatusBadOrder);
+    EXPECT_EQ (column.members().getSize (5, 3, 0, &spec, &init, &work), FftStatusBadFlag);
+}
+
+INSTANTIATE_TEST_SUITE_P (Classes, RealFftClassSize, testing::ValuesIn (classSizes),
+                          [] (const auto& info) { return std::string (info.param.name); });
 
 TEST (RealFftStatus, EntryPointChecksInOrder)
 {
@@ -316,7 +379,8 @@ TEST (RealFftSetUp, OrdersBeyondTheBuiltBandsSaySo)
 {
     GuardedBuffer memory (64), init (64);
     RealFftSpec* spec = nullptr;
-    EXPECT_EQ (realFftInit (&spec, highestBuiltOrder + 1, FftScaleNone, 0, memory.bytes(), init.bytes()), FftStatusOrderNotBuilt);
+    const int firstNotBuilt = realFftClassSSE2.highestCarriedOrder + 1;
+    EXPECT_EQ (realFftInit (&spec, firstNotBuilt, FftScaleNone, 0, memory.bytes(), init.bytes()), FftStatusOrderNotBuilt);
     EXPECT_EQ (spec, nullptr);
     EXPECT_EQ (reinterpret_cast<RealFftSpec*> (memory.bytes())->id, 0);
 }

@@ -1,10 +1,12 @@
 #include "fft/AlignedMemory.h"
 #include "fft/RealFft.h"
 #include "fft/RealFftMembers.h"
+#include "ClassColumn.h"
 #include "FftTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -14,23 +16,38 @@ using FftTest::GuardedBuffer;
 
 namespace
 {
-// A record set up in spec, init and work buffers of exactly the queried sizes,
-// each fenced by guard bytes.
+// The entry points, as a column of members; they run the process's class.
+const RealFftMembers entryPoints { realFftGetSize, allocAlignedBytes, realFftInit, allocAlignedFloats,
+                                   realFftForward, freeAligned, realFftInverse };
+
+// A record set up by one set of members in spec, init and work buffers of exactly the
+// queried sizes, each fenced by guard bytes.
 struct Transform
 {
+    const RealFftMembers& members;
     int order;
     int32_t flag;
     std::unique_ptr<GuardedBuffer> specMemory, initBuffer, work;
     RealFftSpec* spec = nullptr;
 
-    Transform (int orderToUse, int32_t flagToUse) : order (orderToUse), flag (flagToUse)
+    Transform (int orderToUse, int32_t flagToUse, const RealFftMembers& membersToUse = entryPoints)
+        : members (membersToUse), order (orderToUse), flag (flagToUse)
     {
         int32_t specBytes = 0, initBytes = 0, workBytes = 0;
-        EXPECT_EQ (realFftGetSize (order, flag, 0, &specBytes, &initBytes, &workBytes), FftStatusOk);
+        EXPECT_EQ (members.getSize (order, flag, 0, &specBytes, &initBytes, &workBytes), FftStatusOk);
         specMemory = std::make_unique<GuardedBuffer> (size_t (specBytes), 8);
         initBuffer = std::make_unique<GuardedBuffer> (size_t (initBytes), 4);
         work = std::make_unique<GuardedBuffer> (size_t (workBytes), 12);
-        EXPECT_EQ (realFftInit (&spec, order, flag, 0, specMemory->bytes(), initBuffer->bytes()), FftStatusOk);
+        EXPECT_EQ (members.init (&spec, order, flag, 0, specMemory->bytes(), initBuffer->bytes()), FftStatusOk);
+    }
+
+    FftStatus forward (const float* src, float* dst, uint8_t* workBuffer) const
+    {
+        return members.forward (src, dst, spec, workBuffer);
+    }
+    FftStatus inverse (const float* src, float* dst, uint8_t* workBuffer) const
+    {
+        return members.inverse (src, dst, spec, workBuffer);
     }
 
     int size() const { return 1 << order; }
@@ -55,8 +72,12 @@ struct Transform
     }
 };
 
+// The highest order that the baseline's members set up.
+int highestBuiltOrder() { return realFftClassSSE2.highestCarriedOrder; }
+
 struct Case
 {
+    ProcessorClass processorClass;
     int order;
     int32_t flag;
 };
@@ -64,41 +85,54 @@ struct Case
 std::string caseName (const testing::TestParamInfo<Case>& info)
 {
     const char* flags[] = { "", "Forward", "Inverse", "", "Symmetric", "", "", "", "None" };
-    return "Order" + std::to_string (info.param.order) + "Scale" + flags[info.param.flag];
+    std::string className = realFftClassDescription (info.param.processorClass).name;
+    className.erase (std::remove (className.begin(), className.end(), '.'), className.end());
+    return className + "_Order" + std::to_string (info.param.order) + "Scale" + flags[info.param.flag];
 }
 
+// Every class with the orders it carries itself; for the others its column runs SSE2's
+// members (RealFftClassColumn), and the baseline's column is SSE2's.
 std::vector<Case> builtCases()
 {
     std::vector<Case> cases;
-    for (int order = 0; order <= highestBuiltOrder; ++order)
-        for (const int32_t flag : { FftScaleForward, FftScaleInverse, FftScaleSymmetric, FftScaleNone })
-            cases.push_back ({ order, flag });
+    for (ProcessorClass processorClass = ProcessorClassSSE2; processorClass < numProcessorClasses; ++processorClass)
+        for (int order = 0; order <= realFftClassDescription (processorClass).highestCarriedOrder; ++order)
+            for (const int32_t flag : { FftScaleForward, FftScaleInverse, FftScaleSymmetric, FftScaleNone })
+                cases.push_back ({ processorClass, order, flag });
     return cases;
 }
 
 constexpr double tolerance = 2e-6;
 
+// Each case runs through its class's column.
 class RealFftTransform : public testing::TestWithParam<Case>
 {
+protected:
+    void SetUp() override { FFT_SKIP_UNLESS_PROCESSOR_RUNS (GetParam().processorClass); }
+
+    Transform transform() const
+    {
+        return Transform (GetParam().order, GetParam().flag, FftTest::ClassColumn { GetParam().processorClass }.members());
+    }
 };
 } // namespace
 
 TEST_P (RealFftTransform, ForwardAndInverseMatchTheReference)
 {
-    Transform t (GetParam().order, GetParam().flag);
+    const auto t = transform();
     const int n = t.size();
     const auto signal = FftTest::randomSignal (n, unsigned (n * 7 + t.flag));
 
     GuardedBuffer src (n * 4, 4), dst (n * 4), back (n * 4, 8);
     std::copy (signal.begin(), signal.end(), src.floats());
-    ASSERT_EQ (realFftForward (src.floats(), dst.floats(), t.spec, t.work->bytes()), FftStatusOk);
+    ASSERT_EQ (t.forward (src.floats(), dst.floats(), t.work->bytes()), FftStatusOk);
     EXPECT_LE (FftTest::relativeRmsError (dst.floats(), FftTest::referencePackedSpectrum (signal.data(), n), t.forwardScale()), tolerance);
     EXPECT_TRUE (std::equal (signal.begin(), signal.end(), src.floats())) << "the source stays unchanged";
 
     const auto spectrum = FftTest::randomSignal (n, unsigned (n * 3 + t.flag));
     GuardedBuffer spectrumIn (n * 4, 8);
     std::copy (spectrum.begin(), spectrum.end(), spectrumIn.floats());
-    ASSERT_EQ (realFftInverse (spectrumIn.floats(), back.floats(), t.spec, t.work->bytes()), FftStatusOk);
+    ASSERT_EQ (t.inverse (spectrumIn.floats(), back.floats(), t.work->bytes()), FftStatusOk);
     EXPECT_LE (FftTest::relativeRmsError (back.floats(), FftTest::referencePackedInverse (spectrum.data(), n), t.inverseScale()), tolerance);
     EXPECT_TRUE (std::equal (spectrum.begin(), spectrum.end(), spectrumIn.floats()));
 
@@ -107,12 +141,12 @@ TEST_P (RealFftTransform, ForwardAndInverseMatchTheReference)
 
 TEST_P (RealFftTransform, RoundTripRestoresTheSignal)
 {
-    Transform t (GetParam().order, GetParam().flag);
+    const auto t = transform();
     const int n = t.size();
     const auto signal = FftTest::randomSignal (n, 99);
     std::vector<float> data (signal);
-    ASSERT_EQ (realFftForward (data.data(), data.data(), t.spec, nullptr), FftStatusOk);
-    ASSERT_EQ (realFftInverse (data.data(), data.data(), t.spec, nullptr), FftStatusOk);
+    ASSERT_EQ (t.forward (data.data(), data.data(), nullptr), FftStatusOk);
+    ASSERT_EQ (t.inverse (data.data(), data.data(), nullptr), FftStatusOk);
     const double gain = t.forwardScale() * t.inverseScale() * n;
     std::vector<double> expected (signal.begin(), signal.end());
     EXPECT_LE (FftTest::relativeRmsError (data.data(), expected, gain), tolerance);
@@ -120,14 +154,14 @@ TEST_P (RealFftTransform, RoundTripRestoresTheSignal)
 
 TEST_P (RealFftTransform, PlacementDoesNotChangeABit)
 {
-    Transform t (GetParam().order, GetParam().flag);
+    const auto t = transform();
     const int n = t.size();
     const auto signal = FftTest::randomSignal (n, 5);
 
     for (const bool inverse : { false, true })
     {
         const auto run = [&] (const float* src, float* dst, uint8_t* work) {
-            return inverse ? realFftInverse (src, dst, t.spec, work) : realFftForward (src, dst, t.spec, work);
+            return inverse ? t.inverse (src, dst, work) : t.forward (src, dst, work);
         };
         std::vector<float> reference (n);
         ASSERT_EQ (run (signal.data(), reference.data(), t.work->bytes()), FftStatusOk);
@@ -150,7 +184,7 @@ TEST_P (RealFftTransform, PlacementDoesNotChangeABit)
     EXPECT_TRUE (t.guardsIntact());
 }
 
-INSTANTIATE_TEST_SUITE_P (BuiltOrders, RealFftTransform, testing::ValuesIn (builtCases()), caseName);
+INSTANTIATE_TEST_SUITE_P (ClassColumns, RealFftTransform, testing::ValuesIn (builtCases()), caseName);
 
 TEST (RealFftSmallOrders, OrdersZeroAndOneAreExact)
 {
@@ -172,7 +206,7 @@ TEST (RealFftSmallOrders, OrdersZeroAndOneAreExact)
 
 TEST (RealFftSmallOrders, ImpulseGivesAFlatSpectrum)
 {
-    for (int order = 2; order <= highestBuiltOrder; ++order)
+    for (int order = 2; order <= highestBuiltOrder(); ++order)
     {
         Transform t (order, FftScaleNone);
         const int n = t.size();
@@ -194,7 +228,7 @@ void* failingAllocate (size_t) { return nullptr; }
 
 TEST (RealFftWorkBuffer, NoMemoryLeavesTheDestinationUntouched)
 {
-    for (const int order : { 7, 10, highestBuiltOrder })
+    for (const int order : { 7, 10, highestBuiltOrder() })
     {
         Transform t (order, FftScaleForward);
         const int n = t.size();

@@ -12,9 +12,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <ostream>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -321,25 +323,203 @@ const RoundTripCase roundTripCases[] = {
 INSTANTIATE_TEST_SUITE_P (SmallKernel, SmallKernelRoundTripTest, ::testing::ValuesIn (roundTripCases),
                           [] (const auto& info) { return std::string (info.param.name); });
 
-template <typename Kernel, size_t count>
-void expectSameEntries (const Kernel (&got)[count], const Kernel (&want)[count], const std::string& where)
+// The routine at each position of every row, by the row's position numbers: real kernels
+// of 1..32 points at 0..5 and their scaled forms at 6..11, then the complex kernels of
+// 1..32 points (1..64 in the AVX rows) and their scaled forms. Rows whose kernels are not
+// built yet hold the SSE2 row of their direction in their place.
+struct RowContents
 {
-    for (size_t i = 0; i < count; ++i)
-        EXPECT_EQ (got[i], want[i]) << where << " position " << i;
+    const char* name;
+    int row;
+    bool built;
+    std::vector<std::pair<int, const char*>> routines; // position, routine; other positions empty
+};
+
+const RowContents rowContents[] = {
+    { "SSE2 forward", 0, true,
+      { { 0, "realFftDirectForward1_SSE2" }, { 1, "realFftDirectForward2_SSE2" }, { 2, "realFftDirectForward4_SSE2" },
+        { 3, "realFftDirectForward8_SSE2" }, { 4, "realFftDirectForward16_SSE2" },
+        { 6, "realFftDirectForwardScaled1_SSE2" }, { 7, "realFftDirectForwardScaled2_SSE2" },
+        { 8, "realFftDirectForwardScaled4_SSE2" }, { 9, "realFftDirectForwardScaled8_SSE2" },
+        { 10, "realFftDirectForwardScaled16_SSE2" },
+        { 16, "cfftDirectForward16_SSE2" }, { 17, "cfftDirectForward32_SSE2" },
+        { 22, "cfftDirectForwardScaled16_SSE2" }, { 23, "cfftDirectForwardScaled32_SSE2" } } },
+    { "SSSE3 forward", 1, false,
+      { { 0, "realFftDirectForward1_SSE2" }, { 1, "realFftDirectForward2_SSE2" }, { 2, "realFftDirectForward4_SSE2" },
+        { 3, "realFftDirectForward8_SSSE3" }, { 4, "realFftDirectForward16_SSSE3" },
+        { 6, "realFftDirectForwardScaled1_SSE2" }, { 7, "realFftDirectForwardScaled2_SSE2" },
+        { 8, "realFftDirectForwardScaled4_SSE2" }, { 9, "realFftDirectForwardScaled8_SSSE3" },
+        { 10, "realFftDirectForwardScaled16_SSSE3" },
+        { 16, "cfftDirectForward16_SSSE3" }, { 17, "cfftDirectForward32_SSSE3" },
+        { 22, "cfftDirectForwardScaled16_SSSE3" }, { 23, "cfftDirectForwardScaled32_SSSE3" } } },
+    { "Atom forward", 2, false,
+      { { 0, "realFftDirectForward1_SSE2" }, { 1, "realFftDirectForward2_Atom" }, { 2, "realFftDirectForward4_SSE2" },
+        { 3, "realFftDirectForward8_Atom" }, { 4, "realFftDirectForward16_Atom" },
+        { 6, "realFftDirectForwardScaled1_SSE2" }, { 7, "realFftDirectForwardScaled2_Atom" },
+        { 8, "realFftDirectForwardScaled4_Atom" }, { 9, "realFftDirectForwardScaled8_Atom" },
+        { 10, "realFftDirectForwardScaled16_Atom" },
+        { 16, "cfftDirectForward16_Atom" }, { 17, "cfftDirectForward32_Atom" },
+        { 22, "cfftDirectForwardScaled16_Atom" }, { 23, "cfftDirectForwardScaled32_Atom" } } },
+    // The SSE4.1 rows hold the SSSE3 routines.
+    { "SSE4.1 forward", 3, false,
+      { { 0, "realFftDirectForward1_SSE2" }, { 1, "realFftDirectForward2_SSE2" }, { 2, "realFftDirectForward4_SSE2" },
+        { 3, "realFftDirectForward8_SSSE3" }, { 4, "realFftDirectForward16_SSSE3" },
+        { 6, "realFftDirectForwardScaled1_SSE2" }, { 7, "realFftDirectForwardScaled2_SSE2" },
+        { 8, "realFftDirectForwardScaled4_SSE2" }, { 9, "realFftDirectForwardScaled8_SSSE3" },
+        { 10, "realFftDirectForwardScaled16_SSSE3" },
+        { 16, "cfftDirectForward16_SSSE3" }, { 17, "cfftDirectForward32_SSSE3" },
+        { 22, "cfftDirectForwardScaled16_SSSE3" }, { 23, "cfftDirectForwardScaled32_SSSE3" } } },
+    { "AVX forward", 4, false,
+      { { 0, "realFftDirectForward1_SSE2" }, { 1, "realFftDirectForward2_AVX" }, { 2, "realFftDirectForward4_AVX" },
+        { 3, "realFftDirectForward8_AVX" }, { 4, "realFftDirectForward16_AVX" },
+        { 6, "realFftDirectForwardScaled1_AVX" }, { 7, "realFftDirectForwardScaled2_AVX" },
+        { 8, "realFftDirectForwardScaled4_AVX" }, { 9, "realFftDirectForwardScaled8_AVX" },
+        { 10, "realFftDirectForwardScaled16_AVX" },
+        { 16, "cfftDirectForward16_AVX" }, { 17, "cfftDirectForward32_AVX" }, { 18, "cfftDirectForward64_AVX" },
+        { 23, "cfftDirectForwardScaled16_AVX" }, { 24, "cfftDirectForwardScaled32_AVX" },
+        { 25, "cfftDirectForwardScaled64_AVX" } } },
+    { "AVX2 forward", 5, false,
+      { { 0, "realFftDirectForward1_SSE2" }, { 1, "realFftDirectForward2_AVX" }, { 2, "realFftDirectForward4_AVX" },
+        { 3, "realFftDirectForward8_AVX2" }, { 4, "realFftDirectForward16_AVX2" },
+        { 6, "realFftDirectForwardScaled1_AVX" }, { 7, "realFftDirectForwardScaled2_AVX" },
+        { 8, "realFftDirectForwardScaled4_AVX" }, { 9, "realFftDirectForwardScaled8_AVX2" },
+        { 10, "realFftDirectForwardScaled16_AVX2" },
+        { 16, "cfftDirectForward16_AVX2" }, { 17, "cfftDirectForward32_AVX2" }, { 18, "cfftDirectForward64_AVX2" },
+        { 23, "cfftDirectForwardScaled16_AVX2" }, { 24, "cfftDirectForwardScaled32_AVX2" },
+        { 25, "cfftDirectForwardScaled64_AVX2" } } },
+    { "SSE2 inverse", 6, true,
+      { { 0, "realFftDirectForward1_SSE2" }, { 1, "realFftDirectForward2_SSE2" }, { 2, "realFftDirectInverse4_SSE2" },
+        { 3, "realFftDirectInverse8_SSE2" }, { 4, "realFftDirectInverse16_SSE2" },
+        { 6, "realFftDirectForwardScaled1_SSE2" }, { 7, "realFftDirectForwardScaled2_SSE2" },
+        { 8, "realFftDirectInverseScaled4_SSE2" }, { 9, "realFftDirectInverseScaled8_SSE2" },
+        { 10, "realFftDirectInverseScaled16_SSE2" },
+        { 16, "cfftDirectInverse16_SSE2" }, { 17, "cfftDirectInverse32_SSE2" },
+        { 22, "cfftDirectInverseScaled16_SSE2" }, { 23, "cfftDirectInverseScaled32_SSE2" } } },
+    { "SSSE3 inverse", 7, false,
+      { { 0, "realFftDirectForward1_SSE2" }, { 1, "realFftDirectForward2_SSE2" }, { 2, "realFftDirectInverse4_SSE2" },
+        { 3, "realFftDirectInverse8_SSSE3" }, { 4, "realFftDirectInverse16_SSSE3" },
+        { 6, "realFftDirectForwardScaled1_SSE2" }, { 7, "realFftDirectForwardScaled2_SSE2" },
+        { 8, "realFftDirectInverseScaled4_SSE2" }, { 9, "realFftDirectInverseScaled8_SSSE3" },
+        { 10, "realFftDirectInverseScaled16_SSSE3" },
+        { 16, "cfftDirectInverse16_SSSE3" }, { 17, "cfftDirectInverse32_SSSE3" },
+        { 22, "cfftDirectInverseScaled16_SSSE3" }, { 23, "cfftDirectInverseScaled32_SSSE3" } } },
+    { "Atom inverse", 8, false,
+      { { 0, "realFftDirectForward1_SSE2" }, { 1, "realFftDirectForward2_Atom" }, { 2, "realFftDirectInverse4_Atom" },
+        { 3, "realFftDirectInverse8_Atom" }, { 4, "realFftDirectInverse16_Atom" },
+        { 6, "realFftDirectForwardScaled1_SSE2" }, { 7, "realFftDirectForwardScaled2_Atom" },
+        { 8, "realFftDirectInverseScaled4_Atom" }, { 9, "realFftDirectInverseScaled8_Atom" },
+        { 10, "realFftDirectInverseScaled16_Atom" },
+        { 16, "cfftDirectInverse16_Atom" }, { 17, "cfftDirectInverse32_Atom" },
+        { 22, "cfftDirectInverseScaled16_Atom" }, { 23, "cfftDirectInverseScaled32_Atom" } } },
+    { "SSE4.1 inverse", 9, false,
+      { { 0, "realFftDirectForward1_SSE2" }, { 1, "realFftDirectForward2_SSE2" }, { 2, "realFftDirectInverse4_SSE2" },
+        { 3, "realFftDirectInverse8_SSSE3" }, { 4, "realFftDirectInverse16_SSSE3" },
+        { 6, "realFftDirectForwardScaled1_SSE2" }, { 7, "realFftDirectForwardScaled2_SSE2" },
+        { 8, "realFftDirectInverseScaled4_SSE2" }, { 9, "realFftDirectInverseScaled8_SSSE3" },
+        { 10, "realFftDirectInverseScaled16_SSSE3" },
+        { 16, "cfftDirectInverse16_SSSE3" }, { 17, "cfftDirectInverse32_SSSE3" },
+        { 22, "cfftDirectInverseScaled16_SSSE3" }, { 23, "cfftDirectInverseScaled32_SSSE3" } } },
+    { "AVX inverse", 10, false,
+      { { 0, "realFftDirectForward1_SSE2" }, { 1, "realFftDirectForward2_AVX" }, { 2, "realFftDirectInverse4_AVX" },
+        { 3, "realFftDirectInverse8_AVX" }, { 4, "realFftDirectInverse16_AVX" },
+        { 6, "realFftDirectForwardScaled1_AVX" }, { 7, "realFftDirectForwardScaled2_AVX" },
+        { 8, "realFftDirectInverseScaled4_AVX" }, { 9, "realFftDirectInverseScaled8_AVX" },
+        { 10, "realFftDirectInverseScaled16_AVX" },
+        { 16, "cfftDirectInverse16_AVX" }, { 17, "cfftDirectInverse32_AVX" }, { 18, "cfftDirectInverse64_AVX" },
+        { 23, "cfftDirectInverseScaled16_AVX" }, { 24, "cfftDirectInverseScaled32_AVX" },
+        { 25, "cfftDirectInverseScaled64_AVX" } } },
+    { "AVX2 inverse", 11, false,
+      { { 0, "realFftDirectForward1_SSE2" }, { 1, "realFftDirectForward2_AVX" }, { 2, "realFftDirectInverse4_AVX2" },
+        { 3, "realFftDirectInverse8_AVX2" }, { 4, "realFftDirectInverse16_AVX2" },
+        { 6, "realFftDirectForwardScaled1_AVX" }, { 7, "realFftDirectForwardScaled2_AVX" },
+        { 8, "realFftDirectInverseScaled4_AVX" }, { 9, "realFftDirectInverseScaled8_AVX2" },
+        { 10, "realFftDirectInverseScaled16_AVX2" },
+        { 16, "cfftDirectInverse16_AVX2" }, { 17, "cfftDirectInverse32_AVX2" }, { 18, "cfftDirectInverse64_AVX2" },
+        { 23, "cfftDirectInverseScaled16_AVX2" }, { 24, "cfftDirectInverseScaled32_AVX2" },
+        { 25, "cfftDirectInverseScaled64_AVX2" } } },
+};
+
+template <typename Kernel>
+const void* addressOf (Kernel kernel)
+{
+    return reinterpret_cast<const void*> (kernel);
 }
 
-// Every class runs the SSE2 kernels for now.
-TEST (SmallKernelTable, EveryRowHoldsTheSse2RowOfItsDirection)
+#define FFT_KERNEL(routine) { #routine, addressOf (routine) }
+
+// The routines built so far, by name.
+const std::map<std::string, const void*> builtKernels = {
+    FFT_KERNEL (realFftDirectForward1_SSE2),       FFT_KERNEL (realFftDirectForwardScaled1_SSE2),
+    FFT_KERNEL (realFftDirectForward2_SSE2),       FFT_KERNEL (realFftDirectForwardScaled2_SSE2),
+    FFT_KERNEL (realFftDirectForward4_SSE2),       FFT_KERNEL (realFftDirectForwardScaled4_SSE2),
+    FFT_KERNEL (realFftDirectInverse4_SSE2),       FFT_KERNEL (realFftDirectInverseScaled4_SSE2),
+    FFT_KERNEL (realFftDirectForward8_SSE2),       FFT_KERNEL (realFftDirectForwardScaled8_SSE2),
+    FFT_KERNEL (realFftDirectInverse8_SSE2),       FFT_KERNEL (realFftDirectInverseScaled8_SSE2),
+    FFT_KERNEL (realFftDirectForward16_SSE2),      FFT_KERNEL (realFftDirectForwardScaled16_SSE2),
+    FFT_KERNEL (realFftDirectInverse16_SSE2),      FFT_KERNEL (realFftDirectInverseScaled16_SSE2),
+    FFT_KERNEL (cfftDirectForward16_SSE2),         FFT_KERNEL (cfftDirectForwardScaled16_SSE2),
+    FFT_KERNEL (cfftDirectInverse16_SSE2),         FFT_KERNEL (cfftDirectInverseScaled16_SSE2),
+    FFT_KERNEL (cfftDirectForward32_SSE2),         FFT_KERNEL (cfftDirectForwardScaled32_SSE2),
+    FFT_KERNEL (cfftDirectInverse32_SSE2),         FFT_KERNEL (cfftDirectInverseScaled32_SSE2),
+};
+
+bool isAvxRow (int row) { return row % (numSmallKernelRows / 2) >= 4; }
+
+// The entry at a position, the row's kind deciding where the complex kernels end.
+const void* entryAt (int row, int position)
 {
-    for (int row = 0; row < numSmallKernelRows; ++row)
+    const auto& kernels = smallRealFftKernelTable[row];
+    const int complexCount = isAvxRow (row) ? 7 : 6;
+    if (position < 6)
+        return addressOf (kernels.real[position]);
+    if (position < 12)
+        return addressOf (kernels.realScaled[position - 6]);
+    if (position < 12 + complexCount)
+        return addressOf (kernels.complex[position - 12]);
+    return addressOf (kernels.complexScaled[position - 12 - complexCount]);
+}
+
+// Every entry of a row, in the order the row keeps them.
+std::vector<const void*> entriesOf (int row)
+{
+    const auto& kernels = smallRealFftKernelTable[row];
+    std::vector<const void*> entries;
+    for (const auto kernel : kernels.real)
+        entries.push_back (addressOf (kernel));
+    for (const auto kernel : kernels.realScaled)
+        entries.push_back (addressOf (kernel));
+    for (const auto kernel : kernels.complex)
+        entries.push_back (addressOf (kernel));
+    for (const auto kernel : kernels.complexScaled)
+        entries.push_back (addressOf (kernel));
+    return entries;
+}
+
+TEST (SmallKernelTable, EveryRowHoldsItsRoutinesOrStandsInWithSse2)
+{
+    for (const auto& contents : rowContents)
     {
-        const auto& got = smallRealFftKernelTable[row];
-        const auto& want = smallRealFftKernelTable[row < numSmallKernelRows / 2 ? 0 : numSmallKernelRows / 2];
-        const auto where = "row " + std::to_string (row);
-        expectSameEntries (got.real, want.real, where + " real");
-        expectSameEntries (got.realScaled, want.realScaled, where + " realScaled");
-        expectSameEntries (got.complex, want.complex, where + " complex");
-        expectSameEntries (got.complexScaled, want.complexScaled, where + " complexScaled");
+        if (! contents.built)
+        {
+            const int sse2Row = contents.row < numSmallKernelRows / 2 ? 0 : numSmallKernelRows / 2;
+            EXPECT_EQ (entriesOf (contents.row), entriesOf (sse2Row)) << contents.name << ": not built yet";
+            continue;
+        }
+        const int positions = isAvxRow (contents.row) ? 26 : 24;
+        for (int position = 0; position < positions; ++position)
+        {
+            const auto where = std::string (contents.name) + " position " + std::to_string (position);
+            const auto listed = std::find_if (contents.routines.begin(), contents.routines.end(),
+                                              [position] (const auto& entry) { return entry.first == position; });
+            if (listed == contents.routines.end())
+            {
+                EXPECT_EQ (entryAt (contents.row, position), nullptr) << where << ": no caller selects it";
+                continue;
+            }
+            const auto routine = builtKernels.find (listed->second);
+            ASSERT_NE (routine, builtKernels.end()) << where << ": " << listed->second << " is not built";
+            EXPECT_EQ (entryAt (contents.row, position), routine->second) << where << ": " << listed->second;
+        }
     }
 }
 

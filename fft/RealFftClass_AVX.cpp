@@ -1,0 +1,53 @@
+// Built for this class's instruction set (fft/CMakeLists.txt): nothing here may run
+// outside its column of the dispatch table.
+
+#include "RealFftClassDescription.h"
+#include "RealFftMembers.h"
+#include "RealFftSteps.h"
+#include "ProcessorDetection.h"
+#include "SmallKernels.h"
+
+namespace Quellmark::Fft
+{
+
+// Processors with usable AVX but no AVX2. Its members are still to come.
+constexpr RealFftClassDescription realFftClassAVX {
+    "AVX",
+    CpuFeatureAVX | CpuFeatureOsAvx,
+    -1, // carries no order yet
+    7,  // D
+    18, // R
+    0,  // no bit reversal and block kernel band
+    20, // first tiled order
+    18, // S
+    makeLargePlanSplitTable ({ { 19, 22, { 4, 10 } }, { 23, 30, { 8, 14 } } }),
+    19, // first block bit-reversal half-order
+    6,  // 64 x 64 tiles
+    { 23, 0x800000 * 8 }, // copy first from h = 23, 64 MiB a step
+    {},                   // no table builders yet
+    // Its rows of the small-kernel table; no other kernels yet.
+    { { &smallRealFftKernelTable[smallKernelRowIndex (ProcessorClassAVX, false)] },
+      { &smallRealFftKernelTable[smallKernelRowIndex (ProcessorClassAVX, true)] } },
+};
+
+FftStatus realFftGetSize_AVX (int32_t order, int32_t flag, int32_t hint, int32_t* specBytes, int32_t* initBytes, int32_t* workBytes)
+{
+    return realFftGetSizeFor (realFftClassAVX, order, flag, hint, specBytes, initBytes, workBytes);
+}
+
+FftStatus realFftInit_AVX (RealFftSpec** spec, int32_t order, int32_t flag, int32_t hint, uint8_t* specMemory, uint8_t* initBuffer)
+{
+    return realFftInitFor (realFftClassAVX, spec, order, flag, hint, specMemory, initBuffer);
+}
+
+FftStatus realFftForward_AVX (const float* src, float* dst, const RealFftSpec* spec, uint8_t* work)
+{
+    return realFftForwardFor (realFftClassAVX, src, dst, spec, work);
+}
+
+FftStatus realFftInverse_AVX (const float* src, float* dst, const RealFftSpec* spec, uint8_t* work)
+{
+    return realFftInverseFor (realFftClassAVX, src, dst, spec, work);
+}
+
+} // namespace Quellmark::Fft

@@ -1,0 +1,76 @@
+#include "RealFftClassDescription.h"
+#include "RealFftMembers.h"
+#include "RealFftSteps.h"
+#include "AlignedMemory.h"
+#include "Radix4Kernels.h"
+#include "Radix4Tables.h"
+#include "RealSplit.h"
+#include "SineTables.h"
+#include "SmallKernels.h"
+#include "SplitTables.h"
+#include "VectorPrimitives.h"
+
+namespace Quellmark::Fft
+{
+
+// The baseline: every x86-64 processor runs it, and it stands in for the orders the other
+// classes do not carry yet. The order-16 band and the tiled path are still to come.
+constexpr RealFftClassDescription realFftClassSSE2 {
+    "SSE2",
+    0,  // required features
+    15, // highest carried order
+    6,  // D
+    15, // R
+    16, // bit reversal and block kernel
+    17, // first tiled order
+    19, // S
+    makeLargePlanSplitTable ({ { 16, 16, { 4, 9 } }, { 17, 18, { 4, 10 } }, { 19, 21, { 6, 13 } }, { 22, 30, { 8, 14 } } }),
+    17, // first block bit-reversal half-order
+    6,  // 64 x 64 tiles
+    { 19, 0x80000 * 8 }, // copy first from h = 19, 4 MiB a step
+    { buildSineTable, buildSplitTwiddlesForward, buildSplitTwiddlesInverse, buildBitReversalTable, buildRadix4Twiddles,
+      nullptr }, // the tiled plan
+    // The block kernels, the tiled path and the whole-array bit reversals are still to come.
+    { { &smallRealFftKernelTable[smallKernelRowIndex (ProcessorClassSSE2, false)], cfftRadix4Forward_SSE2, nullptr, nullptr },
+      { &smallRealFftKernelTable[smallKernelRowIndex (ProcessorClassSSE2, true)], cfftRadix4Inverse_SSE2, nullptr, nullptr },
+      realSplitForward_SSE2,
+      realSplitInverse_SSE2,
+      nullptr,
+      nullptr,
+      multiplyByConstantInPlace_SSE2,
+      zeroFill_SSE2 },
+};
+
+FftStatus realFftGetSize_SSE2 (int32_t order, int32_t flag, int32_t hint, int32_t* specBytes, int32_t* initBytes, int32_t* workBytes)
+{
+    return realFftGetSizeFor (realFftClassSSE2, order, flag, hint, specBytes, initBytes, workBytes);
+}
+
+FftStatus realFftInit_SSE2 (RealFftSpec** spec, int32_t order, int32_t flag, int32_t hint, uint8_t* specMemory, uint8_t* initBuffer)
+{
+    return realFftInitFor (realFftClassSSE2, spec, order, flag, hint, specMemory, initBuffer);
+}
+
+FftStatus realFftForward_SSE2 (const float* src, float* dst, const RealFftSpec* spec, uint8_t* work)
+{
+    return realFftForwardFor (realFftClassSSE2, src, dst, spec, work);
+}
+
+FftStatus realFftInverse_SSE2 (const float* src, float* dst, const RealFftSpec* spec, uint8_t* work)
+{
+    return realFftInverseFor (realFftClassSSE2, src, dst, spec, work);
+}
+
+uint8_t* allocAlignedBytes_SSE2 (int32_t n)
+{
+    return n <= 0 ? nullptr : static_cast<uint8_t*> (mallocAligned64 (size_t (n)));
+}
+
+float* allocAlignedFloats_SSE2 (int32_t n)
+{
+    return n <= 0 ? nullptr : static_cast<float*> (mallocAligned64 (size_t (n) * sizeof (float)));
+}
+
+void freeAligned_SSE2 (void* p) { freeAligned64 (p); }
+
+} // namespace Quellmark::Fft

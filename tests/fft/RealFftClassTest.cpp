@@ -1,0 +1,151 @@
+// The class descriptions and the columns of the dispatch table: bands that the set-up and
+// the transforms read alike, the SSE2 stand-in for orders a class does not carry yet, and
+// the instruction sets a class needs.
+
+#include "fft/RealFftClassDescription.h"
+#include "fft/RealFftMembers.h"
+#include "fft/SmallKernels.h"
+#include "ClassColumn.h"
+#include "FftTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+using namespace Quellmark::Fft;
+using FftTest::GuardedBuffer;
+
+namespace
+{
+const ProcessorClass everyClass[] = { ProcessorClassSSE2, ProcessorClassSSSE3, ProcessorClassAtom,
+                                      ProcessorClassSSE41, ProcessorClassAVX, ProcessorClassAVX2 };
+} // namespace
+
+// The set-up picks a band by R, the transforms by the first tiled order and the one
+// order of bit reversal and block kernel; a description that lets them disagree would
+// hand a record to kernels whose tables it does not hold.
+TEST (RealFftClassDescription, SetUpAndTransformsSeeTheSameBands)
+{
+    for (const auto processorClass : everyClass)
+    {
+        const auto& description = realFftClassDescription (processorClass);
+        const std::string name = description.name;
+        EXPECT_EQ (description.firstTiledOrder, description.lastRadix4HalfOrder + 2) << name;
+        EXPECT_TRUE (description.bitReversalBlockOrder == 0
+                     || description.bitReversalBlockOrder == description.lastRadix4HalfOrder + 1) << name;
+        for (int h = description.firstTiledOrder - 1; h <= highestPlanHalfOrder; ++h)
+            EXPECT_GT (description.largePlanSplitOrders[size_t (h)].rowOrder, 0) << name << " has no plan level " << h;
+        EXPECT_EQ (description.kernels.forward.smallKernels, &smallKernelRow (processorClass, false)) << name;
+        EXPECT_EQ (description.kernels.inverse.smallKernels, &smallKernelRow (processorClass, true)) << name;
+    }
+    EXPECT_EQ (&realFftClassDescription (ProcessorClassBaseline), &realFftClassSSE2);
+}
+
+TEST (RealFftClassDescription, SseTwoStandsInForOrdersAClassDoesNotCarry)
+{
+    for (const auto processorClass : everyClass)
+    {
+        const auto& description = realFftClassDescription (processorClass);
+        for (int order = 0; order <= maxOrder; ++order)
+        {
+            const bool carried = order <= description.highestCarriedOrder;
+            EXPECT_EQ (&realFftClassRunning (description, order), carried ? &description : &realFftClassSSE2)
+                << description.name << " order " << order;
+        }
+    }
+}
+
+class RealFftClassColumn : public testing::TestWithParam<ProcessorClass>
+{
+protected:
+    void SetUp() override { FFT_SKIP_UNLESS_PROCESSOR_RUNS (GetParam()); }
+};
+
+// A record goes back to the members that built it: a class that does not carry an order
+// sets it up with SSE2's members, so the record is SSE2's bit for bit and SSE2's
+// transforms read it as the column's do.
+TEST_P (RealFftClassColumn, OrdersNotCarriedAreSse2Records)
+{
+    const FftTest::ClassColumn column { GetParam() };
+    const int order = std::max (9, column.description().highestCarriedOrder + 1);
+    if (order > realFftClassSSE2.highestCarriedOrder)
+        GTEST_SKIP() << column.description().name << " carries every order that SSE2 builds";
+
+    int32_t specBytes = 0, initBytes = 0, workBytes = 0;
+    ASSERT_EQ (column.members().getSize (order, FftScaleNone, 0, &specBytes, &initBytes, &workBytes), FftStatusOk);
+    const auto bytes = size_t (specBytes);
+    GuardedBuffer classMemory (bytes), sse2Memory (bytes);
+    RealFftSpec* classSpec = nullptr;
+    RealFftSpec* sse2Spec = nullptr;
+    ASSERT_EQ (column.members().init (&classSpec, order, FftScaleNone, 0, classMemory.bytes(), nullptr), FftStatusOk);
+    ASSERT_EQ (realFftInit_SSE2 (&sse2Spec, order, FftScaleNone, 0, sse2Memory.bytes(), nullptr), FftStatusOk);
+    EXPECT_EQ (std::vector<uint8_t> (classMemory.bytes(), classMemory.bytes() + specBytes),
+               std::vector<uint8_t> (sse2Memory.bytes(), sse2Memory.bytes() + specBytes));
+
+    const auto signal = FftTest::randomSignal (1 << order, 17);
+    for (const bool inverse : { false, true })
+    {
+        const auto viaColumn = inverse ? column.members().inverse : column.members().forward;
+        const auto viaSse2 = inverse ? realFftInverse_SSE2 : realFftForward_SSE2;
+        std::vector<float> columnResult (signal.size()), sse2Result (signal.size());
+        ASSERT_EQ (viaColumn (signal.data(), columnResult.data(), classSpec, nullptr), FftStatusOk);
+        ASSERT_EQ (viaSse2 (signal.data(), sse2Result.data(), classSpec, nullptr), FftStatusOk);
+        EXPECT_EQ (columnResult, sse2Result) << (inverse ? "inverse" : "forward");
+    }
+}
+
+const ProcessorClass classesBesideSse2[] = { ProcessorClassSSSE3, ProcessorClassAtom, ProcessorClassSSE41,
+                                            ProcessorClassAVX, ProcessorClassAVX2 };
+
+INSTANTIATE_TEST_SUITE_P (Classes, RealFftClassColumn, testing::ValuesIn (classesBesideSse2), [] (const auto& info) {
+    std::string name = realFftClassDescription (info.param).name;
+    name.erase (std::remove (name.begin(), name.end(), '.'), name.end());
+    return name;
+});
+
+TEST (RealFftDispatchTable, BaselineColumnRunsTheSse2Members)
+{
+    const auto& baseline = realFftDispatchTable[ProcessorClassBaseline];
+    const auto& sse2 = realFftDispatchTable[ProcessorClassSSE2];
+    EXPECT_EQ (baseline.getSize, sse2.getSize);
+    EXPECT_EQ (baseline.init, sse2.init);
+    EXPECT_EQ (baseline.forward, sse2.forward);
+    EXPECT_EQ (baseline.inverse, sse2.inverse);
+    for (const auto processorClass : everyClass)
+    {
+        const auto& column = realFftDispatchTable[processorClass];
+        EXPECT_EQ (column.allocBytes, allocAlignedBytes_SSE2) << processorClass;
+        EXPECT_EQ (column.allocFloats, allocAlignedFloats_SSE2) << processorClass;
+        EXPECT_EQ (column.freeAligned, freeAligned_SSE2) << processorClass;
+    }
+}
+
+// A test of a class skips on a processor without the class's instruction sets and says
+// which are missing.
+TEST (RealFftClassColumnHelper, SkipsNameTheMissingFeatures)
+{
+    const uint64_t sse2Only = CpuFeatureSSE2;
+    const uint64_t everything = 0xefff;
+    const struct
+    {
+        ProcessorClass processorClass;
+        uint64_t mask;
+        const char* missing;
+    } rows[] = {
+        { ProcessorClassSSE2, 0, "" },
+        { ProcessorClassSSSE3, sse2Only, "SSSE3" },
+        { ProcessorClassAtom, sse2Only, "SSSE3, MOVBE" },
+        { ProcessorClassAtom, sse2Only | CpuFeatureSSSE3, "MOVBE" },
+        { ProcessorClassSSE41, sse2Only | CpuFeatureSSSE3, "SSE4.1" },
+        { ProcessorClassAVX, sse2Only | CpuFeatureSSE41, "AVX, AVX state saving by the operating system" },
+        { ProcessorClassAVX, everything & ~CpuFeatureOsAvx, "AVX state saving by the operating system" },
+        { ProcessorClassAVX2, sse2Only, "AVX, AVX state saving by the operating system, AVX2 with FMA, BMI1 and BMI2" },
+        { ProcessorClassAVX2, everything & ~CpuFeatureAVX2, "AVX2 with FMA, BMI1 and BMI2" },
+        { ProcessorClassAVX2, everything, "" },
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ (FftTest::missingFeatures (row.processorClass, row.mask), row.missing)
+            << realFftClassDescription (row.processorClass).name << " on mask 0x" << std::hex << row.mask;
+}
