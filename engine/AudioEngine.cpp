@@ -14,11 +14,18 @@ using Mode = MultiSoundVoiceController::tVoiceAllocationMode;
 
 // The engine whose processBlock runs on this thread, if any.
 thread_local const AudioEngine* engineOnThisThread = nullptr;
+// The engine reading links from preset data on this thread, if any.
+thread_local const AudioEngine* engineReadingLinksOnThisThread = nullptr;
 
-struct AudioThreadScope
+// Names an engine in one of the slots above for as long as it lives.
+class ThreadScope
 {
-    explicit AudioThreadScope (const AudioEngine& engine) : previous (engineOnThisThread) { engineOnThisThread = &engine; }
-    ~AudioThreadScope() { engineOnThisThread = previous; }
+public:
+    ThreadScope (const AudioEngine*& slotToUse, const AudioEngine& engine) : slot (slotToUse), previous (slotToUse) { slot = &engine; }
+    ~ThreadScope() { slot = previous; }
+
+private:
+    const AudioEngine*& slot;
     const AudioEngine* const previous;
 };
 
@@ -29,6 +36,7 @@ constexpr float maxMasterDecibels = 10.0f;
 //==============================================================================
 AudioEngine::AudioEngine (const juce::File& settingsFolder)
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      linkManager (*this),
       oversampling (std::make_unique<VoicePool> (sounds)),
       pool (oversampling.getProcess()),
       multiController (pool, { &sounds[0], &sounds[1], &sounds[2], &sounds[3] })
@@ -52,6 +60,10 @@ AudioEngine::AudioEngine (const juce::File& settingsFolder)
         midiAssignments->readFrom (settings);
     }
 
+    // The macros have no sound of their own; their link names are what the editor shows.
+    for (int macro = 0; macro < ParameterTable::numMacros; ++macro)
+        linkManager.setLinkName (ParameterTable::firstMacroIndex + macro, "MAKRO " + juce::String (macro + 1));
+
     parameters->setAllToDefaults();
     presetChanged.store (false, relaxed); // the defaults are no edit of a preset
 
@@ -63,10 +75,14 @@ AudioEngine::AudioEngine (const juce::File& settingsFolder)
         hostParameters[(size_t) index] = parameter.get();
         addParameter (parameter.release());
     }
+
+    // Last: nothing done while building is an edit of a preset.
+    linkManager.addListener (this);
 }
 
 AudioEngine::~AudioEngine()
 {
+    linkManager.removeListener (this);
     midiInputState.removeListener (this);
     keyboardState.removeListener (this);
 }
@@ -222,7 +238,7 @@ void AudioEngine::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuff
     }
 
     const juce::ScopedNoDenormals noDenormals;
-    const AudioThreadScope onAudioThread (*this);
+    const ThreadScope onAudioThread (engineOnThisThread, *this);
     applyHandOvers();
 
     const int numSamples = buffer.getNumSamples();
@@ -365,6 +381,19 @@ int AudioEngine::getParameterIndex (const juce::String& name) const
         if (parameters->getParameterIdentifier (index) == name)
             return index;
     return -1;
+}
+
+//==============================================================================
+void AudioEngine::linksChanged()
+{
+    if (engineReadingLinksOnThisThread != this)
+        presetChanged.store (true, relaxed);
+}
+
+void AudioEngine::readLinks (const juce::XmlElement& preset)
+{
+    const ThreadScope readingLinks (engineReadingLinksOnThisThread, *this);
+    linkManager.readFromXml (preset);
 }
 
 //==============================================================================

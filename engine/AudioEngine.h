@@ -3,9 +3,10 @@
 // The synthesizer's audio processor: one per program or plug-in instance.
 //
 // It owns the 103 parameter records, the MIDI mapping table and controller assignments,
-// the four device sounds, the voice pool inside the oversampling stage, the five voice
-// controllers (one over all devices for the global receive channel, one per device for
-// its own channel), the level-meter source and the queue of calls for the audio thread.
+// the parameter-link manager, the four device sounds, the voice pool inside the
+// oversampling stage, the five voice controllers (one over all devices for the global
+// receive channel, one per device for its own channel), the level-meter source and the
+// queue of calls for the audio thread.
 //
 // Audio road: processBlock runs the queued calls and the hand-overs, then walks the
 // block's MIDI events. Each event first goes to the keyboard state (whose note callbacks
@@ -17,6 +18,8 @@
 // - the audio thread runs processBlock, and with it MIDI notes and mapped controllers;
 // - any thread may set parameters (host automation, editor, links); setters only store
 //   atomics or requests;
+// - links (ratios, names, group moves) never reach the audio thread: controllers move
+//   groups on the message thread, and hosts read or write links with the state on theirs;
 // - the message thread constructs, prepares, restores state, plays the on-screen
 //   keyboard and changes voice settings. Whatever changes voice lists is handed to the
 //   audio thread while audio runs (note events through the call queue, the rest as
@@ -25,9 +28,9 @@
 // "On the audio thread" means inside this engine's processBlock, whichever thread that is.
 //
 // Seams for what comes later: the preset manager (browser state, current preset, user
-// folder and the changed mark are kept here until it takes them over), the link manager
-// (preset data has no link element yet) and the editor (createEditor gives JUCE's
-// generic editor; view flags live here so they outlive any editor).
+// folder and the changed mark are kept here until it takes them over) and the editor
+// (createEditor gives JUCE's generic editor; view flags live here so they outlive any
+// editor).
 
 #include "common/ApplicationPropertiesUser.h"
 #include "common/FunctionCallPostponer.h"
@@ -41,6 +44,7 @@
 #include "engine/parameters/ParameterTable.h"
 #include "engine/allocation/SingleSoundVoiceController.h"
 #include "engine/allocation/VoicePool.h"
+#include "linking/ParameterLinkManager.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -52,7 +56,8 @@
 
 class AudioEngine final : public juce::AudioProcessor,
                           public Quellmark::Parameter::ParameterGUILinker::AudioProcessorWithParameterDirtyCheck,
-                          private juce::MidiKeyboardState::Listener
+                          private juce::MidiKeyboardState::Listener,
+                          public ParameterLinkManager::Listener
 {
 public:
     class VoicePool;
@@ -146,9 +151,21 @@ public:
     // tags compared ignoring case).
     static bool isEngineDocument (const juce::XmlElement& root);
 
-    // The current preset's changed mark: set by parameter changes below 92.
+    // The current preset's changed mark: set by parameter changes below 92 and by link
+    // changes, but not by preset data being applied; a state restores the mark it carries.
     bool isPresetChanged() const noexcept { return presetChanged.load (std::memory_order_relaxed); }
     void setPresetChanged (bool changed) noexcept { presetChanged.store (changed, std::memory_order_relaxed); }
+
+    //==============================================================================
+    // Parameter links over records 0..91; 80..87 are named "MAKRO 1".."MAKRO 8" at
+    // construction. The knobs are its controllers and the link editor its listener; every
+    // preset and state carries its links. Not for the audio thread.
+    ParameterLinkManager& getLinkManager() noexcept { return linkManager; }
+    const ParameterLinkManager& getLinkManager() const noexcept { return linkManager; }
+
+    // ParameterLinkManager::Listener: a link change is an edit of the current preset,
+    // unless it comes from preset data being applied.
+    void linksChanged() override;
 
     //==============================================================================
     // Voices and notes.
@@ -250,6 +267,8 @@ private:
 
     std::unique_ptr<juce::XmlElement> createPresetXml() const;
     void applyPresetXml (const juce::XmlElement& root);
+    // Reads the links of preset data without marking the preset: loading is no edit.
+    void readLinks (const juce::XmlElement& preset);
     void applyStateXml (const juce::XmlElement& root);
 
     juce::MidiKeyboardState keyboardState;  // on-screen keyboard, message thread
@@ -271,6 +290,9 @@ private:
     std::atomic<bool> presetChanged { false };
     std::atomic<bool> prepared { false };
     std::atomic<double> preparedSampleRate { 0.0 };
+
+    // Before the records: built first, destroyed after them.
+    ParameterLinkManager linkManager;
 
     std::array<Synth404::Sound, numDevices> sounds;
     Quellmark::DSP::OversampledDspProcess<VoicePool> oversampling;

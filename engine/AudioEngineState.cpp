@@ -1,6 +1,8 @@
-// The engine's two documents: preset data ("ZARN_Preset": the 92 host parameters and the
-// split points) and the engine state ("ZARN_Plugin_State": what a restart restores, with
-// the preset data inside). Both travel in the state blob; message thread only.
+// The engine's two documents: preset data ("ZARN_Preset": the 92 host parameters, the split
+// points and the parameter links) and the engine state ("ZARN_Plugin_State": what a restart
+// restores, with the preset data inside). Both travel in the state blob. One call at a
+// time, on the message thread or the host's state thread; links may change meanwhile on
+// the message thread.
 
 #include "engine/AudioEngine.h"
 
@@ -51,13 +53,13 @@ std::unique_ptr<juce::XmlElement> AudioEngine::createPresetXml() const
     for (int k = 0; k < (int) defaultSplitPoints.size(); ++k)
         root->setAttribute (splitPointName (k), getSplitPoint (k));
 
-    // The link manager appends its "PARAMETERLINKING" child here once it exists.
+    linkManager.writeToXml (*root);
     return root;
 }
 
 void AudioEngine::applyPresetXml (const juce::XmlElement& root)
 {
-    // Some other program's document must not touch the split points.
+    // Some other program's document must not touch the split points or the links.
     if (! root.getTagName().equalsIgnoreCase (presetTag) && ! root.getTagName().equalsIgnoreCase (stateTag))
         return;
 
@@ -69,6 +71,10 @@ void AudioEngine::applyPresetXml (const juce::XmlElement& root)
             auto* slot = parameters->getSlot (index);
             slot->setValue (readFloatAttribute (root, slot->getName(), slot->getValue()));
         }
+
+        // Links come from preset data only: a state carries them in its preset child, so
+        // every restore reads them once.
+        readLinks (root);
     }
 
     for (int k = 0; k < (int) defaultSplitPoints.size(); ++k)

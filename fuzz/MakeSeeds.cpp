@@ -1,6 +1,7 @@
 // Writes the starting corpus of the fuzz targets into a folder:
-//   state/   blobs of a fresh engine and of engines with every record at 0 and at 1,
-//            once per reader mode (see FuzzInput.h), deeply nested states, and inputs
+//   state/   blobs of a fresh engine, of one with linked parameters, and of engines with
+//            every record at 0 and at 1, once per reader mode (see FuzzInput.h); link
+//            elements with odd ratios, indices and tags; deeply nested states; and inputs
 //            that once failed;
 //   midi/    short event sequences: notes, controllers, pitch bend, sysex, running status;
 //   state.dict  the names the XML readers look for, as a libFuzzer dictionary.
@@ -15,6 +16,7 @@
 
 #include <cstdio>
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 namespace
@@ -75,12 +77,56 @@ bool writeNestedSeeds (const juce::File& folder)
         && writeSeed (folder, "regression-nested-deep", (std::uint8_t) ZarnFuzz::StateMode::wrappedState, deep.toRawUTF8(), deep.getNumBytesAsUTF8());
 }
 
+// The first macro over the four frequencies, one against it, one at half the step; a chain
+// from the second macro; names on both.
+void linkParameters (AudioEngine& engine)
+{
+    auto& links = engine.getLinkManager();
+    const auto frequency = [] (int device) { return ParameterTable::deviceParameterIndex (device, ParameterTable::frequency); };
+    const int macro1 = ParameterTable::firstMacroIndex;
+
+    for (int device = 1; device <= AudioEngine::numDevices; ++device)
+        links.link (macro1, frequency (device));
+    links.link (macro1 + 1, ParameterTable::deviceParameterIndex (2, ParameterTable::tune));
+    links.link (ParameterTable::deviceParameterIndex (2, ParameterTable::tune), ParameterTable::voiceModeIndex);
+
+    for (const auto& [index, ratio] : { std::pair { frequency (2), -1.0f }, std::pair { frequency (4), 0.5f }, std::pair { macro1 + 1, -2.0f } })
+    {
+        const ParameterLinkManager::ParameterController knob (links, index); // ratios are a knob's
+        links.setRatio (index, ratio);
+    }
+
+    links.setLinkName (macro1, "Cutoff & <all>");
+    links.setLinkName (ParameterTable::voiceModeIndex, "Mode");
+}
+
+// Preset data whose link element says what no editor writes: ratios at the float's ends
+// and beyond, indices outside 0..91 and beyond int, self links, tags in other cases.
+bool writeOddLinkSeeds (const juce::File& folder)
+{
+    const juce::String presets[] = {
+        R"(<ZARN_Preset><PARAMETERLINKING><PARAMETER Index="80" Ratio="1e30"/><CONNECTION From="80" To="7"/>)"
+        R"(<PARAMETER Index="7" Ratio="1e-30"/><CONNECTION From="7" To="27"/><PARAMETER Index="27" Ratio="-3.4e38"/></PARAMETERLINKING></ZARN_Preset>)",
+        R"(<ZARN_Preset><parameterlinking><Parameter Index="80" Ratio="nan"/><connection From="80" To="80"/>)"
+        R"(<CONNECTION From="-1" To="92"/><CONNECTION From="4294967376" To="7"/><PARAMETER Index=" +81x" Ratio="-inf" Name=""/>)"
+        R"(<CONNECTION From="81" To="88"/><CONNECTION From="88" To="80"/></parameterlinking></ZARN_Preset>)",
+    };
+
+    int number = 0;
+    for (const auto& preset : presets)
+        if (! writeSeed (folder, "links-odd-" + juce::String (++number), (std::uint8_t) ZarnFuzz::StateMode::wrappedPreset,
+                         preset.toRawUTF8(), preset.getNumBytesAsUTF8()))
+            return false;
+    return true;
+}
+
 bool writeDictionary (const juce::File& file, AudioEngine& engine)
 {
     juce::StringArray words { "ZARN_Preset", "ZARN_Plugin_State", "BrowserState", "Version", "Preset",
                               "ActiveUserFolder", "MasterVolume", "NumberOfVoices", "ShowTooltips",
                               "ShowParameterLinks", "ShowValueLabels", "ShowKeyboard", "ShowPresetManager",
                               "PresetChangedState", "SplitPoint1", "SplitPoint2", "SplitPoint3",
+                              "PARAMETERLINKING", "PARAMETER", "CONNECTION", "Index", "Ratio", "Name", "From", "To",
                               "<", "</", "/>", "=\"", "\" ", "&amp;", "&#", "<![CDATA[", "]]>", "<!--", "-->",
                               "<?xml version=\"1.0\"?>", "<!DOCTYPE",
                               "0", "1", "-1", "0.5", "1e38", "3.5e38", "1e308", "-1e308", "1e-45", "1e-320",
@@ -152,6 +198,10 @@ int main (int argc, char* argv[])
 
     auto engine = ZarnFuzz::makeEngine();
     bool ok = writeStateSeeds (stateFolder, "fresh", *engine) && writeDictionary (folder.getChildFile ("state.dict"), *engine);
+
+    // The links stay for the seeds below.
+    linkParameters (*engine);
+    ok = ok && writeStateSeeds (stateFolder, "linked", *engine) && writeOddLinkSeeds (stateFolder);
 
     // Every record at either end of its range reaches the converters' extremes.
     for (const float value : { 0.0f, 1.0f })

@@ -1,14 +1,20 @@
 // Fuzzes the readers of the engine state and of preset data with arbitrary bytes (see
-// FuzzInput.h), then plays a chord through whatever sound they produced and checks that
-// every output sample is finite.
+// FuzzInput.h), then drags every macro through whatever links they produced and plays a
+// chord through the sound that leaves; every parameter value and every output sample must
+// stay finite.
 
 #include "FuzzInput.h"
 #include "FuzzRig.h"
 
 #include "common/StateBlob.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
 
 namespace
 {
@@ -20,6 +26,32 @@ juce::MemoryBlock wrapInBlob (const std::uint8_t* data, size_t size)
     out.write (data, size);
     out.writeByte (0);
     return out.getMemoryBlock();
+}
+
+// With a knob on every linkable parameter, as the editor has them, each macro goes up and
+// back down in one drag, moving its group with it.
+void dragMacros (AudioEngine& engine)
+{
+    std::vector<std::unique_ptr<ParameterLinkManager::ParameterController>> knobs;
+    for (int index = 0; index < ParameterLinkManager::numLinkableParameters; ++index)
+        knobs.push_back (std::make_unique<ParameterLinkManager::ParameterController> (engine.getLinkManager(), index));
+
+    for (int macro = 0; macro < ParameterTable::numMacros; ++macro)
+    {
+        auto& knob = *knobs[(size_t) (ParameterTable::firstMacroIndex + macro)];
+        knob.beginGesture();
+        knob.setValue (knob.getValue() + 0.75f, true);
+        knob.setValue (knob.getValue() - 1.5f, true);
+        knob.endGesture();
+    }
+
+    for (int index = 0; index < ParameterTable::numSettableParameters; ++index)
+        if (! std::isfinite (engine.getParameterValue (index)))
+        {
+            std::fprintf (stderr, "zarn-fuzz: non-finite value %g of parameter %d after a macro drag\n",
+                          (double) engine.getParameterValue (index), index);
+            std::abort();
+        }
 }
 
 // One note in each zone of the default split points and one more: enough for every
@@ -58,6 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
             engine.setPresetData (juce::MemoryBlock (body, bodySize));
             break;
     }
+
+    dragMacros (engine);
 
     // Attack and release within one block, so both halves of the envelopes see the values.
     juce::MidiBuffer events;

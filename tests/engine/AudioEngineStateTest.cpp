@@ -19,6 +19,8 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -93,8 +95,13 @@ void restore (AudioEngine& engine, const juce::MemoryBlock& blob)
 // Everything a blob may change, to compare before and after.
 struct Snapshot
 {
+    static constexpr int numLinkable = ParameterLinkManager::numLinkableParameters;
+
     std::array<juce::uint32, numRecords> records {};
     std::array<int, 3> splitPoints {};
+    std::vector<std::pair<int, int>> connections;
+    std::array<float, numLinkable> ratios {};
+    std::array<juce::String, numLinkable> linkNames;
     std::array<bool, AudioEngine::numViewFlags> viewFlags {};
     int numberOfVoices = 0;
     bool presetChanged = false;
@@ -106,11 +113,23 @@ struct Snapshot
             s.records[(size_t) index] = bitsOf (engine.getParameterValue (index));
         for (int k = 0; k < 3; ++k)
             s.splitPoints[(size_t) k] = engine.getSplitPoint (k);
+        s.takeLinks (engine);
         for (int flag = 0; flag < AudioEngine::numViewFlags; ++flag)
             s.viewFlags[(size_t) flag] = engine.getViewFlag ((AudioEngine::ViewFlag) flag);
         s.numberOfVoices = engine.getNumberOfVoices();
         s.presetChanged = engine.isPresetChanged();
         return s;
+    }
+
+    void takeLinks (const AudioEngine& engine)
+    {
+        const auto& links = engine.getLinkManager();
+        connections = links.getConnections();
+        for (int index = 0; index < numLinkable; ++index)
+        {
+            ratios[(size_t) index] = links.getRatio (index);
+            linkNames[(size_t) index] = links.getLinkName (index);
+        }
     }
 
     void setRecord (int index, float value) { records[(size_t) index] = bitsOf (value); }
@@ -121,6 +140,9 @@ void expectSame (const Snapshot& expected, const Snapshot& actual)
     for (int index = 0; index < numRecords; ++index)
         EXPECT_EQ (actual.records[(size_t) index], expected.records[(size_t) index]) << "record " << index << " " << recordName (index);
     EXPECT_EQ (actual.splitPoints, expected.splitPoints);
+    EXPECT_EQ (actual.connections, expected.connections);
+    EXPECT_EQ (actual.ratios, expected.ratios);
+    EXPECT_EQ (actual.linkNames, expected.linkNames);
     EXPECT_EQ (actual.viewFlags, expected.viewFlags);
     EXPECT_EQ (actual.numberOfVoices, expected.numberOfVoices);
     EXPECT_EQ (actual.presetChanged, expected.presetChanged);
@@ -144,10 +166,28 @@ protected:
         engine.setSplitPoint (0, 20);
         engine.setSplitPoint (1, 40);
         engine.setSplitPoint (2, 80);
+        setKnownLinks (engine);
         engine.setNumberOfVoices (8);
         for (int flag = 0; flag < AudioEngine::numViewFlags; ++flag)
             engine.setViewFlag ((AudioEngine::ViewFlag) flag, ! engine.getViewFlag ((AudioEngine::ViewFlag) flag));
         engine.setPresetChanged (true);
+    }
+
+    // A group of three around the first macro, a pair, ratios and names off their defaults.
+    static void setKnownLinks (AudioEngine& engine)
+    {
+        auto& links = engine.getLinkManager();
+        links.link (3, ParameterTable::firstMacroIndex);
+        links.link (ParameterTable::firstMacroIndex, 27);
+        links.link (10, 11);
+        for (const auto& [index, ratio] : { std::pair { 3, -0.5f }, std::pair { 27, 2.0f } })
+        {
+            // Ratios are set through a knob, as the editor does.
+            const ParameterLinkManager::ParameterController knob (links, index);
+            links.setRatio (index, ratio);
+        }
+        links.setLinkName (ParameterTable::firstMacroIndex, "Sweep");
+        links.setLinkName (10, "Ten");
     }
 
     juce::MemoryBlock stateOf (AudioEngine& engine)
@@ -170,6 +210,7 @@ protected:
 };
 
 //==============================================================================
+// The link element's own bytes are checked against a golden file by LinkXmlTest.
 TEST_F (AudioEngineState, FreshPresetDataIsByteForByteTheDefaultsInIndexOrder)
 {
     const auto engine = makeEngine();
@@ -181,18 +222,20 @@ TEST_F (AudioEngineState, FreshPresetDataIsByteForByteTheDefaultsInIndexOrder)
         const auto* definition = ParameterTable::getDefinition (index);
         expected += " " + definition->name.toStdString() + "=\"" + numberText (definition->defaultValue) + "\"";
     }
-    expected += " SplitPoint1=\"32\" SplitPoint2=\"64\" SplitPoint3=\"96\"/>";
+    expected += " SplitPoint1=\"32\" SplitPoint2=\"64\" SplitPoint3=\"96\"><PARAMETERLINKING>";
+    const std::string ending = "</PARAMETERLINKING></ZARN_Preset>";
 
-    ASSERT_EQ (blob.getSize(), 8 + expected.size() + 1);
     const auto* bytes = static_cast<const unsigned char*> (blob.getData());
     EXPECT_EQ ((std::array<unsigned char, 4> { bytes[0], bytes[1], bytes[2], bytes[3] }),
                (std::array<unsigned char, 4> { 0x56, 0x43, 0x32, 0x21 }))
         << "magic 0x21324356, little-endian";
-    EXPECT_EQ (juce::ByteOrder::littleEndianInt (bytes + 4), (juce::uint32) expected.size());
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (bytes + 4), (juce::uint32) (blob.getSize() - 9));
     EXPECT_EQ (bytes[blob.getSize() - 1], 0);
 
     const auto text = textOf (blob);
-    EXPECT_EQ (text, expected);
+    EXPECT_EQ (text.substr (0, expected.size()), expected);
+    ASSERT_GE (text.size(), ending.size());
+    EXPECT_EQ (text.substr (text.size() - ending.size()), ending);
 
     // The same table-built text read by eye, against a wrong table.
     EXPECT_EQ (text.rfind ("<ZARN_Preset Version=\"1\" Glide_1=\"0\" Tune_1=\"0.5\" PulseWidth_1=\"0\" OscillatorMode_1=\"1\" ", 0), 0u);
@@ -271,6 +314,7 @@ TEST_F (AudioEngineState, APresetBlobRestoresOnlyThePresetData)
     for (int index = 0; index < ParameterTable::numHostParameters; ++index)
         expected.records[(size_t) index] = sourceValues.records[(size_t) index];
     expected.splitPoints = sourceValues.splitPoints;
+    expected.takeLinks (*source);
 
     expectSame (expected, Snapshot::of (*target));
 }
@@ -494,6 +538,20 @@ INSTANTIATE_TEST_SUITE_P (
         // A foreign document moves nothing; a state without a preset inside restores the
         // split points' defaults, as a preset without them does.
         BadInputRow { "UnknownRootTag", [] (const auto&) { return blobOf ("<ZARN_Bank Glide_1=\"0.9\" MasterVolume=\"0.9\" NumberOfVoices=\"3\"/>"); }, {} },
+        BadInputRow { "UnknownRootWithLinks",
+                      [] (const auto&) {
+                          return blobOf ("<ZARN_Bank SplitPoint1=\"5\"><PARAMETERLINKING><PARAMETER Index=\"3\" Ratio=\"1\" Name=\"x\"/>"
+                                         "<CONNECTION From=\"1\" To=\"2\"/></PARAMETERLINKING></ZARN_Bank>");
+                      },
+                      {} },
+        // Links belong to preset data: a state carries them in its preset child only.
+        BadInputRow { "LinksBesideThePresetDataOfAState",
+                      [] (const auto&) {
+                          return blobOf ("<ZARN_Plugin_State MasterVolume=\"0.5\" NumberOfVoices=\"8\" PresetChangedState=\"1\">"
+                                         "<PARAMETERLINKING><PARAMETER Index=\"3\" Ratio=\"1\"/><CONNECTION From=\"1\" To=\"2\"/></PARAMETERLINKING>"
+                                         "<ZARN_Preset SplitPoint1=\"20\" SplitPoint2=\"40\" SplitPoint3=\"80\"/></ZARN_Plugin_State>");
+                      },
+                      [] (Snapshot& s) { s.setRecord (masterVolume, 0.5f); } },
         BadInputRow { "StateWithoutPresetData",
                       [] (const auto&) { return blobOf ("<ZARN_Plugin_State MasterVolume=\"0.5\" NumberOfVoices=\"8\" PresetChangedState=\"1\"/>"); },
                       [] (Snapshot& s) {

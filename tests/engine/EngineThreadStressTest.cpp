@@ -1,10 +1,13 @@
 // The whole engine under concurrent use, as hosts and editors drive it: one thread renders
 // blocks with random MIDI while others automate every parameter (through the host objects
 // and through the index API), switch voice mode and monophonic playing, play the on-screen
-// keyboard, stop all voices, change the voice count and restore saved states; in one row
-// the host also suspends, releases and prepares the engine again and again, rendering
-// under the callback lock as JUCE's hosts do. Afterwards no sample was non-finite and every
-// voice is in exactly one list. Meant to run under ThreadSanitizer too
+// keyboard, stop all voices, change the voice count and restore saved states (which carry
+// different links), while the message thread drags linked knobs, each drag one gesture
+// that moves its group, and saves presets; in one row the host also suspends, releases and
+// prepares the engine again and again, rendering under the callback lock as JUCE's hosts
+// do. Afterwards no sample and no knob position was non-finite, every voice is in exactly
+// one list, every gesture the host saw opened was closed, and every saved preset held the
+// links of one of the restored states. Meant to run under ThreadSanitizer too
 // (tools/run-sanitizers.sh).
 
 #include "NamedRows.h"
@@ -16,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <functional>
@@ -24,6 +28,7 @@
 #include <random>
 #include <set>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace
@@ -128,6 +133,55 @@ ListCensus takeCensus (const AudioEngine& engine)
     return census;
 }
 
+// A knob of the editor: remembers whether a group move ever gave it a non-finite position.
+struct Knob final : ParameterLinkManager::ParameterController
+{
+    using ParameterController::ParameterController;
+
+    void valueChanged() override { sawNonFinite = sawNonFinite || ! std::isfinite (getValue()); }
+
+    bool sawNonFinite = false;
+};
+
+// Counts the change gestures the host hears, per parameter; any thread.
+struct GestureCount final : juce::AudioProcessorListener
+{
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { ++begins[(size_t) index]; }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { ++ends[(size_t) index]; }
+
+    std::array<std::atomic<int>, ParameterTable::numHostParameters> begins {}, ends {};
+};
+
+constexpr int macro1 = ParameterTable::firstMacroIndex, macro2 = macro1 + 1;
+constexpr int tune1 = ParameterTable::deviceParameterIndex (1, ParameterTable::tune);
+constexpr int envelope2 = ParameterTable::deviceParameterIndex (2, ParameterTable::envelope);
+
+int frequencyOf (int device) { return ParameterTable::deviceParameterIndex (device, ParameterTable::frequency); }
+
+// Every member of the groups the states below carry.
+std::vector<int> linkedIndices()
+{
+    return { macro1, macro2, frequencyOf (1), frequencyOf (2), frequencyOf (3), frequencyOf (4), tune1, envelope2 };
+}
+
+using Connections = std::vector<std::pair<int, int>>;
+
+// The links in a state's or a preset's blob.
+Connections connectionsIn (const juce::MemoryBlock& blob)
+{
+    Connections connections;
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (blob.getData(), (int) blob.getSize());
+    const auto* preset = xml != nullptr && xml->hasTagName ("ZARN_Preset") ? xml.get()
+                       : xml != nullptr ? xml->getChildByName ("ZARN_Preset") : nullptr;
+    const auto* linking = preset != nullptr ? preset->getChildByName ("PARAMETERLINKING") : nullptr;
+    if (linking != nullptr)
+        for (const auto* connection : linking->getChildWithTagNameIterator ("CONNECTION"))
+            connections.emplace_back (connection->getIntAttribute ("From"), connection->getIntAttribute ("To"));
+    return connections;
+}
+
 struct StressRow
 {
     const char* name;
@@ -154,24 +208,41 @@ protected:
         return state;
     }
 
-    // States that differ in voice count, mode and monophonic playing, so a restore changes lists.
+    // States that differ in voice count, mode and monophonic playing, so a restore changes
+    // lists, and in their links: none; the first macro over the four frequencies (one
+    // against it); a chain from the second macro and a shorter first group.
     std::vector<juce::MemoryBlock> makeStates()
     {
+        auto& links = engine->getLinkManager();
         std::vector<juce::MemoryBlock> states { saveState() };
 
         engine->setNumberOfVoices (6);
         engine->setParameterValue (ParameterTable::monophonIndex, 1.0f);
         engine->setParameterValue (ParameterTable::voiceModeIndex, 0.0f); // Unison
+        for (int device = 1; device <= AudioEngine::numDevices; ++device)
+            links.link (macro1, frequencyOf (device));
+        setRatio (frequencyOf (3), -1.0f);
+        setRatio (macro1, 0.5f);
         states.push_back (saveState());
 
         engine->setNumberOfVoices (100);
         engine->setParameterValue (ParameterTable::monophonIndex, 0.0f);
         engine->setParameterValue (ParameterTable::voiceModeIndex, 4 * voiceModeStep); // Chord (Blow)
         engine->setSplitPoint (1, 50);
+        links.freeParameter (frequencyOf (4));
+        links.link (macro2, tune1);
+        links.link (tune1, envelope2);
+        setRatio (envelope2, 2.0f);
         states.push_back (saveState());
 
         engine->setStateInformation (states[0].getData(), (int) states[0].getSize());
         return states;
+    }
+
+    void setRatio (int index, float ratio)
+    {
+        const ParameterLinkManager::ParameterController knob (engine->getLinkManager(), index);
+        engine->getLinkManager().setRatio (index, ratio);
     }
 
     juce::AudioBuffer<float> render (juce::MidiBuffer midi = {})
@@ -195,6 +266,18 @@ TEST_P (EngineThreadStress, RendersFiniteAudioAndKeepsEveryVoiceInOneList)
 {
     const bool hostRestarts = GetParam().hostRestarts;
     const auto states = makeStates();
+    std::vector<Connections> linkSets;
+    for (const auto& state : states)
+        linkSets.push_back (connectionsIn (state));
+    ASSERT_EQ (linkSets[1].size(), 4u);
+
+    GestureCount gestures;
+    engine->addListener (&gestures);
+    std::vector<std::unique_ptr<Knob>> knobs;
+    for (const int index : linkedIndices())
+        knobs.push_back (std::make_unique<Knob> (engine->getLinkManager(), index));
+    std::atomic<int> tornPresets { 0 };
+
     std::atomic<int> blocksRendered { 0 };
     std::atomic<int> controlsRunning { 0 };
     int nonFiniteSamples = 0;
@@ -262,8 +345,8 @@ TEST_P (EngineThreadStress, RendersFiniteAudioAndKeepsEveryVoiceInOneList)
             engine->stopAllVoices();
     }));
 
-    // The message thread's voice settings: the voice count and whole saved states. Both
-    // change the count, so they share a thread, as they share the message thread.
+    // The voice count and the host restoring whole saved states. Both change the count, so
+    // they share a thread.
     threads.push_back (paced (numBlocks / 30, 14, [&] (Random& random)
     {
         if (random.chance (60))
@@ -275,6 +358,34 @@ TEST_P (EngineThreadStress, RendersFiniteAudioAndKeepsEveryVoiceInOneList)
             const auto& state = states[(size_t) random.pick (0, (int) states.size() - 1)];
             engine->setStateInformation (state.getData(), (int) state.getSize());
         }
+    }));
+
+    // The message thread drags linked knobs, each drag one gesture, now and then with Alt
+    // held (only the knob's own parameter moves), sets one value through the links, or
+    // saves a preset, whose links must be whole.
+    threads.push_back (paced (numBlocks, 16, [&] (Random& random)
+    {
+        if (random.chance (3))
+        {
+            juce::MemoryBlock preset;
+            engine->getPresetData (preset);
+            if (std::find (linkSets.begin(), linkSets.end(), connectionsIn (preset)) == linkSets.end())
+                ++tornPresets;
+            return;
+        }
+
+        auto& knob = *knobs[(size_t) (random.chance (60) ? random.pick (0, 1) : random.pick (0, (int) knobs.size() - 1))];
+        if (random.chance (10))
+        {
+            engine->getLinkManager().setParameterValue (knob.getIndex(), random.unit());
+            return;
+        }
+
+        const bool alone = random.chance (10);
+        knob.beginGesture();
+        for (int step = random.pick (1, 6); step > 0; --step)
+            knob.setValue (knob.getValue() + 0.4f * (random.unit() - 0.5f), ! alone);
+        knob.endGesture();
     }));
 
     // The host: suspend, perhaps release, prepare, resume.
@@ -318,6 +429,18 @@ TEST_P (EngineThreadStress, RendersFiniteAudioAndKeepsEveryVoiceInOneList)
     audio.join();
 
     EXPECT_EQ (nonFiniteSamples, 0);
+    EXPECT_EQ (tornPresets, 0);
+    for (const auto& knob : knobs)
+    {
+        EXPECT_FALSE (knob->sawNonFinite) << "knob " << knob->getIndex();
+        EXPECT_FALSE (knob->isInGesture()) << "knob " << knob->getIndex();
+    }
+    for (int index = 0; index < ParameterTable::numHostParameters; ++index)
+        EXPECT_EQ (gestures.begins[(size_t) index].load(), gestures.ends[(size_t) index].load()) << "gestures of " << index;
+    EXPECT_GT (gestures.begins[(size_t) macro1].load(), 0);
+    EXPECT_NE (std::find (linkSets.begin(), linkSets.end(), engine->getLinkManager().getConnections()), linkSets.end());
+    knobs.clear();
+    engine->removeListener (&gestures);
 
     // This thread renders now: the last hand-overs are applied, then the lists are counted.
     render();

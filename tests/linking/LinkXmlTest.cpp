@@ -1,10 +1,20 @@
 // The links in preset data: the "PARAMETERLINKING" element the manager writes, and what
-// it takes from any document a file or a host hands it.
+// it takes from any document a file or a host hands it; then the same through the engine:
+// a fresh engine's preset data against a golden file, and links, ratios and names through
+// preset data and engine state.
+//
+// The golden file is rewritten, never silently, by running this test with
+// ZARN_REGENERATE_GOLDEN=1 in the environment; review its diff before committing it.
 
 #include "support/LinkTestRig.h"
 
 #include "NamedRows.h"
+#include "ScratchFolder.h"
+#include "engine/AudioEngine.h"
+#include "engine/parameters/ParameterTable.h"
 
+#include <cstdlib>
+#include <functional>
 #include <map>
 
 namespace
@@ -206,5 +216,190 @@ TEST_P (LinkXmlInputTest, TakesWhatIsValidAndSkipsTheRest)
 }
 
 INSTANTIATE_TEST_SUITE_P (Rows, LinkXmlInputTest, ::testing::ValuesIn (inputRows), rowName);
+
+//==============================================================================
+// Through the engine.
+
+constexpr int macro1 = ParameterTable::firstMacroIndex;
+
+std::string textOf (const juce::MemoryBlock& blob)
+{
+    return std::string (static_cast<const char*> (blob.getData()) + 8, blob.getSize() - 9);
+}
+
+juce::MemoryBlock presetDataOf (AudioEngine& engine)
+{
+    juce::MemoryBlock blob;
+    engine.getPresetData (blob);
+    return blob;
+}
+
+juce::MemoryBlock stateOf (AudioEngine& engine)
+{
+    juce::MemoryBlock blob;
+    engine.getStateInformation (blob);
+    return blob;
+}
+
+// Ratios are set through a knob, as the editor does.
+void setRatio (AudioEngine& engine, int index, float ratio)
+{
+    const ParameterLinkManager::ParameterController knob (engine.getLinkManager(), index);
+    engine.getLinkManager().setRatio (index, ratio);
+}
+
+class EngineLinkXml : public ::testing::Test
+{
+protected:
+    // Each engine reads the settings of an empty folder of its own.
+    std::unique_ptr<AudioEngine> makeEngine()
+    {
+        return std::make_unique<AudioEngine> (scratch / ("settings" + juce::String (++numEngines)));
+    }
+
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    const ScratchFolder scratch { "ZarnLinkXmlTest" };
+    int numEngines = 0;
+};
+
+// One element a line: joined without the line breaks, the lines are the blob's text.
+juce::String toGoldenLines (const std::string& text)
+{
+    return juce::String (text).replace ("><", ">\n<") + "\n";
+}
+
+std::string fromGoldenLines (const juce::String& lines)
+{
+    return lines.removeCharacters ("\r\n").toStdString();
+}
+
+TEST_F (EngineLinkXml, FreshPresetDataMatchesTheGoldenFile)
+{
+    const auto golden = juce::File (ZARN_GOLDEN_FOLDER).getChildFile ("FreshPresetData.txt");
+    const auto engine = makeEngine();
+    const auto text = textOf (presetDataOf (*engine));
+
+    if (const char* regenerate = std::getenv ("ZARN_REGENERATE_GOLDEN"); regenerate != nullptr && std::string (regenerate) == "1")
+    {
+        ASSERT_TRUE (golden.getParentDirectory().createDirectory());
+        ASSERT_TRUE (golden.replaceWithText (toGoldenLines (text), false, false, "\n"));
+        GTEST_SKIP() << "rewrote " << golden.getFullPathName();
+    }
+
+    ASSERT_TRUE (golden.existsAsFile()) << golden.getFullPathName();
+    EXPECT_EQ (text, fromGoldenLines (golden.loadFileAsString()));
+}
+
+//==============================================================================
+// Every row carries an engine's links into another that had links, ratios and names of its
+// own, so a restore that leaves anything behind shows.
+struct TransferRow
+{
+    const char* name;
+    std::function<void (AudioEngine& from, AudioEngine& to)> transfer;
+};
+
+const TransferRow transferRows[] = {
+    { "PresetData", [] (AudioEngine& from, AudioEngine& to) { to.setPresetData (presetDataOf (from)); } },
+    { "EngineState",
+      [] (AudioEngine& from, AudioEngine& to) {
+          const auto state = stateOf (from);
+          to.setStateInformation (state.getData(), (int) state.getSize());
+      } },
+    { "PresetDataGivenAsState",
+      [] (AudioEngine& from, AudioEngine& to) {
+          const auto preset = presetDataOf (from);
+          to.setStateInformation (preset.getData(), (int) preset.getSize());
+      } },
+};
+
+class EngineLinkTransfer : public EngineLinkXml, public ::testing::WithParamInterface<TransferRow>
+{
+};
+
+TEST_P (EngineLinkTransfer, CarriesLinksRatiosAndNamesAndReadsThemOnce)
+{
+    const auto source = makeEngine();
+    auto& sourceLinks = source->getLinkManager();
+    sourceLinks.link (7, macro1);
+    sourceLinks.link (macro1, 27);
+    sourceLinks.link (12, 91);
+    setRatio (*source, 27, -1.0f);
+    setRatio (*source, 12, 0.3f);
+    sourceLinks.setLinkName (macro1 + 1, "Sweep");
+    sourceLinks.setLinkName (12, "Bite & <more>");
+
+    const auto target = makeEngine();
+    auto& targetLinks = target->getLinkManager();
+    targetLinks.link (1, 2);
+    setRatio (*target, 7, -2.0f);
+    targetLinks.setLinkName (macro1 + 1, "Other");
+    CountingListener listener;
+    targetLinks.addListener (&listener);
+
+    GetParam().transfer (*source, *target);
+
+    EXPECT_EQ (targetLinks.getConnections(), sourceLinks.getConnections());
+    EXPECT_EQ (listener.calls, 3) << "each link read once";
+    for (int index = 0; index < ParameterLinkManager::numLinkableParameters; ++index)
+    {
+        EXPECT_EQ (targetLinks.getRatio (index), sourceLinks.getRatio (index)) << "ratio of " << index;
+        EXPECT_EQ (targetLinks.getLinkName (index), sourceLinks.getLinkName (index)) << "name of " << index;
+    }
+    EXPECT_EQ (textOf (presetDataOf (*target)), textOf (presetDataOf (*source)));
+    targetLinks.removeListener (&listener);
+}
+
+INSTANTIATE_TEST_SUITE_P (Rows, EngineLinkTransfer, ::testing::ValuesIn (transferRows), rowName);
+
+//==============================================================================
+TEST_F (EngineLinkXml, LoadingLinksIsNoEditOfThePresetButChangingThemIs)
+{
+    const auto source = makeEngine();
+    source->getLinkManager().link (7, macro1);
+    source->getLinkManager().link (27, macro1);
+    const auto preset = presetDataOf (*source);
+    source->setPresetChanged (false);
+    const auto unchangedState = stateOf (*source);
+
+    const auto target = makeEngine();
+    ASSERT_FALSE (target->isPresetChanged());
+
+    target->setPresetData (preset);
+    EXPECT_FALSE (target->isPresetChanged()) << "preset data";
+    target->setStateInformation (preset.getData(), (int) preset.getSize());
+    EXPECT_FALSE (target->isPresetChanged()) << "preset data given as state";
+    target->setStateInformation (unchangedState.getData(), (int) unchangedState.getSize());
+    EXPECT_FALSE (target->isPresetChanged()) << "a state of an unchanged preset";
+    ASSERT_EQ (target->getLinkManager().getConnections().size(), 2u);
+
+    const std::pair<const char*, std::function<void (ParameterLinkManager&)>> edits[] = {
+        { "link", [] (ParameterLinkManager& links) { links.link (47, macro1); } },
+        { "unlink", [] (ParameterLinkManager& links) { links.unlink (47, macro1); } },
+        { "free", [] (ParameterLinkManager& links) { links.freeParameter (macro1); } },
+        { "name", [] (ParameterLinkManager& links) { links.setLinkName (3, "Three"); } },
+    };
+    for (const auto& [name, edit] : edits)
+    {
+        target->setPresetChanged (false);
+        edit (target->getLinkManager());
+        EXPECT_TRUE (target->isPresetChanged()) << name;
+    }
+}
+
+TEST_F (EngineLinkXml, AFreshEngineNamesTheMacrosAndNothingElse)
+{
+    const auto engine = makeEngine();
+    const auto& links = engine->getLinkManager();
+
+    for (int index = 0; index < ParameterLinkManager::numLinkableParameters; ++index)
+    {
+        const bool isMacro = index >= macro1 && index < macro1 + ParameterTable::numMacros;
+        EXPECT_EQ (links.getLinkName (index), isMacro ? "MAKRO " + juce::String (index - macro1 + 1) : juce::String()) << index;
+        EXPECT_EQ (links.getRatio (index), 1.0f) << index;
+    }
+    EXPECT_TRUE (links.getConnections().empty());
+    EXPECT_FALSE (engine->isPresetChanged()) << "naming the macros is no edit";
+}
 
 } // namespace

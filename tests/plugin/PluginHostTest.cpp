@@ -1,8 +1,8 @@
 // Loads the built VST3 and LV2 bundles through JUCE's own hosting classes, as a host would,
 // and checks what a host relies on: the parameter list, sound for a note at the usual rates
-// and block sizes, a state blob that brings back the same sound in a fresh instance, the
-// values the host's parameter objects show after creation and after a restore, and the LV2
-// bundle's metadata.
+// and block sizes, a state blob that brings back the same sound in a fresh instance, links
+// that come back through the state alone, the values the host's parameter objects show
+// after creation and after a restore, and the LV2 bundle's metadata.
 //
 // Everything runs on the main thread, which is JUCE's message thread here: JUCE 7 creates
 // plug-in instances and moves their state on the message thread.
@@ -413,6 +413,171 @@ TEST_P (HostedZarn, RestoredStateRendersTheSameNote)
     // The edits change the sound, so the state is what made B match A.
     const auto untouchedDifference = difference (fromOriginal, fromUntouched);
     EXPECT_GT (untouchedDifference.rms, 0.1 * rms (fromOriginal, 0));
+}
+
+//==============================================================================
+// The engine's own state blob inside what a host keeps. JUCE's VST3 host keeps a
+// "VST3PluginState" document whose "IComponent" holds, in JUCE's base-64 form, the engine's
+// blob followed by the wrapper's private data; JUCE's LV2 host keeps a Turtle document in
+// which the wrapper's state string is the engine's blob in the same base-64 form.
+struct EngineBlobPlace
+{
+    juce::String before, after; // the host's text around the base-64 text
+    juce::MemoryBlock trailer;  // what follows the engine's blob inside it
+    std::unique_ptr<juce::XmlElement> vst3State;
+};
+
+// Length of the blob at the start of data: header, text, closing 0; 0 when there is none.
+size_t engineBlobSize (const juce::MemoryBlock& data)
+{
+    if (data.getSize() < 9)
+        return 0;
+
+    const auto textSize = (size_t) juce::ByteOrder::littleEndianInt (static_cast<const char*> (data.getData()) + 4);
+    return 9 + textSize <= data.getSize() ? 9 + textSize : 0;
+}
+
+// The wrapper's state inside the host's, as base-64 text, with what is around it kept in
+// place; empty when the host's state does not have the expected shape.
+juce::String findWrapperState (Format format, const juce::MemoryBlock& hostState, EngineBlobPlace& place)
+{
+    if (format == Format::vst3)
+    {
+        place.vst3State = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+        const auto* component = place.vst3State != nullptr ? place.vst3State->getChildByName ("IComponent") : nullptr;
+        return component != nullptr ? component->getAllSubText().trim() : juce::String();
+    }
+
+    const auto text = hostState.toString();
+    const auto property = text.indexOf ("StateString>");
+    const auto open = property < 0 ? -1 : text.indexOfChar (property, '"');
+    const auto close = open < 0 ? -1 : text.indexOfChar (open + 1, '"');
+    if (close < 0)
+        return {};
+
+    place.before = text.substring (0, open + 1);
+    place.after = text.substring (close);
+    return text.substring (open + 1, close);
+}
+
+// The engine's state document inside the host's state; null when there is none.
+std::unique_ptr<juce::XmlElement> openEngineState (Format format, const juce::MemoryBlock& hostState, EngineBlobPlace& place)
+{
+    juce::MemoryBlock data;
+    if (! data.fromBase64Encoding (findWrapperState (format, hostState, place)))
+        return {};
+
+    const auto blobSize = engineBlobSize (data);
+    if (blobSize == 0)
+        return {};
+
+    place.trailer = juce::MemoryBlock (static_cast<const char*> (data.getData()) + blobSize, data.getSize() - blobSize);
+    return juce::parseXML (juce::String::fromUTF8 (static_cast<const char*> (data.getData()) + 8, (int) blobSize - 9));
+}
+
+// The host's state again, with the engine's state document in place of the old one.
+juce::MemoryBlock closeEngineState (const EngineBlobPlace& place, const juce::XmlElement& engineState)
+{
+    const auto text = engineState.toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+    juce::MemoryOutputStream data;
+    data.writeInt ((int) 0x21324356);
+    data.writeInt ((int) text.getNumBytesAsUTF8());
+    data.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    data.writeByte (0);
+    data.write (place.trailer.getData(), place.trailer.getSize());
+    const auto base64 = data.getMemoryBlock().toBase64Encoding();
+
+    juce::MemoryBlock hostState;
+    if (place.vst3State != nullptr)
+    {
+        juce::XmlElement state (*place.vst3State);
+        auto* component = state.getChildByName ("IComponent");
+        component->deleteAllTextElements();
+        component->addTextElement (base64);
+        juce::AudioProcessor::copyXmlToBinary (state, hostState);
+    }
+    else
+    {
+        const auto turtle = place.before + base64 + place.after;
+        hostState.append (turtle.toRawUTF8(), turtle.getNumBytesAsUTF8());
+    }
+    return hostState;
+}
+
+// The preset data inside a host's state, as text; empty when there is none.
+juce::String presetDataIn (Format format, const juce::MemoryBlock& hostState)
+{
+    EngineBlobPlace place;
+    const auto engineState = openEngineState (format, hostState, place);
+    const auto* preset = engineState != nullptr ? engineState->getChildByName ("ZARN_Preset") : nullptr;
+    return preset != nullptr ? preset->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()) : juce::String();
+}
+
+// The four devices' Frequency (7, 27, 47, 67) linked to the first macro (80), the third
+// device against it, the second at half its step, the macro renamed: as the manager writes it.
+juce::String linkedElement()
+{
+    juce::String text = "<PARAMETERLINKING>";
+
+    for (int index = 0; index < 92; ++index)
+    {
+        const auto ratio = index == 47 ? "-1" : index == 27 ? "0.5" : "1";
+        text << "<PARAMETER Index=\"" << index << "\" Ratio=\"" << ratio << "\"";
+        if (index == 80)
+            text << " Name=\"Brightness\"";
+        else if (index > 80 && index < 88)
+            text << " Name=\"MAKRO " << index - 79 << "\"";
+        text << "/>";
+        if (index == 7 || index == 27 || index == 47 || index == 67)
+            text << "<CONNECTION From=\"" << index << "\" To=\"80\"/>";
+    }
+
+    return text + "</PARAMETERLINKING>";
+}
+
+// Links are in no parameter a host sees: they come back through the state alone. A state
+// given links, restored into a plug-in that is then reloaded, gives back the same preset data.
+TEST_P (HostedZarn, LinksInTheStateSurviveAReload)
+{
+    const auto format = GetParam().format;
+    constexpr double sampleRate = 48000.0;
+    constexpr int blockSize = 256;
+    juce::MemoryBlock saved;
+
+    {
+        auto plugin = createZarn (format, sampleRate, blockSize);
+        ASSERT_NE (plugin, nullptr);
+        HostedRun run (*plugin, sampleRate, blockSize);
+        juce::MemoryBlock fresh;
+        plugin->getStateInformation (fresh);
+
+        EngineBlobPlace place;
+        const auto engineState = openEngineState (format, fresh, place);
+        ASSERT_NE (engineState, nullptr) << "no engine state found in the host's state";
+        auto* preset = engineState->getChildByName ("ZARN_Preset");
+        ASSERT_NE (preset, nullptr);
+        auto* links = preset->getChildByName ("PARAMETERLINKING");
+        ASSERT_NE (links, nullptr);
+        preset->replaceChildElement (links, juce::parseXML (linkedElement()).release());
+
+        const auto linked = closeEngineState (place, *engineState);
+        plugin->setStateInformation (linked.getData(), (int) linked.getSize());
+        run.runOneBlock();
+        plugin->getStateInformation (saved);
+    }
+
+    const auto presetData = presetDataIn (format, saved);
+    ASSERT_TRUE (presetData.endsWith (linkedElement() + "</ZARN_Preset>")) << presetData;
+
+    auto reloaded = createZarn (format, sampleRate, blockSize);
+    ASSERT_NE (reloaded, nullptr);
+    HostedRun run (*reloaded, sampleRate, blockSize);
+    reloaded->setStateInformation (saved.getData(), (int) saved.getSize());
+    run.runOneBlock();
+    juce::MemoryBlock again;
+    reloaded->getStateInformation (again);
+
+    EXPECT_EQ (presetDataIn (format, again), presetData);
 }
 
 //==============================================================================
