@@ -47,6 +47,11 @@ enum class LayoutKind : int
 constexpr int firstLayoutKind = 0;
 constexpr int lastLayoutKind = 16; // kinds outside 0..16 are read and applied as placement
 
+// The largest distance in pixels a record may give: positions and sizes of the record and
+// its entries, slider text boxes, tab bars, scrollbars and keys lie within plus or minus
+// this. Far beyond any screen, and small enough that JUCE's sums of them stay in an int.
+constexpr int maxLayoutPixels = 1 << 20;
+
 using LayoutColour = juce::uint32; // ARGB
 
 // Where an entry puts its child (the entry header without the kind).

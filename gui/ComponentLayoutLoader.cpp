@@ -40,6 +40,16 @@ bool isIndexOf (int index, const Value (&)[size])
     return index >= 0 && (size_t) index < size;
 }
 
+bool isPixels (int value)
+{
+    return value >= -maxLayoutPixels && value <= maxLayoutPixels;
+}
+
+bool isValid (const LayoutPlace& place)
+{
+    return isPixels (place.x) && isPixels (place.y) && isPixels (place.width) && isPixels (place.height);
+}
+
 // Payloads whose values JUCE takes as they are.
 template <typename Payload>
 bool isValid (const Payload&)
@@ -49,18 +59,24 @@ bool isValid (const Payload&)
 
 bool isValid (const SliderPayload& payload)
 {
-    return isIndexOf (payload.style, sliderStyles) && isIndexOf (payload.textBoxPosition, textBoxPositions);
+    return isIndexOf (payload.style, sliderStyles) && isIndexOf (payload.textBoxPosition, textBoxPositions)
+        && isPixels (payload.textBoxWidth) && isPixels (payload.textBoxHeight);
+}
+
+bool isValid (const ViewportPayload& payload)
+{
+    return isPixels (payload.scrollbarThickness);
 }
 
 bool isValid (const TabbedPayload& payload)
 {
-    return isIndexOf (payload.orientation, tabOrientations);
+    return isIndexOf (payload.orientation, tabOrientations) && isPixels (payload.tabBarDepth);
 }
 
 bool isValid (const KeyboardPayload& payload)
 {
     const auto isKey = [] (int key) { return key >= 0 && key <= 127; };
-    return std::isfinite (payload.keyWidth) && payload.keyWidth > 0.0f
+    return std::isfinite (payload.keyWidth) && payload.keyWidth > 0.0f && payload.keyWidth <= (float) maxLayoutPixels
         && isKey (payload.lowestKey) && isKey (payload.highestKey) && payload.lowestKey <= payload.highestKey;
 }
 
@@ -125,7 +141,7 @@ bool ComponentLayoutLoader::apply (juce::Component& parent, const juce::String& 
 bool ComponentLayoutLoader::applyRecord (juce::Component& parent, ComponentLayoutReader& reader)
 {
     int width = 0, height = 0;
-    if (! reader.readSize (width, height))
+    if (! reader.readSize (width, height) || ! isPixels (width) || ! isPixels (height))
         return false;
     parent.setBounds (0, 0, width, height);
 
@@ -145,7 +161,7 @@ bool ComponentLayoutLoader::applyRecord (juce::Component& parent, ComponentLayou
 bool ComponentLayoutLoader::applyNextEntry (juce::Component& parent, ComponentLayoutReader& reader)
 {
     LayoutEntryHeader header;
-    if (! reader.readLayoutEntryHeader (header))
+    if (! reader.readLayoutEntryHeader (header) || ! isValid (header.place))
         return false;
 
     const auto& where = header.place;
@@ -202,6 +218,7 @@ bool ComponentLayoutLoader::applySubLayout (juce::Component& parent, ComponentLa
     else
     {
         child = new LayoutContainer (where.name);
+        LayoutContainer::markAsCreatedByLayout (*child);
         parent.addAndMakeVisible (child, -1);
     }
 

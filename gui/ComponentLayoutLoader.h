@@ -11,18 +11,22 @@
 // Results: true when the record was found and applied to its end. False, with the
 // entries before applied and nothing after, when
 //   - the record is missing or shorter than its size,
-//   - an entry's bytes end early (the entry is not applied),
+//   - an entry's bytes end early or hold a string that is not UTF-8 (the entry is not
+//     applied),
 //   - a child of the entry's name exists with a type that does not fit,
 //   - a value lies outside what JUCE takes: slider style (0..12), text-box position
 //     (0..4), tab orientation (0..3), key width (finite, above 0), keys (0..127, lowest
-//     not above highest),
+//     not above highest), a distance in pixels beyond maxLayoutPixels (the record's
+//     size makes it fail before the parent is touched),
 //   - a keyboard entry names no existing keyboard.
 // A nested record applies at most maxNestingDepth levels below the outermost one, and a
 // record already being applied further out is not applied again: such a nested record
 // counts as missing (its component stays empty) and the outer record goes on.
 //
-// Children the loader creates belong to the parent's owner; viewport content and tab
-// pages belong to their viewport or tabbed component and delete their own children.
+// Children the loader creates belong to the parent's owner, which frees them with
+// LayoutContainer::deleteCreatedByLayout (a LayoutContainer parent does so itself), also
+// those a sub-layout entry put into a child that code made. Viewport content and tab pages
+// belong to their viewport or tabbed component and free what their records made.
 
 #include "gui/ComponentLayoutReader.h"
 #include "gui/ResourceManager.h"

@@ -12,6 +12,8 @@
 // One instance is shared by all users of the process; hold it through SharedResourceManager.
 // Message thread only: nothing here is locked.
 
+#include "gui/LayoutContainer.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <exception>
@@ -59,7 +61,8 @@ public:
 
     // The named direct child when it is a T (or derived from one; any type when T is
     // juce::Component), brought to the front without focus. Otherwise a new T named name,
-    // made visible and added on top: parent does not own it, its owner deletes it.
+    // made visible and added on top: parent does not own it, its owner deletes it (a
+    // LayoutContainer does, see LayoutContainer::deleteCreatedByLayout).
     // Throws ResourceDataException when the named child is not a T.
     template <typename T>
     static T* getOrCreateChild (juce::Component* parent, const juce::String& name);
@@ -91,6 +94,7 @@ T* ResourceManager::getOrCreateChild (juce::Component* parent, const juce::Strin
 
     auto child = createChild<T>();
     child->setName (name);
+    LayoutContainer::markAsCreatedByLayout (*child);
     parent->addAndMakeVisible (*child, -1);
     return child.release();
 }

@@ -334,7 +334,12 @@ juce::Component& makeKeyboardTarget (LayoutFixture& f)
     return f.addKeyboard ("Target");
 }
 
-std::function<void (ComponentLayoutWriter&, const LayoutPlace&)> sliderWith (int style, int textBoxPosition)
+juce::Component& makeViewportTarget (LayoutFixture& f)
+{
+    return f.addChild<juce::Viewport> ("Target");
+}
+
+std::function<void (ComponentLayoutWriter&, const LayoutPlace&)> sliderWith (int style, int textBoxPosition, int textBoxWidth = 80)
 {
     return [=] (ComponentLayoutWriter& writer, const LayoutPlace& where)
     {
@@ -343,16 +348,28 @@ std::function<void (ComponentLayoutWriter&, const LayoutPlace&)> sliderWith (int
         payload.maximum = 108.0;
         payload.style = style;
         payload.textBoxPosition = textBoxPosition;
+        payload.textBoxWidth = textBoxWidth;
         writer.add (where, payload);
     };
 }
 
-std::function<void (ComponentLayoutWriter&, const LayoutPlace&)> tabsWith (int orientation)
+std::function<void (ComponentLayoutWriter&, const LayoutPlace&)> tabsWith (int orientation, int tabBarDepth = 30)
 {
     return [=] (ComponentLayoutWriter& writer, const LayoutPlace& where)
     {
         auto payload = twoTabs();
         payload.orientation = orientation;
+        payload.tabBarDepth = tabBarDepth;
+        writer.add (where, payload);
+    };
+}
+
+std::function<void (ComponentLayoutWriter&, const LayoutPlace&)> viewportWith (int scrollbarThickness)
+{
+    return [=] (ComponentLayoutWriter& writer, const LayoutPlace& where)
+    {
+        ViewportPayload payload;
+        payload.scrollbarThickness = scrollbarThickness;
         writer.add (where, payload);
     };
 }
@@ -383,6 +400,10 @@ const ValueRow valueRows[] = {
     { "LowestKeyBelowZero", makeKeyboardTarget, keyboardWith (23.0f, -1, 108) },
     { "HighestKeyAbove127", makeKeyboardTarget, keyboardWith (23.0f, 21, 128) },
     { "LowestKeyAboveHighest", makeKeyboardTarget, keyboardWith (23.0f, 60, 59) },
+    { "TextBoxWiderThanThePixelLimit", makeSliderTarget, sliderWith (0, 1, maxLayoutPixels + 1) },
+    { "TabBarDepthBeyondThePixelLimit", makeTabsTarget, tabsWith (0, -maxLayoutPixels - 1) },
+    { "ScrollbarThickerThanThePixelLimit", makeViewportTarget, viewportWith (std::numeric_limits<int>::max()) },
+    { "KeyWidthBeyondThePixelLimit", makeKeyboardTarget, keyboardWith (2.0f * (float) maxLayoutPixels, 21, 108) },
 };
 
 struct OutOfRange : LayoutFixture, ::testing::WithParamInterface<ValueRow>
@@ -397,6 +418,8 @@ juce::String describe (const juce::Component& target)
              + juce::String (slider->getMinimum()) + " " + juce::String (slider->getMaximum());
     if (auto* tabs = dynamic_cast<const juce::TabbedComponent*> (&target))
         return juce::String ((int) tabs->getOrientation()) + " " + juce::String (tabs->getNumTabs());
+    if (auto* viewport = dynamic_cast<const juce::Viewport*> (&target))
+        return juce::String (viewport->getScrollBarThickness());
     if (auto* keyboard = dynamic_cast<const juce::MidiKeyboardComponent*> (&target))
         return juce::String (keyboard->getKeyWidth()) + " " + juce::String (keyboard->getRangeStart()) + " "
              + juce::String (keyboard->getRangeEnd());
@@ -424,6 +447,64 @@ TEST_P (OutOfRange, StopsWithFalseBeforeJuceSeesTheValue)
 }
 
 INSTANTIATE_TEST_SUITE_P (Rows, OutOfRange, ::testing::ValuesIn (valueRows), rowName);
+
+// Positions and sizes: beyond the pixel limit JUCE's sums of them overflow.
+struct PlaceRow
+{
+    const char* name;
+    int x, y, width, height;
+    bool applies;
+};
+
+constexpr int limit = maxLayoutPixels;
+
+const PlaceRow placeRows[] = {
+    { "AllAtTheLimit", limit, limit, limit, limit, true },
+    { "AllAtTheNegativeLimit", -limit, -limit, -limit, -limit, true }, // JUCE takes a negative size as 0
+    { "XBeyond", limit + 1, 0, 10, 10, false },
+    { "YBeyond", 0, -limit - 1, 10, 10, false },
+    { "WidthBeyond", 0, 0, std::numeric_limits<int>::max(), 10, false },
+    { "HeightBeyond", 0, 0, 10, limit + 1, false },
+};
+
+struct PixelLimit : LayoutFixture, ::testing::WithParamInterface<PlaceRow>
+{
+};
+
+TEST_P (PixelLimit, BoundsAnEntrysPlace)
+{
+    const auto& row = GetParam();
+    ComponentLayoutWriter writer (100, 100);
+    writer.add ({ "Before", 0, 0, 10, 10 });
+    writer.add ({ "Target", row.x, row.y, row.width, row.height });
+    writer.add ({ "After", 0, 0, 10, 10 });
+    resources.addRecord ("PLACES", writer);
+
+    EXPECT_EQ (load ("Places"), row.applies);
+    if (row.applies)
+    {
+        EXPECT_EQ (getChildNames(), juce::StringArray ({ "Before", "Target", "After" }));
+        EXPECT_EQ (find ("Target")->getPosition(), juce::Point<int> (row.x, row.y));
+    }
+    else
+    {
+        EXPECT_EQ (getChildNames(), juce::StringArray ({ "Before" }));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Rows, PixelLimit, ::testing::ValuesIn (placeRows), rowName);
+
+TEST_F (LayoutFixture, ARecordSizeBeyondThePixelLimitLeavesTheParentAlone)
+{
+    parent.setBounds (1, 2, 3, 4);
+    resources.addRecord ("HUGE", ComponentLayoutWriter (10, maxLayoutPixels + 1));
+    resources.addRecord ("LARGEST", ComponentLayoutWriter (maxLayoutPixels, maxLayoutPixels));
+
+    EXPECT_FALSE (load ("Huge"));
+    EXPECT_EQ (parent.getBounds(), juce::Rectangle<int> (1, 2, 3, 4));
+    EXPECT_TRUE (load ("Largest"));
+    EXPECT_EQ (parent.getBounds(), juce::Rectangle<int> (0, 0, maxLayoutPixels, maxLayoutPixels));
+}
 
 //==============================================================================
 

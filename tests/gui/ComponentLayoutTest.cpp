@@ -1126,7 +1126,45 @@ TEST_F (LayoutFixture, ASubLayoutKeepsACodeMadeChildOfAnyTypeAndTheEntrySizeWins
     EXPECT_EQ (find ("Host"), &host);
     EXPECT_EQ (host.getBounds(), juce::Rectangle<int> (20, 30, 40, 50));
     EXPECT_NE (ResourceManager::findChildByName (&host, "InnerChild"), nullptr);
-    host.deleteAllChildren(); // a code-made host frees what the record put in it
+}
+
+// The owner frees what records made, also inside children that code made, and leaves
+// those children and JUCE's own inner components alone.
+TEST_F (LayoutFixture, WhatRecordsMadeIsFreedWithoutTouchingTheRest)
+{
+    ComponentLayoutWriter inner (50, 50);
+    inner.add ({ "InnerChild", 1, 1, 10, 10 });
+    inner.add ({ "InnerLabel", 1, 12, 40, 10 }, makeLabel());
+    resources.addRecord ("INNER", inner);
+    ComponentLayoutWriter outer (300, 300);
+    outer.add ({ "Keys", 0, 0, 200, 90 }, SubLayoutPayload { "Inner" });
+    outer.add ({ "Made", 0, 100, 10, 10 });
+    resources.addRecord ("OUTER", outer);
+
+    auto& keyboard = addKeyboard ("Keys");
+    const auto ownChildren = keyboard.getNumChildComponents(); // its scroll buttons
+    ASSERT_TRUE (load ("Outer"));
+    const juce::Component::SafePointer<juce::Component> innerChild (ResourceManager::findChildByName (&keyboard, "InnerChild"));
+    ASSERT_NE (innerChild, nullptr);
+    ASSERT_EQ (keyboard.getNumChildComponents(), ownChildren + 2);
+
+    LayoutContainer::deleteCreatedByLayout (parent);
+    EXPECT_EQ (innerChild, nullptr);
+    EXPECT_EQ (keyboard.getNumChildComponents(), ownChildren);
+    EXPECT_EQ (getChildNames(), juce::StringArray ({ "Keys" }));
+
+    // A container parent does the same when it goes.
+    juce::Component::SafePointer<juce::Component> again;
+    {
+        LayoutContainer owner;
+        auto* host = new juce::Slider();
+        host->setName ("Keys");
+        owner.addAndMakeVisible (host);
+        ASSERT_TRUE (manager->loadComponentLayout (&owner, "Outer"));
+        again = ResourceManager::findChildByName (host, "InnerChild");
+        ASSERT_NE (again, nullptr);
+    }
+    EXPECT_EQ (again, nullptr);
 }
 
 TEST_F (LayoutFixture, MissingNestedRecordsLeaveTheirComponentsEmpty)

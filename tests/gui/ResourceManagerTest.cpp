@@ -387,6 +387,9 @@ TEST_P (GetOrCreateChild, KeepsFittingChildrenAndCreatesMissingOnes)
     EXPECT_EQ (parent.getIndexOfChildComponent (child), parent.getNumChildComponents() - 1);
     EXPECT_EQ (child->getName(), "Knob");
 
+    // Only what it created is marked for the owner to free.
+    EXPECT_EQ (Quellmark::Resources::LayoutContainer::wasCreatedByLayout (*child), row.outcome == ChildOutcome::createsNew);
+
     if (row.outcome == ChildOutcome::returnsExisting)
     {
         EXPECT_EQ (child, existing);
