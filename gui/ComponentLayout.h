@@ -23,6 +23,7 @@ namespace Quellmark::Resources
 {
 
 // The kind of an entry: which child type it finds or creates and which payload follows.
+// A kind outside 0..16 is read and applied as placement.
 enum class LayoutKind : int
 {
     textButton = 0,   // juce::TextButton, TextButtonPayload
@@ -43,9 +44,6 @@ enum class LayoutKind : int
     keyboard = 15,    // an existing juce::MidiKeyboardComponent, KeyboardPayload
     image = 16,       // juce::ImageComponent, ImagePayload
 };
-
-constexpr int firstLayoutKind = 0;
-constexpr int lastLayoutKind = 16; // kinds outside 0..16 are read and applied as placement
 
 // The largest distance in pixels a record may give: positions and sizes of the record and
 // its entries, slider text boxes, tab bars, scrollbars and keys lie within plus or minus
