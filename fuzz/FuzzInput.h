@@ -19,6 +19,12 @@
 // status 0xF7: skipped (hosts never deliver a lone end of exclusive);
 // status 0xF1..0xFF: system messages with their usual lengths.
 // A message cut short by the end of the input is dropped: hosts deliver whole messages.
+//
+// Layout target: the bytes are a COMPONENT record (gui/ComponentLayout.h) named
+// layoutInputName, applied to a fresh parent that already holds the children below,
+// made by code as the editor makes its own widgets. The resource table also holds
+// layoutPageName, a small record of every simple kind, and the image layoutImageName,
+// so nested records and images have something to find; the input may name itself.
 
 #include <cstdint>
 
@@ -42,5 +48,11 @@ constexpr int blockSizes[4] = { 256, 97, 32, 1 };
 } // namespace MidiSetup
 
 constexpr std::uint8_t newBlock = 0x80;
+
+constexpr const char* layoutInputName = "Fuzz";
+constexpr const char* layoutPageName = "Page";
+constexpr const char* layoutImageName = "Picture";
+constexpr const char* layoutKeyboardName = "Keyboard"; // a juce::MidiKeyboardComponent
+constexpr const char* layoutSliderName = "Knob";       // a juce::Slider
 
 } // namespace ZarnFuzz

@@ -4,8 +4,12 @@
 //            elements with odd ratios, indices and tags; deeply nested states; and inputs
 //            that once failed;
 //   midi/    short event sequences: notes, controllers, pitch bend, sysex, running status;
-//   state.dict  the names the XML readers look for, as a libFuzzer dictionary.
-// Made from the engine itself, so the seeds follow the parameter table.
+//   layout/  layout records written by the layout writer: every kind, nested and
+//            self-naming records, reused and clashing children, odd kinds, and
+//            inputs that once failed;
+//   state.dict, layout.dict  the names the readers look for, as libFuzzer dictionaries.
+// Made from the engine and the layout writer themselves, so the seeds follow the
+// parameter table and the record format.
 //
 // Usage: zarn_fuzz_seeds <folder>
 
@@ -13,6 +17,7 @@
 #include "FuzzRig.h"
 
 #include "common/XmlTextCheck.h"
+#include "gui/ComponentLayoutWriter.h"
 
 #include <cstdio>
 #include <initializer_list>
@@ -147,6 +152,129 @@ Bytes midiSeed (std::uint8_t setup, std::initializer_list<std::uint8_t> events)
     return bytes;
 }
 
+// One entry of every kind; the nested ones name the page record.
+juce::MemoryBlock layoutOfEveryKind()
+{
+    using namespace Quellmark::Resources;
+    ComponentLayoutWriter writer (400, 300);
+    const auto at = [] (const char* name) { return LayoutPlace { name, 4, 4, 120, 40 }; };
+    TabbedPayload tabs;
+    tabs.tabs = { { 0xff000000, "One", ZarnFuzz::layoutPageName }, { 0xff000000, "Two", "" } };
+    ViewportPayload viewport;
+    viewport.layoutName = ZarnFuzz::layoutPageName;
+    ComboBoxPayload combo;
+    combo.items = "one\n\ntwo\r\n three \rfour";
+
+    writer.add (at ("TextButton"), TextButtonPayload {});
+    writer.add (at ("Toggle"), ToggleButtonPayload {});
+    writer.add (at ("Slider"), SliderPayload {});
+    writer.add (at ("Label"), LabelPayload {});
+    writer.add (at ("Editor"), TextEditorPayload {});
+    writer.add (at ("Combo"), combo);
+    writer.add (at ("Group"), GroupPayload {});
+    writer.add (at ("Sub"), SubLayoutPayload { ZarnFuzz::layoutPageName });
+    writer.add (at ("Link"), HyperlinkPayload {});
+    writer.add (at ("View"), viewport);
+    writer.add (at ("Tabs"), tabs);
+    writer.add (at ("Tree"), TreePayload {});
+    writer.add (at ("Spot"));
+    writer.add (at ("ImageButton"), ImageButtonPayload { 0, true, 1.0f, 1.0f, 1.0f, 0, 0, 0, {}, ZarnFuzz::layoutImageName, {}, {} });
+    writer.writeHeader ((int) LayoutKind::reserved, at ("Reserved"));
+    writer.add (at (ZarnFuzz::layoutKeyboardName), KeyboardPayload {});
+    writer.add (at ("Image"), ImagePayload { ZarnFuzz::layoutImageName });
+    return writer.getRecord();
+}
+
+// Records that name themselves, by each of the three nesting kinds.
+juce::MemoryBlock layoutNamingItself()
+{
+    using namespace Quellmark::Resources;
+    ComponentLayoutWriter writer (200, 200);
+    TabbedPayload tabs;
+    tabs.tabs = { { 0xff000000, "Self", ZarnFuzz::layoutInputName } };
+    ViewportPayload viewport;
+    viewport.layoutName = ZarnFuzz::layoutInputName;
+    writer.add ({ "Sub", 0, 0, 50, 50 }, SubLayoutPayload { ZarnFuzz::layoutInputName });
+    writer.add ({ "View", 0, 0, 50, 50 }, viewport);
+    writer.add ({ "Tabs", 0, 0, 50, 50 }, tabs);
+    return writer.getRecord();
+}
+
+// The code-made children configured, then a clash with one of them.
+juce::MemoryBlock layoutReusingChildren()
+{
+    using namespace Quellmark::Resources;
+    ComponentLayoutWriter writer (300, 100);
+    KeyboardPayload keyboard;
+    keyboard.keyWidth = 23.0f;
+    keyboard.lowestKey = 21;
+    keyboard.highestKey = 108;
+    writer.add ({ ZarnFuzz::layoutKeyboardName, 0, 10, 300, 90 }, keyboard);
+    writer.add ({ ZarnFuzz::layoutSliderName, 0, 0, 300, 10 }, SliderPayload {});
+    writer.add ({ ZarnFuzz::layoutSliderName, 0, 0, 300, 10 }, TextButtonPayload {});
+    return writer.getRecord();
+}
+
+juce::MemoryBlock layoutOfOddKinds()
+{
+    Quellmark::Resources::ComponentLayoutWriter writer (100, 100);
+    for (const int kind : { -1, 17, 14, 12 })
+        writer.writeHeader (kind, { ZarnFuzz::layoutSliderName, 1, 2, 3, 4, 5 });
+    return writer.getRecord();
+}
+
+// Found by this fuzzer: a child placed with its right edge beyond the int range made
+// JUCE's repaint of it overflow when the next entry changed its colours.
+juce::MemoryBlock layoutBeyondTheIntRange()
+{
+    Quellmark::Resources::ComponentLayoutWriter writer (300, 100);
+    writer.add ({ "Wide", 1818583649, 0, 1879048192, 10 }, Quellmark::Resources::TextButtonPayload {});
+    writer.add ({ "Wide", 0, 0, 10, 10 }, Quellmark::Resources::TextButtonPayload {});
+    return writer.getRecord();
+}
+
+// Found by this fuzzer: a sub-layout applied to a child that was no container (made by
+// an earlier entry or by code) left the record's children to nobody.
+juce::MemoryBlock layoutIntoMadeChildren()
+{
+    using namespace Quellmark::Resources;
+    ComponentLayoutWriter writer (300, 100);
+    writer.add ({ "Spot", 0, 0, 10, 10 }, ImagePayload { ZarnFuzz::layoutImageName });
+    writer.add ({ "Spot", 0, 0, 10, 10 }, SubLayoutPayload { ZarnFuzz::layoutPageName });
+    writer.add ({ ZarnFuzz::layoutSliderName, 0, 0, 10, 10 }, SubLayoutPayload { ZarnFuzz::layoutPageName });
+    return writer.getRecord();
+}
+
+bool writeLayoutSeeds (const juce::File& folder)
+{
+    const std::pair<const char*, juce::MemoryBlock> seeds[] = {
+        { "every-kind", layoutOfEveryKind() },
+        { "naming-itself", layoutNamingItself() },
+        { "reusing-children", layoutReusingChildren() },
+        { "odd-kinds", layoutOfOddKinds() },
+        { "size-only", Quellmark::Resources::ComponentLayoutWriter (640, 480).getRecord() },
+        { "regression-beyond-the-int-range", layoutBeyondTheIntRange() },
+        { "regression-sub-layout-in-made-children", layoutIntoMadeChildren() },
+    };
+
+    for (const auto& [name, bytes] : seeds)
+        if (! writeFile (folder.getChildFile (name), bytes.getData(), bytes.getSize()))
+            return false;
+    return true;
+}
+
+// Names with their ending 0 byte, and the kinds as little-endian numbers.
+bool writeLayoutDictionary (const juce::File& file)
+{
+    juce::String text;
+    for (const auto* name : { ZarnFuzz::layoutInputName, ZarnFuzz::layoutPageName, ZarnFuzz::layoutImageName,
+                              ZarnFuzz::layoutKeyboardName, ZarnFuzz::layoutSliderName })
+        text << "\"" << name << "\\x00\"\n";
+    for (int kind = -1; kind <= 17; ++kind)
+        text << "\"\\x" << juce::String::toHexString (kind & 0xff).paddedLeft ('0', 2) << (kind < 0 ? "\\xff\\xff\\xff" : "\\x00\\x00\\x00") << "\"\n";
+    return file.replaceWithText (text);
+}
+
 bool writeMidiSeeds (const juce::File& folder)
 {
     using ZarnFuzz::newBlock;
@@ -190,7 +318,8 @@ int main (int argc, char* argv[])
     const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (argv[1]));
     const auto stateFolder = folder.getChildFile ("state");
     const auto midiFolder = folder.getChildFile ("midi");
-    if (! stateFolder.createDirectory() || ! midiFolder.createDirectory())
+    const auto layoutFolder = folder.getChildFile ("layout");
+    if (! stateFolder.createDirectory() || ! midiFolder.createDirectory() || ! layoutFolder.createDirectory())
     {
         std::fprintf (stderr, "cannot create %s\n", folder.getFullPathName().toRawUTF8());
         return 1;
@@ -225,6 +354,7 @@ int main (int argc, char* argv[])
     ok = ok && writeNestedSeeds (stateFolder);
 
     ok = ok && writeMidiSeeds (midiFolder);
+    ok = ok && writeLayoutSeeds (layoutFolder) && writeLayoutDictionary (folder.getChildFile ("layout.dict"));
     if (! ok)
     {
         std::fprintf (stderr, "writing the seeds into %s failed\n", folder.getFullPathName().toRawUTF8());

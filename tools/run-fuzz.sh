@@ -5,7 +5,7 @@
 # a leak, undefined behaviour or a non-finite output sample.
 #
 #   FUZZ_SECONDS   run time per target in seconds (default 60)
-#   FUZZ_TARGETS   targets to run (default "state midi")
+#   FUZZ_TARGETS   targets to run (default "state midi layout")
 #   further arguments go to every libFuzzer run, e.g. -jobs=4 or -seed=1
 #
 # build-fuzz/fuzz-corpus/<target>/    the corpus, grown and kept from run to run
@@ -18,7 +18,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 
 seconds=${FUZZ_SECONDS:-60}
-targets=${FUZZ_TARGETS:-state midi}
+targets=${FUZZ_TARGETS:-state midi layout}
 if ! [[ "$seconds" =~ ^[0-9]+$ ]] || [[ "$seconds" -eq 0 ]]; then
     echo "FUZZ_SECONDS must be a positive whole number of seconds" >&2
     exit 2
@@ -30,8 +30,10 @@ fi
 # Everything is instrumented for coverage and the sanitizers; only the fuzz executables
 # link libFuzzer's main (fuzz/CMakeLists.txt). Undefined behaviour aborts instead of
 # printing and going on, so libFuzzer keeps the input.
+# fuzz/sanitizer-ignorelist.txt names the few harmless places in JUCE the checks flag.
 build=build-fuzz
 flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+flags+=" -fsanitize-ignorelist=$root/fuzz/sanitizer-ignorelist.txt"
 CC=clang-14 CXX=clang++-14 cmake -S . -B "$build" -G Ninja \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZARN_FUZZ=ON \
     -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags"
@@ -52,7 +54,7 @@ summary=()
 for target in $targets; do
     program="$build/fuzz/zarn_fuzz_$target"
     if [[ ! -x "$program" ]]; then
-        echo "no fuzz target '$target' (known: state midi)" >&2
+        echo "no fuzz target '$target' (known: state midi layout)" >&2
         exit 2
     fi
 
