@@ -4,17 +4,21 @@
 #include "RealFftClassDescription.h"
 #include "RealFftMembers.h"
 #include "RealFftSteps.h"
+#include "AvxRadix4.h"
+#include "AvxRealSplit.h"
+#include "AvxTables.h"
+#include "AvxVectorHelpers.h"
 #include "ProcessorDetection.h"
 #include "SmallKernels.h"
 
 namespace Quellmark::Fft
 {
 
-// Processors with usable AVX but no AVX2. Its members are still to come.
+// Processors with usable AVX but no AVX2. Orders 20 and up are still to come.
 constexpr RealFftClassDescription realFftClassAVX {
     "AVX",
     CpuFeatureAVX | CpuFeatureOsAvx,
-    -1, // carries no order yet
+    19, // highest carried order
     7,  // D
     18, // R
     0,  // no bit reversal and block kernel band
@@ -24,10 +28,17 @@ constexpr RealFftClassDescription realFftClassAVX {
     19, // first block bit-reversal half-order
     6,  // 64 x 64 tiles
     { 23, 0x800000 * 8 }, // copy first from h = 23, 64 MiB a step
-    {},                   // no table builders yet
-    // Its rows of the small-kernel table; no other kernels yet.
-    { { &smallRealFftKernelTable[smallKernelRowIndex (ProcessorClassAVX, false)] },
-      { &smallRealFftKernelTable[smallKernelRowIndex (ProcessorClassAVX, true)] } },
+    { buildSineTable_AVX, buildSplitTwiddlesForward_AVX, buildSplitTwiddlesInverse_AVX, buildBitReversalTable_AVX,
+      buildRadix4Twiddles_AVX, nullptr }, // the tiled plan
+    // The tiled path is still to come; the radix-4 path does its own bit reversal.
+    { { &smallRealFftKernelTable[smallKernelRowIndex (ProcessorClassAVX, false)], cfftRadix4Forward_AVX, nullptr, nullptr },
+      { &smallRealFftKernelTable[smallKernelRowIndex (ProcessorClassAVX, true)], cfftRadix4Inverse_AVX, nullptr, nullptr },
+      realSplitForward_AVX,
+      realSplitInverse_AVX,
+      nullptr,
+      nullptr,
+      multiplyByConstantInPlace_AVX,
+      zeroFill_AVX },
 };
 
 FftStatus realFftGetSize_AVX (int32_t order, int32_t flag, int32_t hint, int32_t* specBytes, int32_t* initBytes, int32_t* workBytes)

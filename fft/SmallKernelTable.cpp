@@ -1,4 +1,5 @@
 #include "SmallKernels.h"
+#include "AvxSmallKernels.h"
 
 namespace Quellmark::Fft
 {
@@ -32,12 +33,51 @@ constexpr SmallKernelRow sse2InverseRow =
              cfftDirectInverse16_SSE2, cfftDirectInverse32_SSE2,
              cfftDirectInverseScaled16_SSE2, cfftDirectInverseScaled32_SSE2);
 
+// The AVX rows reach complex kernels of 64 points. The real kernels of 1 and 2 points serve
+// both directions of both classes.
+constexpr SmallKernelRow avxRow (PlainKernel real4, PlainKernel real8, PlainKernel real16,
+                                 ScaledKernel realScaled4, ScaledKernel realScaled8, ScaledKernel realScaled16,
+                                 PlainKernel complex16, PlainKernel complex32, PlainKernel complex64,
+                                 ScaledKernel complexScaled16, ScaledKernel complexScaled32, ScaledKernel complexScaled64)
+{
+    return {
+        { realFftDirectForward1_SSE2, realFftDirectForward2_AVX, real4, real8, real16, nullptr },
+        { realFftDirectForwardScaled1_AVX, realFftDirectForwardScaled2_AVX, realScaled4, realScaled8, realScaled16, nullptr },
+        { nullptr, nullptr, nullptr, nullptr, complex16, complex32, complex64 },
+        { nullptr, nullptr, nullptr, nullptr, complexScaled16, complexScaled32, complexScaled64 },
+    };
+}
+
+constexpr SmallKernelRow avxForwardRow =
+    avxRow (realFftDirectForward4_AVX, realFftDirectForward8_AVX, realFftDirectForward16_AVX,
+            realFftDirectForwardScaled4_AVX, realFftDirectForwardScaled8_AVX, realFftDirectForwardScaled16_AVX,
+            cfftDirectForward16_AVX, cfftDirectForward32_AVX, cfftDirectForward64_AVX,
+            cfftDirectForwardScaled16_AVX, cfftDirectForwardScaled32_AVX, cfftDirectForwardScaled64_AVX);
+
+constexpr SmallKernelRow avx2ForwardRow =
+    avxRow (realFftDirectForward4_AVX, realFftDirectForward8_AVX2, realFftDirectForward16_AVX2,
+            realFftDirectForwardScaled4_AVX, realFftDirectForwardScaled8_AVX2, realFftDirectForwardScaled16_AVX2,
+            cfftDirectForward16_AVX2, cfftDirectForward32_AVX2, cfftDirectForward64_AVX2,
+            cfftDirectForwardScaled16_AVX2, cfftDirectForwardScaled32_AVX2, cfftDirectForwardScaled64_AVX2);
+
+constexpr SmallKernelRow avxInverseRow =
+    avxRow (realFftDirectInverse4_AVX, realFftDirectInverse8_AVX, realFftDirectInverse16_AVX,
+            realFftDirectInverseScaled4_AVX, realFftDirectInverseScaled8_AVX, realFftDirectInverseScaled16_AVX,
+            cfftDirectInverse16_AVX, cfftDirectInverse32_AVX, cfftDirectInverse64_AVX,
+            cfftDirectInverseScaled16_AVX, cfftDirectInverseScaled32_AVX, cfftDirectInverseScaled64_AVX);
+
+constexpr SmallKernelRow avx2InverseRow =
+    avxRow (realFftDirectInverse4_AVX2, realFftDirectInverse8_AVX2, realFftDirectInverse16_AVX2,
+            realFftDirectInverseScaled4_AVX, realFftDirectInverseScaled8_AVX2, realFftDirectInverseScaled16_AVX2,
+            cfftDirectInverse16_AVX2, cfftDirectInverse32_AVX2, cfftDirectInverse64_AVX2,
+            cfftDirectInverseScaled16_AVX2, cfftDirectInverseScaled32_AVX2, cfftDirectInverseScaled64_AVX2);
+
 } // namespace
 
-// The SSSE3, Atom, SSE4.1, AVX and AVX2 classes have no kernels of their own yet and run the SSE2 ones.
+// The SSSE3, Atom and SSE4.1 classes have no kernels of their own yet and run the SSE2 ones.
 const SmallKernelRow smallRealFftKernelTable[numSmallKernelRows] = {
-    sse2ForwardRow, sse2ForwardRow, sse2ForwardRow, sse2ForwardRow, sse2ForwardRow, sse2ForwardRow,
-    sse2InverseRow, sse2InverseRow, sse2InverseRow, sse2InverseRow, sse2InverseRow, sse2InverseRow,
+    sse2ForwardRow, sse2ForwardRow, sse2ForwardRow, sse2ForwardRow, avxForwardRow, avx2ForwardRow,
+    sse2InverseRow, sse2InverseRow, sse2InverseRow, sse2InverseRow, avxInverseRow, avx2InverseRow,
 };
 
 const SmallKernelRow& smallKernelRow (ProcessorClass processorClass, bool inverse)

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <utility>
 #include <vector>
@@ -184,11 +186,19 @@ TEST (CacheSize, CachedAnswerIsStable)
     }
 }
 
+// The selection sets the class of the whole process for good, while the tests of the entry
+// points expect the baseline that runs before any selection: it runs in a child process.
 TEST (ProcessorClassSelection, RunningProcessorGetsAClassThatRuns)
 {
-    const FftStatus status = selectProcessorClass();
-    EXPECT_TRUE (status == FftStatusOk || status == FftStatusUnknownCpuVendor) << status;
-    EXPECT_GE (currentProcessorClass(), ProcessorClassSSE2) << "every x86-64 processor has SSE2";
+    const auto selectInChild = [] {
+        const FftStatus status = selectProcessorClass();
+        std::fprintf (stderr, "status %d, class %d\n", status, currentProcessorClass());
+        const bool known = status == FftStatusOk || status == FftStatusUnknownCpuVendor;
+        // Every x86-64 processor has SSE2.
+        std::exit (known && currentProcessorClass() >= ProcessorClassSSE2 ? 0 : 1);
+    };
+    EXPECT_EXIT (selectInChild(), testing::ExitedWithCode (0), "status (0|20), class [1-6]");
+    EXPECT_EQ (currentProcessorClass(), ProcessorClassBaseline) << "this process keeps the baseline";
 
     uint64_t mask = 0;
     EXPECT_EQ (getCpuFeatures (nullptr, nullptr), FftStatusNullPointer);

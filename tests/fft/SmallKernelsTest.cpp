@@ -6,6 +6,7 @@
 
 #include "FftTestSupport.h"
 
+#include "fft/AvxSmallKernels.h"
 #include "fft/SmallKernels.h"
 
 #include <gtest/gtest.h>
@@ -369,7 +370,7 @@ const RowContents rowContents[] = {
         { 10, "realFftDirectForwardScaled16_SSSE3" },
         { 16, "cfftDirectForward16_SSSE3" }, { 17, "cfftDirectForward32_SSSE3" },
         { 22, "cfftDirectForwardScaled16_SSSE3" }, { 23, "cfftDirectForwardScaled32_SSSE3" } } },
-    { "AVX forward", 4, false,
+    { "AVX forward", 4, true,
       { { 0, "realFftDirectForward1_SSE2" }, { 1, "realFftDirectForward2_AVX" }, { 2, "realFftDirectForward4_AVX" },
         { 3, "realFftDirectForward8_AVX" }, { 4, "realFftDirectForward16_AVX" },
         { 6, "realFftDirectForwardScaled1_AVX" }, { 7, "realFftDirectForwardScaled2_AVX" },
@@ -378,7 +379,7 @@ const RowContents rowContents[] = {
         { 16, "cfftDirectForward16_AVX" }, { 17, "cfftDirectForward32_AVX" }, { 18, "cfftDirectForward64_AVX" },
         { 23, "cfftDirectForwardScaled16_AVX" }, { 24, "cfftDirectForwardScaled32_AVX" },
         { 25, "cfftDirectForwardScaled64_AVX" } } },
-    { "AVX2 forward", 5, false,
+    { "AVX2 forward", 5, true,
       { { 0, "realFftDirectForward1_SSE2" }, { 1, "realFftDirectForward2_AVX" }, { 2, "realFftDirectForward4_AVX" },
         { 3, "realFftDirectForward8_AVX2" }, { 4, "realFftDirectForward16_AVX2" },
         { 6, "realFftDirectForwardScaled1_AVX" }, { 7, "realFftDirectForwardScaled2_AVX" },
@@ -419,7 +420,7 @@ const RowContents rowContents[] = {
         { 10, "realFftDirectInverseScaled16_SSSE3" },
         { 16, "cfftDirectInverse16_SSSE3" }, { 17, "cfftDirectInverse32_SSSE3" },
         { 22, "cfftDirectInverseScaled16_SSSE3" }, { 23, "cfftDirectInverseScaled32_SSSE3" } } },
-    { "AVX inverse", 10, false,
+    { "AVX inverse", 10, true,
       { { 0, "realFftDirectForward1_SSE2" }, { 1, "realFftDirectForward2_AVX" }, { 2, "realFftDirectInverse4_AVX" },
         { 3, "realFftDirectInverse8_AVX" }, { 4, "realFftDirectInverse16_AVX" },
         { 6, "realFftDirectForwardScaled1_AVX" }, { 7, "realFftDirectForwardScaled2_AVX" },
@@ -428,7 +429,7 @@ const RowContents rowContents[] = {
         { 16, "cfftDirectInverse16_AVX" }, { 17, "cfftDirectInverse32_AVX" }, { 18, "cfftDirectInverse64_AVX" },
         { 23, "cfftDirectInverseScaled16_AVX" }, { 24, "cfftDirectInverseScaled32_AVX" },
         { 25, "cfftDirectInverseScaled64_AVX" } } },
-    { "AVX2 inverse", 11, false,
+    { "AVX2 inverse", 11, true,
       { { 0, "realFftDirectForward1_SSE2" }, { 1, "realFftDirectForward2_AVX" }, { 2, "realFftDirectInverse4_AVX2" },
         { 3, "realFftDirectInverse8_AVX2" }, { 4, "realFftDirectInverse16_AVX2" },
         { 6, "realFftDirectForwardScaled1_AVX" }, { 7, "realFftDirectForwardScaled2_AVX" },
@@ -461,6 +462,30 @@ const std::map<std::string, const void*> builtKernels = {
     FFT_KERNEL (cfftDirectInverse16_SSE2),         FFT_KERNEL (cfftDirectInverseScaled16_SSE2),
     FFT_KERNEL (cfftDirectForward32_SSE2),         FFT_KERNEL (cfftDirectForwardScaled32_SSE2),
     FFT_KERNEL (cfftDirectInverse32_SSE2),         FFT_KERNEL (cfftDirectInverseScaled32_SSE2),
+    FFT_KERNEL (realFftDirectForward2_AVX), FFT_KERNEL (realFftDirectForwardScaled1_AVX),
+    FFT_KERNEL (realFftDirectForwardScaled2_AVX), FFT_KERNEL (realFftDirectForward4_AVX),
+    FFT_KERNEL (realFftDirectForwardScaled4_AVX), FFT_KERNEL (realFftDirectInverse4_AVX),
+    FFT_KERNEL (realFftDirectInverseScaled4_AVX), FFT_KERNEL (realFftDirectForward8_AVX),
+    FFT_KERNEL (realFftDirectForwardScaled8_AVX), FFT_KERNEL (realFftDirectInverse8_AVX),
+    FFT_KERNEL (realFftDirectInverseScaled8_AVX), FFT_KERNEL (realFftDirectForward16_AVX),
+    FFT_KERNEL (realFftDirectForwardScaled16_AVX), FFT_KERNEL (realFftDirectInverse16_AVX),
+    FFT_KERNEL (realFftDirectInverseScaled16_AVX), FFT_KERNEL (cfftDirectForward16_AVX),
+    FFT_KERNEL (cfftDirectForwardScaled16_AVX), FFT_KERNEL (cfftDirectInverse16_AVX),
+    FFT_KERNEL (cfftDirectInverseScaled16_AVX), FFT_KERNEL (cfftDirectForward32_AVX),
+    FFT_KERNEL (cfftDirectForwardScaled32_AVX), FFT_KERNEL (cfftDirectInverse32_AVX),
+    FFT_KERNEL (cfftDirectInverseScaled32_AVX), FFT_KERNEL (cfftDirectForward64_AVX),
+    FFT_KERNEL (cfftDirectForwardScaled64_AVX), FFT_KERNEL (cfftDirectInverse64_AVX),
+    FFT_KERNEL (cfftDirectInverseScaled64_AVX), FFT_KERNEL (realFftDirectInverse4_AVX2),
+    FFT_KERNEL (realFftDirectForward8_AVX2), FFT_KERNEL (realFftDirectForwardScaled8_AVX2),
+    FFT_KERNEL (realFftDirectInverse8_AVX2), FFT_KERNEL (realFftDirectInverseScaled8_AVX2),
+    FFT_KERNEL (realFftDirectForward16_AVX2), FFT_KERNEL (realFftDirectForwardScaled16_AVX2),
+    FFT_KERNEL (realFftDirectInverse16_AVX2), FFT_KERNEL (realFftDirectInverseScaled16_AVX2),
+    FFT_KERNEL (cfftDirectForward16_AVX2), FFT_KERNEL (cfftDirectForwardScaled16_AVX2),
+    FFT_KERNEL (cfftDirectInverse16_AVX2), FFT_KERNEL (cfftDirectInverseScaled16_AVX2),
+    FFT_KERNEL (cfftDirectForward32_AVX2), FFT_KERNEL (cfftDirectForwardScaled32_AVX2),
+    FFT_KERNEL (cfftDirectInverse32_AVX2), FFT_KERNEL (cfftDirectInverseScaled32_AVX2),
+    FFT_KERNEL (cfftDirectForward64_AVX2), FFT_KERNEL (cfftDirectForwardScaled64_AVX2),
+    FFT_KERNEL (cfftDirectInverse64_AVX2), FFT_KERNEL (cfftDirectInverseScaled64_AVX2),
 };
 
 bool isAvxRow (int row) { return row % (numSmallKernelRows / 2) >= 4; }

@@ -1,0 +1,188 @@
+#pragma once
+
+// The bodies of the AVX and AVX2 table builders (AvxTables.h). Both classes write the same
+// tables; `fused` selects the AVX2 member's one fused multiply-add (0.5 - 0.5 s in double,
+// which gives the same value since 0.5 s is exact). Each instruction set keeps its own copy.
+
+#include "Align.h"
+#include "AvxArithmetic.h"
+#include "AvxTables.h"
+#include "InstructionSetNamespace.h"
+#include "SineTables.h"
+
+#include <cmath>
+#include <cstdint>
+
+namespace Quellmark::Fft
+{
+inline namespace ZARN_FFT_ISA
+{
+namespace AvxTables
+{
+
+// cos and -sin of 2 pi a/L for 0 <= a < 3L/4, read from S with step e = 2^(b - log2 L).
+struct UnitRoot
+{
+    float cos, minusSin;
+};
+
+struct QuarterWave
+{
+    const float* sine;
+    int64_t step;    // e
+    int64_t quarter; // L/4
+
+    QuarterWave (const float* sineTable, int sineOrder, int lengthOrder)
+        : sine (sineTable), step (int64_t (1) << (sineOrder - lengthOrder)), quarter (int64_t (1) << (lengthOrder - 2))
+    {
+    }
+
+    float at (int64_t index) const { return sine[index * step]; }
+
+    UnitRoot root (int64_t a) const
+    {
+        if (a <= quarter)
+            return { at (quarter - a), 0.0f - at (a) };
+        if (a <= 2 * quarter)
+            return { 0.0f - at (a - quarter), 0.0f - at (2 * quarter - a) };
+        return { 0.0f - at (3 * quarter - a), at (a - 2 * quarter) };
+    }
+};
+
+inline float* sineTable (int order, float* out)
+{
+    const int64_t n = int64_t (1) << order;
+    const int64_t quarter = n / 4;
+    if (order <= quarterWaveSineOrder)
+    {
+        const int64_t step = int64_t (1) << (quarterWaveSineOrder - order);
+        for (int64_t j = 0; j < quarter; ++j)
+            out[j] = quarterWaveSineTable[j * step];
+        out[quarter] = 1.0f;
+    }
+    else
+    {
+        // Sine up to the eighth wave, cosine of the mirrored angle above it.
+        const double x = 6.283185307179586 / (double) n;
+        for (int64_t j = 0; j <= n / 8; ++j)
+            out[j] = (float) std::sin ((double) j * x);
+        for (int64_t j = n / 8 + 1; j <= quarter; ++j)
+            out[j] = (float) std::cos ((double) (quarter - j) * x);
+    }
+    return alignUp64 (out + quarter + 1);
+}
+
+// Entries for k = 1..count in pair-swapped order: position 2p holds k = 2p + 2.
+template <typename Entry>
+inline float* writePairSwapped (int64_t count, float* out, Entry entry)
+{
+    for (int64_t p = 0; p < count / 2; ++p)
+    {
+        entry (2 * p + 2, out + 4 * p);
+        entry (2 * p + 1, out + 4 * p + 2);
+    }
+    return out + 2 * count;
+}
+
+// W_N^m for 0 <= m <= N/4 as (cos, -sin).
+inline void writeRoot (const QuarterWave& wave, int64_t m, float* entry)
+{
+    entry[0] = wave.at (wave.quarter - m);
+    entry[1] = 0.0f - wave.at (m);
+}
+
+// From 2^18 on: 1024 fine entries W_N^m (m = 1..1024) pair-swapped, then N/4096 coarse
+// entries W_N^(1024 M) in natural order; the same in both directions.
+inline float* twoLevelSplitTable (int order, const QuarterWave& wave, float* out)
+{
+    float* coarse = writePairSwapped (1024, out, [&wave] (int64_t m, float* entry) { writeRoot (wave, m, entry); });
+    const int64_t blocks = (int64_t (1) << order) / 4096;
+    for (int64_t block = 0; block < blocks; ++block)
+        writeRoot (wave, 1024 * block, coarse + 2 * block);
+    return alignUp64 (coarse + 2 * blocks);
+}
+
+template <bool fused>
+inline double halfMinusHalfOf (double s)
+{
+    static_assert (! fused || AvxMath::canFuse, "fused forms need FMA");
+#if defined(__FMA__)
+    if constexpr (fused)
+        return std::fma (-0.5, s, 0.5);
+#endif
+    return 0.5 - 0.5 * s;
+}
+
+template <bool fused>
+inline float* splitTwiddlesForward (int order, const float* sine, int sineOrder, float* out)
+{
+    const QuarterWave wave (sine, sineOrder, order);
+    if (order >= avxFirstTwoLevelSplitOrder)
+        return twoLevelSplitTable (order, wave, out);
+    float* end = writePairSwapped (wave.quarter, out, [&wave] (int64_t k, float* entry) {
+        entry[0] = 0.5f * wave.at (wave.quarter - k);
+        entry[1] = (float) halfMinusHalfOf<fused> ((double) wave.at (k));
+    });
+    return alignUp64 (end);
+}
+
+inline float* splitTwiddlesInverse (int order, const float* sine, int sineOrder, float* out)
+{
+    const QuarterWave wave (sine, sineOrder, order);
+    if (order >= avxFirstTwoLevelSplitOrder)
+        return twoLevelSplitTable (order, wave, out);
+    return alignUp64 (writePairSwapped (wave.quarter, out, [&wave] (int64_t k, float* entry) { writeRoot (wave, k, entry); }));
+}
+
+// A reversed counter runs alongside i: add the top bit and carry downwards.
+inline int32_t* bitReversalTable (int h, int32_t* out)
+{
+    if (h < 2)
+        return out;
+    const int32_t count = int32_t (1) << (h - 2);
+    int32_t reversed = 0;
+    out[0] = 0;
+    for (int32_t i = 1; i < count; ++i)
+    {
+        int32_t bit = count >> 1;
+        while (bit <= reversed)
+        {
+            reversed -= bit;
+            bit >>= 1;
+        }
+        reversed += bit;
+        out[i] = 2 * reversed;
+    }
+    out[count] = 0;
+    return alignUp64 (out + count + 1);
+}
+
+// One stage of length L = 2^l: groups of `width` j, six runs each.
+inline float* writeRadix4Stage (int l, const float* sine, int sineOrder, float* out)
+{
+    const QuarterWave wave (sine, sineOrder, l);
+    const int64_t width = l == 4 ? 4 : 8;
+    for (int64_t j0 = 0; j0 < wave.quarter; j0 += width, out += 6 * width)
+        for (int64_t lane = 0; lane < width; ++lane)
+            for (int64_t multiple = 1; multiple <= 3; ++multiple)
+            {
+                const auto root = wave.root (multiple * (j0 + lane));
+                out[(2 * multiple - 2) * width + lane] = root.cos;
+                out[(2 * multiple - 1) * width + lane] = root.minusSin;
+            }
+    return out;
+}
+
+inline float* radix4Twiddles (int k, const float* sine, int sineOrder, float* out)
+{
+    if (k <= 3)
+        return out;
+    float* stage = out;
+    for (int l = (k % 2 == 0) ? 4 : 5; l <= k; l += 2)
+        stage = writeRadix4Stage (l, sine, sineOrder, stage);
+    return alignUp64 (out + 2 * (int64_t (1) << k));
+}
+
+} // namespace AvxTables
+} // namespace ZARN_FFT_ISA
+} // namespace Quellmark::Fft
