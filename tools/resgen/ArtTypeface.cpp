@@ -1,0 +1,28 @@
+#include "ArtTypeface.h"
+
+namespace Zarn::Resgen
+{
+
+ArtTypeface::ArtTypeface (const juce::File& serializedTypeface)
+{
+    juce::FileInputStream in (serializedTypeface);
+    if (! in.openedOk() || in.getTotalLength() <= 0)
+        return;
+
+    auto loaded = new juce::CustomTypeface (in);
+    typeface = loaded;
+    if (loaded->getName().isEmpty())
+        typeface = nullptr;
+}
+
+juce::Font ArtTypeface::font (float height) const
+{
+    return juce::Font (typeface).withHeight (height);
+}
+
+juce::Font ArtTypeface::legendFont (float height) const
+{
+    return font (height).withExtraKerningFactor (0.06f);
+}
+
+} // namespace Zarn::Resgen

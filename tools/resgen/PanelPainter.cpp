@@ -1,0 +1,356 @@
+#include "PanelPainter.h"
+
+#include "Palette.h"
+
+namespace Zarn::Resgen
+{
+
+namespace
+{
+
+namespace Geometry = PanelGeometry;
+
+juce::Rectangle<int> toRect (const Geometry::Box& box)
+{
+    return { box.x, box.y, box.width, box.height };
+}
+
+constexpr int plateLeft = 8, plateWidth = 1179;
+constexpr int headerHeight = 60;
+
+juce::Rectangle<int> devicePlate (int device)
+{
+    return { plateLeft, Geometry::devices[device].knobTop - 32, plateWidth, 108 };
+}
+
+const juce::Rectangle<int> macroPlate { plateLeft, 66, plateWidth, 106 };
+
+void fillRaisedPlate (juce::Graphics& g, juce::Rectangle<float> plate, float corner)
+{
+    g.setColour (juce::Colours::black.withAlpha (0.35f));
+    g.fillRoundedRectangle (plate.translated (0.0f, 1.5f), corner);
+    g.setGradientFill (juce::ColourGradient (Palette::rowPlateTop, 0.0f, plate.getY(), Palette::rowPlate, 0.0f, plate.getBottom(), false));
+    g.fillRoundedRectangle (plate, corner);
+    g.setColour (Palette::plateEdgeDark);
+    g.drawRoundedRectangle (plate.reduced (0.5f), corner, 1.0f);
+    g.setColour (Palette::plateEdgeLight);
+    g.drawHorizontalLine ((int) plate.getY() + 1, plate.getX() + corner, plate.getRight() - corner);
+}
+
+void fillWell (juce::Graphics& g, juce::Rectangle<float> area, float corner)
+{
+    g.setColour (Palette::well);
+    g.fillRoundedRectangle (area, corner);
+    g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (0.55f), 0.0f, area.getY(),
+                                             juce::Colours::black.withAlpha (0.0f), 0.0f, area.getY() + 4.0f, false));
+    g.fillRoundedRectangle (area, corner);
+    g.setColour (juce::Colours::white.withAlpha (0.09f));
+    g.drawHorizontalLine ((int) area.getBottom(), area.getX() + corner, area.getRight() - corner);
+}
+
+// Where a value window would run under an LED's lens, it stops short of it.
+juce::Rectangle<int> clearOfLeds (juce::Rectangle<int> window, int device)
+{
+    for (const auto& led : Geometry::leds)
+    {
+        const auto lens = toRect (led.box.movedDown (Geometry::rowDistance (device))).reduced (3);
+        if (lens.intersects (window) && lens.getCentreX() < window.getX())
+            window.setLeft (lens.getRight() + 1);
+    }
+    return window;
+}
+
+void paintValueWindow (juce::Graphics& g, juce::Rectangle<int> label)
+{
+    const auto window = label.withY (label.getY() - 1).withHeight (label.getHeight() + 2).toFloat();
+    g.setColour (Palette::valueWindowEdge);
+    g.fillRoundedRectangle (window.expanded (1.0f), 2.5f);
+    g.setGradientFill (juce::ColourGradient (Palette::valueWindow.darker (0.25f), 0.0f, window.getY(),
+                                             Palette::valueWindow, 0.0f, window.getY() + 3.0f, false));
+    g.fillRoundedRectangle (window, 2.0f);
+}
+
+} // namespace
+
+//==============================================================================
+juce::Image PanelPainter::paintBackground (bool withRings) const
+{
+    juce::Image image (juce::Image::RGB, Geometry::backgroundWidth, Geometry::backgroundHeight, true);
+    juce::Graphics g (image);
+
+    paintPlates (g);
+
+    // The rings lie under the legends and value windows, which stay readable over them.
+    if (withRings)
+    {
+        for (int device = 0; device < Geometry::numDevices; ++device)
+            for (const auto& knob : Geometry::knobs)
+                paintRing (g, toRect (Geometry::knobBox (device, knob)));
+        for (int macro = 0; macro < Geometry::numMacros; ++macro)
+            paintRing (g, toRect (Geometry::macroBox (macro)));
+    }
+
+    paintHeader (g);
+    paintMacroRow (g);
+    for (int device = 0; device < Geometry::numDevices; ++device)
+        paintDeviceRow (g, device);
+    paintValueWindows (g);
+    return image;
+}
+
+void PanelPainter::paintPlates (juce::Graphics& g) const
+{
+    const auto bounds = juce::Rectangle<float> (0.0f, 0.0f, (float) Geometry::backgroundWidth, (float) Geometry::backgroundHeight);
+    g.setGradientFill (juce::ColourGradient (Palette::panel.brighter (0.08f), 0.0f, 0.0f, Palette::panel.darker (0.15f), 0.0f, bounds.getBottom(), false));
+    g.fillAll();
+
+    g.setColour (Palette::header);
+    g.fillRect (0, 0, Geometry::backgroundWidth, headerHeight);
+    g.setColour (juce::Colour (0xff34373c));
+    g.drawHorizontalLine (headerHeight, 0.0f, bounds.getRight());
+    g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (0.4f), 0.0f, headerHeight + 1.0f,
+                                             juce::Colours::black.withAlpha (0.0f), 0.0f, headerHeight + 5.0f, false));
+    g.fillRect (0, headerHeight + 1, Geometry::backgroundWidth, 4);
+
+    fillRaisedPlate (g, macroPlate.toFloat(), 6.0f);
+    for (int device = 0; device < Geometry::numDevices; ++device)
+        fillRaisedPlate (g, devicePlate (device).toFloat(), 6.0f);
+
+    // The lip above the keyboard, under the split-point slider.
+    const auto lipTop = Geometry::globalBox ("SplitPointSlider").y - 2;
+    g.setColour (Palette::well);
+    g.fillRect (0, lipTop, Geometry::backgroundWidth, Geometry::backgroundHeight - lipTop);
+    g.setColour (juce::Colours::black);
+    g.drawHorizontalLine (lipTop, 0.0f, bounds.getRight());
+}
+
+void PanelPainter::paintHeader (juce::Graphics& g) const
+{
+    const auto over = [] (const char* name) { return toRect (Geometry::globalBox (name)).withY (11).withHeight (10); };
+    constexpr float small = 8.5f;
+
+    paintLegend (g, "PRESET", over ("SectBackground1").withTrimmedLeft (3), small, juce::Justification::centredLeft);
+    paintLegend (g, "VOICE MODE", over ("VoiceMode").withTrimmedLeft (1), small, juce::Justification::centredLeft);
+    paintLegend (g, "DIR", over ("DirectionButton"), small);
+    paintLegend (g, "FILL", over ("FillButton"), small);
+    paintLegend (g, "MONO", over ("MonophonButton"), small);
+
+    // The view buttons are dark on a light plate; white when switched on.
+    const auto tools = over ("TooltipButton").getUnion (over ("SettingsButton"));
+    g.setGradientFill (juce::ColourGradient (Palette::toolPlate.brighter (0.12f), 0.0f, 25.0f, Palette::toolPlate.darker (0.12f), 0.0f, 53.0f, false));
+    g.fillRoundedRectangle (juce::Rectangle<float> ((float) tools.getX() - 6.0f, 25.0f, (float) tools.getWidth() + 12.0f, 28.0f), 4.0f);
+    g.setColour (juce::Colours::black);
+    g.drawRoundedRectangle (juce::Rectangle<float> ((float) tools.getX() - 6.5f, 24.5f, (float) tools.getWidth() + 13.0f, 29.0f), 4.0f, 1.0f);
+    paintLegend (g, "HINTS", over ("TooltipButton").expanded (6, 0), small);
+    paintLegend (g, "LINK", over ("LinkButton").expanded (6, 0), small);
+    paintLegend (g, "VALUES", over ("ValueLabelsButton").expanded (8, 0), small);
+    paintLegend (g, "KEYS", over ("KeyboardButton").expanded (6, 0), small);
+    paintLegend (g, "SETUP", over ("SettingsButton").expanded (6, 0), small);
+
+    // Master volume: its slider runs over the two meters in a dark slot.
+    const auto meters = toRect (Geometry::globalBox ("MeterL")).getUnion (toRect (Geometry::globalBox ("MasterVol")));
+    fillWell (g, meters.expanded (5, 4).toFloat(), 3.0f);
+    paintLegend (g, "MASTER", over ("MeterL").withTrimmedLeft (1), small, juce::Justification::centredLeft);
+}
+
+void PanelPainter::paintMacroRow (juce::Graphics& g) const
+{
+    for (int macro = 0; macro < Geometry::numMacros; ++macro)
+        paintKnobLegend (g, toRect (Geometry::macroBox (macro)), "MACRO " + juce::String (macro + 1));
+
+    // A key to the device colours, in the order of the rows below.
+    const juce::Rectangle<int> key (28, 80, 200, 84);
+    paintLegend (g, "DEVICES", key.withHeight (10), 9.0f, juce::Justification::centredLeft);
+    for (int row = 0; row < Geometry::numDevices; ++row)
+    {
+        const auto device = Geometry::numDevices - 1 - row;
+        const auto line = juce::Rectangle<int> (key.getX(), key.getY() + 18 + 16 * row, key.getWidth(), 12);
+        g.setColour (Palette::device (device));
+        g.fillRoundedRectangle (line.withWidth (18).reduced (0, 2).toFloat(), 2.0f);
+        g.setColour (Palette::caption);
+        g.setFont (typeface.legendFont (11.0f));
+        g.drawText (Geometry::devices[device].name, line.withTrimmedLeft (26), juce::Justification::centredLeft, false);
+    }
+
+    // A slot for the CPU warnings.
+    const auto cpu = toRect (Geometry::globalBox ("CPUWarnDisplay"));
+    fillWell (g, cpu.expanded (4).toFloat(), 4.0f);
+    paintLegend (g, "CPU", cpu.withY (cpu.getY() - 15).withHeight (10), 8.5f);
+}
+
+void PanelPainter::paintDeviceRow (juce::Graphics& g, int device) const
+{
+    const auto& row = Geometry::devices[device];
+    const auto distance = Geometry::rowDistance (device);
+    const auto plate = devicePlate (device);
+
+    {
+        juce::Graphics::ScopedSaveState state (g);
+        juce::Path outline;
+        outline.addRoundedRectangle (plate.toFloat().reduced (1.0f), 5.0f);
+        g.reduceClipRegion (outline);
+        g.setColour (Palette::device (device));
+        g.fillRect (plate.withWidth (5).withTrimmedLeft (1));
+    }
+
+    g.setColour (Palette::device (device));
+    g.setFont (typeface.legendFont (17.0f));
+    g.drawText (row.name, toRect (row.groupPlaceholder).withTrimmedLeft (1), juce::Justification::centredLeft, false);
+
+    const auto captionY = row.knobTop - 11;
+    for (const auto& section : Geometry::rowSections)
+        paintSectionCaption (g, section.caption, section.left, section.right, captionY);
+
+    for (const auto& knob : Geometry::knobs)
+        paintKnobLegend (g, toRect (Geometry::knobBox (device, knob)), knob.legend);
+
+    const auto moved = [distance] (const Geometry::Box& box) { return toRect (box.movedDown (distance)); };
+    constexpr float small = 8.0f;
+    const auto above = [] (juce::Rectangle<int> area) { return area.withY (area.getY() - 10).withHeight (9); };
+    paintLegend (g, "WAVE", above (moved (Geometry::oscillatorButtons.front().box)).expanded (4, 0), small);
+    paintLegend (g, "MOD", above (moved (Geometry::lfoButtons.front().box)).expanded (4, 0), small);
+    paintLegend (g, "TRACK", above (moved (Geometry::trackButtons.front().box)).expanded (14, 0), small);
+    paintLegend (g, "MIDI", above (moved (Geometry::midiButton.box)).expanded (8, 0), small);
+
+    const auto below = [] (juce::Rectangle<int> led) { return led.withY (led.getBottom() - 1).withHeight (9).expanded (8, 0); };
+    paintLegend (g, "GLIDE", below (moved (Geometry::leds[0].box)), 7.5f);
+    paintLegend (g, "GATE", below (moved (Geometry::leds[1].box)), 7.5f);
+}
+
+void PanelPainter::paintKnobLegend (juce::Graphics& g, juce::Rectangle<int> knob, const juce::String& legend) const
+{
+    paintLegend (g, legend, knob.withHeight (11).withTrimmedTop (1), 9.0f);
+}
+
+void PanelPainter::paintValueWindows (juce::Graphics& g) const
+{
+    for (int device = 0; device < Geometry::numDevices; ++device)
+        for (const auto& knob : Geometry::knobs)
+        {
+            const auto label = toRect (Geometry::valueLabelBox (Geometry::knobBox (device, knob)));
+            paintValueWindow (g, clearOfLeds (label, device));
+        }
+
+    for (int macro = 1; macro <= Geometry::numMacros; ++macro)
+        paintValueWindow (g, toRect (Geometry::globalBox ("Value_Macro" + std::to_string (macro))));
+    paintValueWindow (g, toRect (Geometry::globalBox ("Value_MasterVol")));
+}
+
+// The groove on which a knob draws its link ratio: an arc midway between the knob image
+// and the edge of the knob, with marks at the ratios 0, 1, -1 and 2.
+void PanelPainter::paintRing (juce::Graphics& g, juce::Rectangle<int> knob) const
+{
+    const auto centre = knob.toFloat().getCentre();
+    const auto radius = (float) (knob.getWidth() + Geometry::knobImageSize) / 4.0f;
+
+    g.setColour (juce::Colour (0xff0e0f10));
+    g.drawEllipse (centre.x - radius, centre.y - radius, radius * 2.0f, radius * 2.0f, 5.0f);
+    g.setColour (juce::Colour (0xff464a51));
+    for (const auto edge : { radius - 2.8f, radius + 2.8f })
+        g.drawEllipse (centre.x - edge, centre.y - edge, edge * 2.0f, edge * 2.0f, 0.7f);
+
+    g.setColour (juce::Colour (0xffa9aeb6));
+    for (int mark = 0; mark < 4; ++mark)
+    {
+        const auto angle = juce::MathConstants<float>::halfPi * (float) mark;
+        g.drawLine ({ centre.getPointOnCircumference (radius - 2.2f, angle), centre.getPointOnCircumference (radius + 2.2f, angle) }, 1.2f);
+    }
+}
+
+void PanelPainter::paintSectionCaption (juce::Graphics& g, const juce::String& caption, int left, int right, int y) const
+{
+    const auto font = typeface.legendFont (9.5f);
+    const auto textWidth = font.getStringWidthFloat (caption);
+    const auto middle = (float) (left + right) * 0.5f;
+    const auto lineY = (float) y + 5.0f;
+
+    g.setColour (Palette::rule);
+    g.fillRect (juce::Rectangle<float> ((float) left, lineY, middle - textWidth * 0.5f - 6.0f - (float) left, 1.0f));
+    g.fillRect (juce::Rectangle<float> (middle + textWidth * 0.5f + 6.0f, lineY, (float) right - middle - textWidth * 0.5f - 6.0f, 1.0f));
+    g.fillRect (juce::Rectangle<float> ((float) left, lineY, 1.0f, 4.0f));
+    g.fillRect (juce::Rectangle<float> ((float) right - 1.0f, lineY, 1.0f, 4.0f));
+
+    g.setColour (Palette::caption);
+    g.setFont (font);
+    g.drawText (caption, juce::Rectangle<float> (middle - textWidth, (float) y, textWidth * 2.0f, 10.0f), juce::Justification::centred, false);
+}
+
+void PanelPainter::paintLegend (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area, float height,
+                                juce::Justification justification) const
+{
+    g.setColour (Palette::legend);
+    g.setFont (typeface.legendFont (height));
+    g.drawText (text, area, justification, false);
+}
+
+//==============================================================================
+juce::Image PanelPainter::paintSectionBackground() const
+{
+    juce::Image image (juce::Image::ARGB, 245, 28, true);
+    juce::Graphics g (image);
+    const auto area = image.getBounds().toFloat();
+    g.setColour (juce::Colours::black);
+    g.fillRoundedRectangle (area, 4.0f);
+    fillWell (g, area.reduced (1.0f, 1.0f).withTrimmedBottom (0.5f), 3.5f);
+    return image;
+}
+
+juce::Image PanelPainter::paintDivider() const
+{
+    juce::Image image (juce::Image::ARGB, 1, 20, true);
+    juce::Graphics g (image);
+    juce::ColourGradient shade (juce::Colour (0x00515660), 0.0f, 0.0f, juce::Colour (0x00515660), 0.0f, 20.0f, false);
+    shade.addColour (0.5, juce::Colour (0xff515660));
+    g.setGradientFill (shade);
+    g.fillAll();
+    return image;
+}
+
+juce::Image PanelPainter::paintKeyboardOverlay() const
+{
+    const auto box = Geometry::globalBox ("KeyboardOverlay");
+    juce::Image image (juce::Image::ARGB, box.width, box.height, true);
+    juce::Graphics g (image);
+    g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (0.6f), 0.0f, 0.0f,
+                                             juce::Colours::black.withAlpha (0.0f), 0.0f, 9.0f, false));
+    g.fillRect (0, 0, box.width, 9);
+    return image;
+}
+
+juce::Image PanelPainter::paintPresetBrowserBackground() const
+{
+    const auto box = Geometry::globalBox ("PresetBrowserBackground");
+    juce::Image image (juce::Image::RGB, box.width, box.height, true);
+    juce::Graphics g (image);
+    g.setGradientFill (juce::ColourGradient (Palette::browser.brighter (0.05f), 0.0f, 0.0f, Palette::browser.darker (0.08f), 0.0f, (float) box.height, false));
+    g.fillAll();
+
+    // A band behind the favourites' header, and the shadow the panel casts on the browser.
+    g.setColour (juce::Colours::black.withAlpha (0.08f));
+    g.fillRect (0, 0, box.width, 30);
+    g.setColour (juce::Colours::black.withAlpha (0.25f));
+    g.drawHorizontalLine (30, 0.0f, (float) box.width);
+    g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (0.45f), 0.0f, 0.0f,
+                                             juce::Colours::black.withAlpha (0.0f), 7.0f, 0.0f, false));
+    g.fillRect (0, 0, 7, box.height);
+    return image;
+}
+
+juce::Image PanelPainter::paintPresetTreeDivider() const
+{
+    juce::Image image (juce::Image::ARGB, 230, 7, true);
+    juce::Graphics g (image);
+    g.setColour (Palette::browser.darker (0.12f));
+    g.fillRect (0, 1, 230, 5);
+    g.setColour (juce::Colours::black.withAlpha (0.3f));
+    g.drawHorizontalLine (1, 0.0f, 230.0f);
+    g.setColour (juce::Colours::white.withAlpha (0.5f));
+    g.drawHorizontalLine (5, 0.0f, 230.0f);
+
+    g.setColour (juce::Colours::black.withAlpha (0.45f));
+    for (int dot = -2; dot <= 2; ++dot)
+        g.fillEllipse (115.0f + 6.0f * (float) dot - 1.2f, 2.3f, 2.4f, 2.4f);
+    return image;
+}
+
+} // namespace Zarn::Resgen
