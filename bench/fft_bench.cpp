@@ -4,8 +4,8 @@
 //   order <n> <fwd|inv> ours_ns <t> fftw_ns <t> ratio <ours/fftw>
 // FFTW plans with FFTW_MEASURE up to order 22; above it MEASURE would take minutes, so it
 // plans with FFTW_ESTIMATE and the line ends in " fftw_plan estimate".
-// Usage: fft_bench [--class <0..6>] [maxOrder]   (default 15, at most 29; order 29 needs
-// about 7 GB)
+// Usage: fft_bench [--class <0..6>] [maxOrder]   (default 15, at most 29; order 29 takes
+// about 12 GB, 5 GB of it FFTW's plans and scratch, and 8 minutes)
 // Without --class the entry points run the class that selectProcessorClass picks; with it,
 // that class's column of the dispatch table runs directly and the process's class stays.
 

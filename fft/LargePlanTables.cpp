@@ -76,8 +76,9 @@ namespace
             for (int i = 0; i < passes; ++i)
             {
                 const int lengthOrder = 2 * (i + 1) + (H - split.rowOrder); // F = 4^(i+1) g
-                const LevelPass pass { sine,      int64_t (1) << (sineOrder - lengthOrder), int64_t (1) << (lengthOrder - 2),
-                                       rowLength, columns,                                 c0 };
+                const int64_t step = int64_t (1) << (sineOrder - lengthOrder);
+                const int64_t quarter = int64_t (1) << (lengthOrder - 2);
+                const LevelPass pass { sine, step, quarter, rowLength, columns, c0 };
                 const int64_t span = columns << (2 * i);
                 const bool last = i == passes - 1;
                 for (int64_t k0 = 0; k0 < (last ? span / 2 : span); k0 += 4)
