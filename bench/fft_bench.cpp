@@ -1,8 +1,11 @@
-// Times our real FFT against FFTW (float, FFTW_MEASURE) for every order that the
-// library sets up, out of place, with a caller-supplied work buffer.
+// Times our real FFT against FFTW (float) for every order up to maxOrder, out of place, with
+// a caller-supplied work buffer; both read and write the same buffers.
 // One line per order and direction:
 //   order <n> <fwd|inv> ours_ns <t> fftw_ns <t> ratio <ours/fftw>
-// Usage: fft_bench [--class <0..6>] [maxOrder]   (default 15)
+// FFTW plans with FFTW_MEASURE up to order 22; above it MEASURE would take minutes, so it
+// plans with FFTW_ESTIMATE and the line ends in " fftw_plan estimate".
+// Usage: fft_bench [--class <0..6>] [maxOrder]   (default 15, at most 29; order 29 takes
+// about 12 GB, 5 GB of it FFTW's plans and scratch, and 8 minutes)
 // Without --class the entry points run the class that selectProcessorClass picks; with it,
 // that class's column of the dispatch table runs directly and the process's class stays.
 
@@ -26,22 +29,28 @@ namespace
 {
 using namespace Quellmark::Fft;
 
-// Best of several runs, each long enough to dwarf the clock's resolution.
+constexpr int highestMeasuredOrder = 22;
+
+// Best of several runs, each long enough to dwarf the clock's resolution; fewer runs for
+// calls of a second or more.
 double nanosecondsPerCall (const std::function<void()>& call)
 {
     using Clock = std::chrono::steady_clock;
     int iterations = 1;
+    std::chrono::duration<double> calibration {};
     for (;;)
     {
         const auto start = Clock::now();
         for (int i = 0; i < iterations; ++i)
             call();
-        if (Clock::now() - start > std::chrono::milliseconds (5))
+        calibration = Clock::now() - start;
+        if (calibration > std::chrono::milliseconds (5))
             break;
         iterations *= 2;
     }
+    const int runs = calibration > std::chrono::milliseconds (200) ? 3 : 7;
     double best = 1e300;
-    for (int run = 0; run < 7; ++run)
+    for (int run = 0; run < runs; ++run)
     {
         const auto start = Clock::now();
         for (int i = 0; i < iterations; ++i)
@@ -90,39 +99,45 @@ void benchOrder (const RealFftMembers& members, int order)
     OurTransform ours (members);
     if (! ours.setUp (order))
         return;
+    // The init buffer is needed only by the set-up.
+    members.freeAligned (ours.initBuffer);
+    ours.initBuffer = nullptr;
 
     const int n = 1 << order;
     float* input = allocAlignedFloats (n);
-    float* spectrum = allocAlignedFloats (n);
+    float* spectrum = allocAlignedFloats (n + 2); // FFTW's N/2 + 1 bins
     float* output = allocAlignedFloats (n);
+    if (input == nullptr || spectrum == nullptr || output == nullptr)
+    {
+        std::fprintf (stderr, "fft_bench: no memory for order %d\n", order);
+        std::exit (1);
+    }
+
+    // Planning with MEASURE overwrites the arrays, so the input is written afterwards.
+    const bool measured = order <= highestMeasuredOrder;
+    const unsigned planning = measured ? FFTW_MEASURE : FFTW_ESTIMATE;
+    auto* fftwSpectrum = reinterpret_cast<fftwf_complex*> (spectrum);
+    auto* forwardPlan = fftwf_plan_dft_r2c_1d (n, input, fftwSpectrum, planning);
+    auto* inversePlan = fftwf_plan_dft_c2r_1d (n, fftwSpectrum, output, planning | FFTW_PRESERVE_INPUT);
     std::mt19937 generator (order);
     std::uniform_real_distribution<float> distribution (-1.0f, 1.0f);
     std::generate (input, input + n, [&] { return distribution (generator); });
 
-    auto* fftwIn = fftwf_alloc_real (size_t (n));
-    auto* fftwSpectrum = fftwf_alloc_complex (size_t (n / 2 + 1));
-    auto* fftwOut = fftwf_alloc_real (size_t (n));
-    auto* forwardPlan = fftwf_plan_dft_r2c_1d (n, fftwIn, fftwSpectrum, FFTW_MEASURE);
-    auto* inversePlan = fftwf_plan_dft_c2r_1d (n, fftwSpectrum, fftwOut, FFTW_MEASURE | FFTW_PRESERVE_INPUT);
-    std::copy (input, input + n, fftwIn);
-    fftwf_execute (forwardPlan);
-
-    members.forward (input, spectrum, ours.spec, ours.work);
-
+    // Each inverse reads what its own forward left in the shared spectrum buffer.
     const double oursForward = nanosecondsPerCall ([&] { members.forward (input, spectrum, ours.spec, ours.work); });
-    const double fftwForward = nanosecondsPerCall ([&] { fftwf_execute (forwardPlan); });
     const double oursInverse = nanosecondsPerCall ([&] { members.inverse (spectrum, output, ours.spec, ours.work); });
+    const double fftwForward = nanosecondsPerCall ([&] { fftwf_execute (forwardPlan); });
     const double fftwInverse = nanosecondsPerCall ([&] { fftwf_execute (inversePlan); });
 
-    std::printf ("order %d fwd ours_ns %.1f fftw_ns %.1f ratio %.3f\n", order, oursForward, fftwForward, oursForward / fftwForward);
-    std::printf ("order %d inv ours_ns %.1f fftw_ns %.1f ratio %.3f\n", order, oursInverse, fftwInverse, oursInverse / fftwInverse);
+    const char* label = measured ? "" : " fftw_plan estimate";
+    std::printf ("order %d fwd ours_ns %.1f fftw_ns %.1f ratio %.3f%s\n", order, oursForward, fftwForward,
+                 oursForward / fftwForward, label);
+    std::printf ("order %d inv ours_ns %.1f fftw_ns %.1f ratio %.3f%s\n", order, oursInverse, fftwInverse,
+                 oursInverse / fftwInverse, label);
     std::fflush (stdout);
 
     fftwf_destroy_plan (forwardPlan);
     fftwf_destroy_plan (inversePlan);
-    fftwf_free (fftwIn);
-    fftwf_free (fftwSpectrum);
-    fftwf_free (fftwOut);
     freeAligned (input);
     freeAligned (spectrum);
     freeAligned (output);

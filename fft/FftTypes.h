@@ -20,8 +20,6 @@ constexpr FftStatus FftStatusNoMemory = -9;
 constexpr FftStatus FftStatusBadOrder = -15;
 constexpr FftStatus FftStatusBadFlag = -16;
 constexpr FftStatus FftStatusWrongSpec = -17;
-// Set-up of an order whose code path this build does not carry yet.
-constexpr FftStatus FftStatusOrderNotBuilt = -100;
 constexpr FftStatus FftStatusUnknownCpuVendor = 20;
 constexpr FftStatus FftStatusCpuNotSupported = 36;
 constexpr FftStatus FftStatusCacheSizeUnknown = 37;

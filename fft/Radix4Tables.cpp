@@ -1,6 +1,7 @@
 #include "Radix4Tables.h"
 
 #include "Align.h"
+#include "QuarterWave.h"
 
 namespace Quellmark::Fft
 {
@@ -31,22 +32,6 @@ int32_t* buildBitReversalTable (int h, int32_t* out)
 
 namespace
 {
-struct CosSin
-{
-    float cos, sin;
-};
-
-// cos and sin of 2*pi*a/f for 0 <= a < 3f/4, read from the quarter wave with
-// S[step*k] = sin(2*pi*k/f). Negatives are 0 - x so that no zero comes out as -0.
-CosSin unitRoot (const float* sine, int64_t step, int64_t quarter, int64_t a)
-{
-    if (a <= quarter)
-        return { sine[step * (quarter - a)], sine[step * a] };
-    if (a <= 2 * quarter)
-        return { 0.0f - sine[step * (a - quarter)], sine[step * (2 * quarter - a)] };
-    return { 0.0f - sine[step * (3 * quarter - a)], 0.0f - sine[step * (a - 2 * quarter)] };
-}
-
 // One pass block of f = 2^fOrder: f/16 entries of (cos, -sin) of k, 2k, 3k, four k per group.
 float* writeTwiddleBlock (int fOrder, const float* sine, int sineOrder, float* out)
 {

@@ -12,7 +12,9 @@
 //     first half-order whose bit reversal goes by tiles, the tile bits of that table
 //     (which fix its size and the work room it needs), and the out-of-place copy step;
 //   - its callees: table builders, kernels, split steps, scaling, zero fill and its rows of
-//     the small-kernel table.
+//     the small-kernel table; for the tiled path also its tile pass, tile copies, in-tile
+//     bit reversal and block copy, which the shared tiled driver (LargeFft.h) and plan
+//     builder (LargePlanTables.h) call with the class's plan.
 //
 // A class, or a band of one, is added by adding its files and filling in its description;
 // the shared steps stay as they are. Until a class carries an order (highestCarriedOrder),
@@ -76,6 +78,9 @@ struct OutOfPlaceCopy
 {
     int firstHalfOrder;
     int32_t stepBytes;
+    // Whether the tiled orders below the tiled bit reversal copy first too, rather than
+    // reverse with the class's bitReverseCopy.
+    bool beforeWholeArrayReversal = false;
 };
 
 // Table builders: each writes one table at out and returns the first 64-byte boundary
@@ -103,6 +108,8 @@ struct RealFftDirectionKernels
     void (*radix4Block) (float* data, int n, const float* twiddles, float* work, int interleaveOutput) = nullptr;
     // The tiled path; applies the record's scale itself.
     void (*large) (const RealFftSpec& spec, const float* src, float* dst, int h, float* work) = nullptr;
+    // One combining pass of the tiled path on a tile in the work area.
+    void (*tilePass) (float* tile, int span, int groups, const float* twiddles) = nullptr;
 };
 
 struct RealFftKernels
@@ -114,6 +121,11 @@ struct RealFftKernels
     void (*bitReverseCopy) (const float* src, float* dst, int n, const int32_t* table) = nullptr;
     FftStatus (*multiplyByConstantInPlace) (float scale, float* data, int32_t n) = nullptr;
     FftStatus (*zeroFill) (void* p, int32_t bytes) = nullptr;
+    // The tiled path's tile copies, in-tile bit reversal and block copy.
+    void (*bitReverseBlock) (float* tile, int n, const int32_t* inTileTable) = nullptr;
+    void (*gatherTile) (const float* src, float* tile, int stride, int rows, int cols) = nullptr;
+    void (*scatterTile) (float* dst, const float* tile, int stride, int rows, int cols, int mode) = nullptr;
+    FftStatus (*copyByteBlock) (const void* src, void* dst, int32_t bytes) = nullptr;
 };
 
 struct RealFftClassDescription

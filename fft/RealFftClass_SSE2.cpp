@@ -2,43 +2,52 @@
 #include "RealFftMembers.h"
 #include "RealFftSteps.h"
 #include "AlignedMemory.h"
+#include "BitReversal.h"
+#include "LargeFft.h"
+#include "LargePlanTables.h"
 #include "Radix4Kernels.h"
 #include "Radix4Tables.h"
 #include "RealSplit.h"
 #include "SineTables.h"
 #include "SmallKernels.h"
 #include "SplitTables.h"
+#include "TileCopies.h"
 #include "VectorPrimitives.h"
 
 namespace Quellmark::Fft
 {
 
 // The baseline: every x86-64 processor runs it, and it stands in for the orders the other
-// classes do not carry yet. The order-16 band and the tiled path are still to come.
+// classes do not carry yet.
 constexpr RealFftClassDescription realFftClassSSE2 {
     "SSE2",
     0,  // required features
-    15, // highest carried order
+    maxOrder, // highest carried order: all of them
     6,  // D
     15, // R
     16, // bit reversal and block kernel
     17, // first tiled order
-    19, // S
+    firstTwoLevelSplitOrder, // S: 19, where the split tables' builders switch
     makeLargePlanSplitTable ({ { 16, 16, { 4, 9 } }, { 17, 18, { 4, 10 } }, { 19, 21, { 6, 13 } }, { 22, 30, { 8, 14 } } }),
     17, // first block bit-reversal half-order
     6,  // 64 x 64 tiles
-    { 19, 0x80000 * 8 }, // copy first from h = 19, 4 MiB a step
+    { 19, 0x80000 * 8, true }, // copy first from h = 19, 4 MiB a step, and before the whole-array reversal
     { buildSineTable, buildSplitTwiddlesForward, buildSplitTwiddlesInverse, buildBitReversalTable, buildRadix4Twiddles,
-      nullptr }, // the tiled plan
-    // The block kernels, the tiled path and the whole-array bit reversals are still to come.
-    { { &smallRealFftKernelTable[smallKernelRowIndex (ProcessorClassSSE2, false)], cfftRadix4Forward_SSE2, nullptr, nullptr },
-      { &smallRealFftKernelTable[smallKernelRowIndex (ProcessorClassSSE2, true)], cfftRadix4Inverse_SSE2, nullptr, nullptr },
+      buildLargeFftPlan },
+    { { &smallRealFftKernelTable[smallKernelRowIndex (ProcessorClassSSE2, false)], cfftRadix4Forward_SSE2,
+        cfftRadix4ForwardBlock_SSE2, cfftLargeForward_SSE2, cfftLargeTilePassForward_SSE2 },
+      { &smallRealFftKernelTable[smallKernelRowIndex (ProcessorClassSSE2, true)], cfftRadix4Inverse_SSE2,
+        cfftRadix4InverseBlock_SSE2, cfftLargeInverse_SSE2, cfftLargeTilePassInverse_SSE2 },
       realSplitForward_SSE2,
       realSplitInverse_SSE2,
-      nullptr,
-      nullptr,
+      bitReverseInPlace_SSE2,
+      bitReverseCopy_SSE2,
       multiplyByConstantInPlace_SSE2,
-      zeroFill_SSE2 },
+      zeroFill_SSE2,
+      bitReverseBlock_SSE2,
+      gatherTile_SSE2,
+      scatterTile_SSE2,
+      copyByteBlock_SSE2 },
 };
 
 FftStatus realFftGetSize_SSE2 (int32_t order, int32_t flag, int32_t hint, int32_t* specBytes, int32_t* initBytes, int32_t* workBytes)

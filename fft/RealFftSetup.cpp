@@ -109,8 +109,6 @@ FftStatus realFftInitFor (const RealFftClassDescription& own, RealFftSpec** spec
     Scaling scaling;
     if (! scalingOf (flag, order, scaling))
         return FftStatusBadFlag;
-    if (order > processorClass.highestCarriedOrder)
-        return FftStatusOrderNotBuilt;
 
     spec->scaleForward = scaling.forward;
     spec->scaleInverse = scaling.inverse;

@@ -5,6 +5,7 @@
 
 #include <fftw3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstddef>
@@ -35,41 +36,50 @@ inline std::vector<Complex> referenceComplexDft (const std::vector<Complex>& in,
 }
 
 // The packed real spectrum (R0, R(N/2), Re1, Im1, ...) of N real samples, in double.
-inline std::vector<double> referencePackedSpectrum (const float* x, int n)
+inline std::vector<double> referencePackedSpectrum (const float* x, size_t n)
 {
-    std::vector<Complex> in (n);
-    for (int i = 0; i < n; ++i)
-        in[i] = x[i];
-    const auto spectrum = referenceComplexDft (in, -1);
+    if (n == 1)
+        return { double (x[0]) };
+    double* in = fftw_alloc_real (n);
+    fftw_complex* out = fftw_alloc_complex (n / 2 + 1);
+    auto* plan = fftw_plan_dft_r2c_1d (int (n), in, out, FFTW_ESTIMATE);
+    std::copy (x, x + n, in);
+    fftw_execute (plan);
     std::vector<double> packed (n);
-    packed[0] = spectrum[0].real();
-    if (n > 1)
-        packed[1] = spectrum[n / 2].real();
-    for (int k = 1; k < n / 2; ++k)
+    packed[0] = out[0][0];
+    packed[1] = out[n / 2][0];
+    for (size_t k = 1; k < n / 2; ++k)
     {
-        packed[2 * k] = spectrum[k].real();
-        packed[2 * k + 1] = spectrum[k].imag();
+        packed[2 * k] = out[k][0];
+        packed[2 * k + 1] = out[k][1];
     }
+    fftw_destroy_plan (plan);
+    fftw_free (in);
+    fftw_free (out);
     return packed;
 }
 
 // The unscaled inverse of a packed spectrum: x[n] = sum over the full
 // conjugate-symmetric spectrum of X[k] e^(+2 pi i kn/N), in double.
-inline std::vector<double> referencePackedInverse (const float* packed, int n)
+inline std::vector<double> referencePackedInverse (const float* packed, size_t n)
 {
-    std::vector<Complex> full (n);
-    full[0] = packed[0];
-    if (n > 1)
-        full[n / 2] = packed[1];
-    for (int k = 1; k < n / 2; ++k)
-    {
-        full[k] = Complex (packed[2 * k], packed[2 * k + 1]);
-        full[n - k] = std::conj (full[k]);
-    }
-    const auto time = referenceComplexDft (full, +1);
+    if (n == 1)
+        return { double (packed[0]) };
+    fftw_complex* in = fftw_alloc_complex (n / 2 + 1);
     std::vector<double> out (n);
-    for (int i = 0; i < n; ++i)
-        out[i] = time[i].real();
+    auto* plan = fftw_plan_dft_c2r_1d (int (n), in, out.data(), FFTW_ESTIMATE);
+    in[0][0] = packed[0];
+    in[0][1] = 0.0;
+    in[n / 2][0] = packed[1];
+    in[n / 2][1] = 0.0;
+    for (size_t k = 1; k < n / 2; ++k)
+    {
+        in[k][0] = packed[2 * k];
+        in[k][1] = packed[2 * k + 1];
+    }
+    fftw_execute (plan);
+    fftw_destroy_plan (plan);
+    fftw_free (in);
     return out;
 }
 
@@ -86,7 +96,20 @@ inline double relativeRmsError (const float* got, const std::vector<double>& wan
     return energy > 0.0 ? std::sqrt (error / energy) : std::sqrt (error / (double) want.size());
 }
 
-inline std::vector<float> randomSignal (int n, unsigned seed)
+// max |got - want| over max |want|, with want times scale.
+inline double maxErrorOverPeak (const float* got, const std::vector<double>& want, double scale = 1.0)
+{
+    double error = 0.0, peak = 0.0;
+    for (size_t i = 0; i < want.size(); ++i)
+    {
+        const double w = want[i] * scale;
+        error = std::max (error, std::fabs (got[i] - w));
+        peak = std::max (peak, std::fabs (w));
+    }
+    return peak > 0.0 ? error / peak : error;
+}
+
+inline std::vector<float> randomSignal (size_t n, unsigned seed)
 {
     std::mt19937 generator (seed);
     std::uniform_real_distribution<float> distribution (-1.0f, 1.0f);

@@ -1,4 +1,5 @@
-// The radix-4 band: its set-up tables and the natural-order complex kernels.
+// The radix-4 band: its set-up tables, the natural-order complex kernels and the block
+// kernels that take bit-reversed data.
 
 #include "FftTestSupport.h"
 
@@ -273,6 +274,7 @@ public:
     }
 
     GuardedBuffer& workBuffer() { return work; }
+    const float* twiddleTable() { return twiddles.floats(); }
 
 private:
     int n, h;
@@ -384,6 +386,112 @@ TEST (Radix4Kernels, EightPointImpulseGivesTheEighthRootConstants)
 // Every length the kernels serve, plus the small ones that skip the middle passes.
 INSTANTIATE_TEST_SUITE_P (Radix4Lengths, Radix4Kernel,
                           testing::Values (8, 16, 32, 64, 128, 256, 512, 1024, 2048, 4096, 8192, 16384),
+                          [] (const auto& info) { return "n" + std::to_string (info.param); });
+
+//==============================================================================
+// Block kernels: the transform of data already in bit-reversed order, in place
+
+using BlockKernel = void (*) (float*, int, const float*, float*, int);
+
+struct BlockDirection
+{
+    const char* name;
+    Direction natural;
+    BlockKernel block;
+};
+
+const BlockDirection blockDirections[] = { { "forward", directions[0], cfftRadix4ForwardBlock_SSE2 },
+                                           { "inverse", directions[1], cfftRadix4InverseBlock_SSE2 } };
+
+// Element i of the result is element rev(i) of x.
+std::vector<float> bitReversed (const std::vector<float>& x, int n)
+{
+    std::vector<float> reversed (x.size());
+    for (int i = 0; i < n; ++i)
+    {
+        const int from = reverseBits (i, log2Of (n));
+        reversed[2 * i] = x[2 * from];
+        reversed[2 * i + 1] = x[2 * from + 1];
+    }
+    return reversed;
+}
+
+// Groups of four elements as four real parts, then four imaginary parts.
+std::vector<float> quadSplit (const std::vector<float>& interleaved)
+{
+    std::vector<float> quads (interleaved.size());
+    for (size_t group = 0; group < interleaved.size(); group += 8)
+        for (size_t lane = 0; lane < 4; ++lane)
+        {
+            quads[group + lane] = interleaved[group + 2 * lane];
+            quads[group + 4 + lane] = interleaved[group + 2 * lane + 1];
+        }
+    return quads;
+}
+
+class Radix4BlockKernel : public testing::TestWithParam<int>
+{
+protected:
+    // The block kernel on bit-reversed x, `offset` bytes past a 64-byte boundary.
+    std::vector<float> runBlock (const BlockDirection& direction, size_t offset, int interleaveOutput)
+    {
+        const auto input = bitReversed (x, n);
+        GuardedBuffer data (input.size() * sizeof (float), offset);
+        std::memcpy (data.bytes(), input.data(), input.size() * sizeof (float));
+        direction.block (data.floats(), n, setup.twiddleTable(), setup.workBuffer().floats(), interleaveOutput);
+        EXPECT_TRUE (data.guardsIntact() && setup.workBuffer().guardsIntact());
+        return std::vector<float> (data.floats(), data.floats() + input.size());
+    }
+
+    int n = GetParam();
+    Radix4Setup setup { n };
+    std::vector<float> x = FftTest::randomSignal (2 * size_t (n), 2000u + (unsigned) n);
+};
+
+TEST_P (Radix4BlockKernel, InterleavedResultIsTheNaturalOrderKernelsBitForBit)
+{
+    for (const auto& direction : blockDirections)
+    {
+        const auto natural = setup.run (direction.natural, x, 0, 0, false);
+        for (const size_t offset : { 0u, 4u, 8u })
+        {
+            SCOPED_TRACE (std::string (direction.name) + " +" + std::to_string (offset));
+            EXPECT_TRUE (bitIdentical (runBlock (direction, offset, 1), natural));
+        }
+    }
+}
+
+TEST_P (Radix4BlockKernel, QuadSplitResultHoldsTheSameValues)
+{
+    for (const auto& direction : blockDirections)
+    {
+        const auto natural = quadSplit (setup.run (direction.natural, x, 0, 0, false));
+        for (const size_t offset : { 0u, 4u, 8u })
+        {
+            SCOPED_TRACE (std::string (direction.name) + " +" + std::to_string (offset));
+            EXPECT_TRUE (bitIdentical (runBlock (direction, offset, 0), natural));
+        }
+    }
+}
+
+TEST_P (Radix4BlockKernel, AlignedDataLeavesTheWorkAreaUntouched)
+{
+    auto& work = setup.workBuffer();
+    std::memset (work.bytes(), 0xFF, work.sizeInBytes()); // NaNs, should anything read them
+    const std::vector<uint8_t> pattern (work.sizeInBytes(), 0xFF);
+    for (const auto& direction : blockDirections)
+        for (const int interleaveOutput : { 0, 1 })
+        {
+            SCOPED_TRACE (std::string (direction.name) + " interleave " + std::to_string (interleaveOutput));
+            for (const float value : runBlock (direction, 0, interleaveOutput))
+                ASSERT_TRUE (std::isfinite (value));
+            EXPECT_EQ (std::memcmp (work.bytes(), pattern.data(), pattern.size()), 0);
+        }
+}
+
+// The smallest lengths of both forms, the 16-point first pass of the natural kernel
+// (16384), the leaves of the tiled path (4096 .. 32768) and order 16's 32768.
+INSTANTIATE_TEST_SUITE_P (Radix4Lengths, Radix4BlockKernel, testing::Values (32, 64, 128, 256, 4096, 8192, 16384, 32768),
                           [] (const auto& info) { return "n" + std::to_string (info.param); });
 
 } // namespace

@@ -374,13 +374,3 @@ TEST (RealFftSetUp, HeaderWordsAndTableOffsetsOfTheRadix4Band)
     const int32_t expected[] = { 0, 16, 8, 24, 4, 20, 12, 28, 2, 18, 10, 26, 6, 22, 14, 30, 0 };
     EXPECT_TRUE (std::equal (std::begin (expected), std::end (expected), spec->bitReversalTable()));
 }
-
-TEST (RealFftSetUp, OrdersBeyondTheBuiltBandsSaySo)
-{
-    GuardedBuffer memory (64), init (64);
-    RealFftSpec* spec = nullptr;
-    const int firstNotBuilt = realFftClassSSE2.highestCarriedOrder + 1;
-    EXPECT_EQ (realFftInit (&spec, firstNotBuilt, FftScaleNone, 0, memory.bytes(), init.bytes()), FftStatusOrderNotBuilt);
-    EXPECT_EQ (spec, nullptr);
-    EXPECT_EQ (reinterpret_cast<RealFftSpec*> (memory.bytes())->id, 0);
-}

@@ -3,6 +3,7 @@
 #include "fft/RealFftMembers.h"
 #include "ClassColumn.h"
 #include "FftTestSupport.h"
+#include "GuardedTransform.h"
 
 #include <gtest/gtest.h>
 
@@ -16,64 +17,12 @@ using FftTest::GuardedBuffer;
 
 namespace
 {
-// The entry points, as a column of members; they run the process's class.
-const RealFftMembers entryPoints { realFftGetSize, allocAlignedBytes, realFftInit, allocAlignedFloats,
-                                   realFftForward, freeAligned, realFftInverse };
+using FftTest::Transform;
 
-// A record set up by one set of members in spec, init and work buffers of exactly the
-// queried sizes, each fenced by guard bytes.
-struct Transform
-{
-    const RealFftMembers& members;
-    int order;
-    int32_t flag;
-    std::unique_ptr<GuardedBuffer> specMemory, initBuffer, work;
-    RealFftSpec* spec = nullptr;
-
-    Transform (int orderToUse, int32_t flagToUse, const RealFftMembers& membersToUse = entryPoints)
-        : members (membersToUse), order (orderToUse), flag (flagToUse)
-    {
-        int32_t specBytes = 0, initBytes = 0, workBytes = 0;
-        EXPECT_EQ (members.getSize (order, flag, 0, &specBytes, &initBytes, &workBytes), FftStatusOk);
-        specMemory = std::make_unique<GuardedBuffer> (size_t (specBytes), 8);
-        initBuffer = std::make_unique<GuardedBuffer> (size_t (initBytes), 4);
-        work = std::make_unique<GuardedBuffer> (size_t (workBytes), 12);
-        EXPECT_EQ (members.init (&spec, order, flag, 0, specMemory->bytes(), initBuffer->bytes()), FftStatusOk);
-    }
-
-    FftStatus forward (const float* src, float* dst, uint8_t* workBuffer) const
-    {
-        return members.forward (src, dst, spec, workBuffer);
-    }
-    FftStatus inverse (const float* src, float* dst, uint8_t* workBuffer) const
-    {
-        return members.inverse (src, dst, spec, workBuffer);
-    }
-
-    int size() const { return 1 << order; }
-
-    double forwardScale() const
-    {
-        if (flag == FftScaleForward)
-            return 1.0 / size();
-        return flag == FftScaleSymmetric ? 1.0 / std::sqrt ((double) size()) : 1.0;
-    }
-
-    double inverseScale() const
-    {
-        if (flag == FftScaleInverse)
-            return 1.0 / size();
-        return flag == FftScaleSymmetric ? 1.0 / std::sqrt ((double) size()) : 1.0;
-    }
-
-    bool guardsIntact() const
-    {
-        return specMemory->guardsIntact() && initBuffer->guardsIntact() && work->guardsIntact();
-    }
-};
-
-// The highest order that the baseline's members set up.
-int highestBuiltOrder() { return realFftClassSSE2.highestCarriedOrder; }
+// Up to order 19 every class runs its direct and radix-4 bands (the baseline also its
+// order-16 band and the first tiled orders); the larger orders have tests of their own
+// (RealFftLargeOrderTest and the huge-order program).
+constexpr int highestClassColumnOrder = 19;
 
 struct Case
 {
@@ -90,15 +39,18 @@ std::string caseName (const testing::TestParamInfo<Case>& info)
     return className + "_Order" + std::to_string (info.param.order) + "Scale" + flags[info.param.flag];
 }
 
-// Every class with the orders it carries itself; for the others its column runs SSE2's
-// members (RealFftClassColumn), and the baseline's column is SSE2's.
+// Every class with the orders up to 19 it carries itself; for the others its column runs
+// SSE2's members (RealFftClassColumn), and the baseline's column is SSE2's.
 std::vector<Case> builtCases()
 {
     std::vector<Case> cases;
     for (ProcessorClass processorClass = ProcessorClassSSE2; processorClass < numProcessorClasses; ++processorClass)
-        for (int order = 0; order <= realFftClassDescription (processorClass).highestCarriedOrder; ++order)
+    {
+        const int highest = std::min (highestClassColumnOrder, realFftClassDescription (processorClass).highestCarriedOrder);
+        for (int order = 0; order <= highest; ++order)
             for (const int32_t flag : { FftScaleForward, FftScaleInverse, FftScaleSymmetric, FftScaleNone })
                 cases.push_back ({ processorClass, order, flag });
+    }
     return cases;
 }
 
@@ -206,7 +158,7 @@ TEST (RealFftSmallOrders, OrdersZeroAndOneAreExact)
 
 TEST (RealFftSmallOrders, ImpulseGivesAFlatSpectrum)
 {
-    for (int order = 2; order <= highestBuiltOrder(); ++order)
+    for (int order = 2; order <= highestClassColumnOrder; ++order)
     {
         Transform t (order, FftScaleNone);
         const int n = t.size();
@@ -228,7 +180,7 @@ void* failingAllocate (size_t) { return nullptr; }
 
 TEST (RealFftWorkBuffer, NoMemoryLeavesTheDestinationUntouched)
 {
-    for (const int order : { 7, 10, highestBuiltOrder() })
+    for (const int order : { 7, 10, 16, 17, 19 })
     {
         Transform t (order, FftScaleForward);
         const int n = t.size();

@@ -1,0 +1,327 @@
+// Orders 26..29 of the baseline class, where one buffer holds up to 2^29 floats (2 GB) and
+// no double reference fits: an exact oracle streamed in double, round trips on input made
+// again from its index, and a bound on the memory the largest order takes.
+//
+// Each test is a ctest entry of its own that runs alone (tests/CMakeLists.txt). Order 29
+// with the forward scaling, in place, always runs; everything else only when
+// ZARN_FFT_HUGE_ORDERS=1 is set (see README).
+
+#include "fft/AlignedMemory.h"
+#include "fft/RealFft.h"
+#include "../FftTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+using namespace Quellmark::Fft;
+using FftTest::GuardedBuffer;
+
+namespace
+{
+bool hugeOrdersSwitchedOn()
+{
+    const char* value = std::getenv ("ZARN_FFT_HUGE_ORDERS");
+    return value != nullptr && std::strcmp (value, "1") == 0;
+}
+
+#define SKIP_UNLESS_SWITCHED_ON()                                                                \
+    if (! hugeOrdersSwitchedOn())                                                                \
+    GTEST_SKIP() << "needs up to 8 GB and minutes: set ZARN_FFT_HUGE_ORDERS=1 to run it (README)"
+
+const char* flagName (int32_t flag)
+{
+    switch (flag)
+    {
+        case FftScaleForward: return "ScaleForward";
+        case FftScaleInverse: return "ScaleInverse";
+        case FftScaleSymmetric: return "ScaleSymmetric";
+        default: return "ScaleNone";
+    }
+}
+
+double forwardScaleOf (int order, int32_t flag)
+{
+    if (flag == FftScaleForward)
+        return std::ldexp (1.0, -order);
+    return flag == FftScaleSymmetric ? 1.0 / std::sqrt (std::ldexp (1.0, order)) : 1.0;
+}
+
+// A set-up record in guarded buffers of exactly the queried sizes; the init buffer is
+// freed as soon as the set-up is done, as a caller would.
+struct HugeTransform
+{
+    int order;
+    int32_t flag;
+    std::unique_ptr<GuardedBuffer> specMemory, work;
+    RealFftSpec* spec = nullptr;
+
+    HugeTransform (int orderToUse, int32_t flagToUse) : order (orderToUse), flag (flagToUse)
+    {
+        int32_t specBytes = 0, initBytes = 0, workBytes = 0;
+        EXPECT_EQ (realFftGetSize (order, flag, 0, &specBytes, &initBytes, &workBytes), FftStatusOk);
+        specMemory = std::make_unique<GuardedBuffer> (size_t (specBytes), 8);
+        work = std::make_unique<GuardedBuffer> (size_t (workBytes), 12);
+        GuardedBuffer initBuffer (size_t (initBytes), 4);
+        EXPECT_EQ (realFftInit (&spec, order, flag, 0, specMemory->bytes(), initBuffer.bytes()), FftStatusOk);
+        EXPECT_TRUE (initBuffer.guardsIntact());
+    }
+
+    void forward (const float* src, float* dst) const { ASSERT_EQ (realFftForward (src, dst, spec, work->bytes()), FftStatusOk); }
+    void inverse (const float* src, float* dst) const { ASSERT_EQ (realFftInverse (src, dst, spec, work->bytes()), FftStatusOk); }
+    bool guardsIntact() const { return specMemory->guardsIntact() && work->guardsIntact(); }
+};
+
+size_t sizeOf (int order) { return size_t (1) << order; }
+
+// A value in [-1, 1] made from its index alone, so a 2 GB input need not be kept.
+float inputAt (uint64_t index)
+{
+    uint64_t z = index + 0x9E3779B97F4A7C15ull;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    z ^= z >> 31;
+    return float (int32_t (z >> 40) - (1 << 23)) / float (1 << 23);
+}
+
+void fillInput (float* data, size_t n)
+{
+    for (size_t i = 0; i < n; ++i)
+        data[i] = inputAt (i);
+}
+
+// e^(-2 pi i j / N) in double for any j mod N, from two small tables: j = high 2^15 + low.
+class UnitRoots
+{
+public:
+    explicit UnitRoots (int order) : order (order), high (sizeOf (order) >> lowBits), low (size_t (1) << lowBits)
+    {
+        const double step = -2.0 * 3.14159265358979323846 / std::ldexp (1.0, order);
+        for (size_t j = 0; j < high.size(); ++j)
+            high[j] = std::polar (1.0, step * double (j << lowBits));
+        for (size_t j = 0; j < low.size(); ++j)
+            low[j] = std::polar (1.0, step * double (j));
+    }
+
+    std::complex<double> operator() (uint64_t j) const
+    {
+        j &= sizeOf (order) - 1;
+        return high[j >> lowBits] * low[j & ((uint64_t (1) << lowBits) - 1)];
+    }
+
+private:
+    static constexpr int lowBits = 15;
+    int order;
+    std::vector<std::complex<double>> high, low;
+};
+
+// Impulses of 1 and 0.5 at two odd positions; their spectrum X[k] = w^(k p0) + 0.5 w^(k p1),
+// angles reduced exactly as k p mod N.
+struct TwoImpulses
+{
+    uint64_t first, second;
+
+    static TwoImpulses of (int order) { return { sizeOf (order) / 3 | 1, sizeOf (order) - 12345 }; }
+
+    void writeInto (float* data, size_t n) const
+    {
+        std::memset (data, 0, n * sizeof (float));
+        data[first] = 1.0f;
+        data[second] = 0.5f;
+    }
+
+    std::complex<double> bin (const UnitRoots& roots, uint64_t k) const { return roots (k * first) + 0.5 * roots (k * second); }
+};
+
+struct Errors
+{
+    double max = 0.0, sumOfSquares = 0.0;
+    size_t count = 0;
+
+    void add (double error)
+    {
+        max = std::max (max, std::fabs (error));
+        sumOfSquares += error * error;
+        ++count;
+    }
+    double rms() const { return std::sqrt (sumOfSquares / double (count)); }
+};
+
+// The packed spectrum against the oracle, both unscaled.
+Errors spectrumErrors (const float* packed, int order, double scale)
+{
+    const auto impulses = TwoImpulses::of (order);
+    const UnitRoots roots (order);
+    const size_t n = sizeOf (order);
+    Errors errors;
+    errors.add (packed[0] / scale - impulses.bin (roots, 0).real());
+    errors.add (packed[1] / scale - impulses.bin (roots, n / 2).real());
+    for (size_t k = 1; k < n / 2; ++k)
+    {
+        const auto want = impulses.bin (roots, k);
+        errors.add (packed[2 * k] / scale - want.real());
+        errors.add (packed[2 * k + 1] / scale - want.imag());
+    }
+    return errors;
+}
+
+double peakResidentBytes()
+{
+    rusage usage {};
+    getrusage (RUSAGE_SELF, &usage);
+    return double (usage.ru_maxrss) * 1024.0; // kilobytes on Linux
+}
+
+struct Case
+{
+    int order;
+    int32_t flag;
+};
+
+void PrintTo (const Case& c, std::ostream* os) { *os << "order " << c.order << ", " << flagName (c.flag); }
+
+std::string caseName (const testing::TestParamInfo<Case>& info)
+{
+    return "Order" + std::to_string (info.param.order) + flagName (info.param.flag);
+}
+
+std::vector<Case> cases (std::initializer_list<int32_t> flags)
+{
+    std::vector<Case> all;
+    for (int order = 26; order <= 29; ++order)
+        for (const int32_t flag : flags)
+            all.push_back ({ order, flag });
+    return all;
+}
+
+// Order 29 with the forward scaling runs always, the others on the switch.
+class RealFftHugeOrder : public testing::TestWithParam<Case>
+{
+protected:
+    void SetUp() override
+    {
+        if (! (GetParam().order == 29 && GetParam().flag == FftScaleForward))
+        {
+            SKIP_UNLESS_SWITCHED_ON();
+        }
+    }
+};
+
+// In place: the forward transform of the two impulses against the oracle, then (with the
+// forward scaling) a round trip on input in [-1, 1]. One buffer of the order and the record.
+TEST_P (RealFftHugeOrder, InPlaceAgainstTheExactOracle)
+{
+    const double peakAtStart = peakResidentBytes();
+    const auto [order, flag] = GetParam();
+    const size_t n = sizeOf (order);
+    const HugeTransform t (order, flag);
+    GuardedBuffer data (n * sizeof (float));
+
+    TwoImpulses::of (order).writeInto (data.floats(), n);
+    t.forward (data.floats(), data.floats());
+    const auto errors = spectrumErrors (data.floats(), order, forwardScaleOf (order, flag));
+    EXPECT_LE (errors.max, 4e-6);
+    EXPECT_LE (errors.rms(), 1e-6);
+    std::printf ("order %d flag %d: oracle max error %.3g, rms %.3g\n", order, flag, errors.max, errors.rms());
+
+    if (flag == FftScaleForward)
+    {
+        fillInput (data.floats(), n);
+        t.forward (data.floats(), data.floats());
+        t.inverse (data.floats(), data.floats());
+        double worst = 0.0;
+        for (size_t i = 0; i < n; ++i)
+            worst = std::max (worst, std::fabs (double (data.floats()[i]) - inputAt (i)));
+        EXPECT_LE (worst, 1e-5) << "round trip";
+        std::printf ("order %d flag %d: round trip max error %.3g\n", order, flag, worst);
+    }
+    EXPECT_TRUE (t.guardsIntact() && data.guardsIntact());
+
+    // The record (1.08 GB at order 29), one buffer (2 GB) and the init buffer (0.54 GB),
+    // freed after the set-up, must fit with room to spare.
+    const double gigabyte = 1024.0 * 1024.0 * 1024.0;
+    if (peakAtStart < 0.5 * gigabyte)
+    {
+        EXPECT_LE (peakResidentBytes(), 6.0 * gigabyte);
+        std::printf ("order %d flag %d: peak resident %.2f GB\n", order, flag, peakResidentBytes() / gigabyte);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (HugeOrders, RealFftHugeOrder,
+                          testing::ValuesIn (cases ({ FftScaleForward, FftScaleInverse, FftScaleSymmetric, FftScaleNone })),
+                          caseName);
+
+class RealFftHugeOrderScaling : public testing::TestWithParam<Case>
+{
+protected:
+    void SetUp() override { SKIP_UNLESS_SWITCHED_ON(); }
+};
+
+// The scaled results are the unscaled ones times 2^-order, bit for bit: flag 1 forward,
+// flag 2 inverse. Two buffers, one record at a time.
+TEST_P (RealFftHugeOrderScaling, ScaleIsAppliedOnce)
+{
+    const auto [order, flag] = GetParam();
+    const size_t n = sizeOf (order);
+    const float factor = std::ldexp (1.0f, -order);
+    GuardedBuffer plain (n * sizeof (float)), scaled (n * sizeof (float));
+    fillInput (plain.floats(), n);
+    fillInput (scaled.floats(), n);
+    const auto transform = [flag = flag] (const HugeTransform& t, float* data) {
+        flag == FftScaleForward ? t.forward (data, data) : t.inverse (data, data);
+    };
+    transform (HugeTransform (order, FftScaleNone), plain.floats());
+    transform (HugeTransform (order, flag), scaled.floats());
+    size_t differing = 0;
+    for (size_t i = 0; i < n; ++i)
+        differing += FftTest::floatBits (plain.floats()[i] * factor) != FftTest::floatBits (scaled.floats()[i]);
+    EXPECT_EQ (differing, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P (HugeOrders, RealFftHugeOrderScaling, testing::ValuesIn (cases ({ FftScaleForward, FftScaleInverse })),
+                          caseName);
+
+class RealFftHugeOrderPlacement : public testing::TestWithParam<int>
+{
+protected:
+    void SetUp() override { SKIP_UNLESS_SWITCHED_ON(); }
+};
+
+// Out of place gives the in-place bits and leaves the source as it was; symmetric scaling,
+// so both directions scale. Two buffers, the source off alignment.
+TEST_P (RealFftHugeOrderPlacement, OutOfPlaceEqualsInPlace)
+{
+    const int order = GetParam();
+    const size_t n = sizeOf (order);
+    const HugeTransform t (order, FftScaleSymmetric);
+    GuardedBuffer src (n * sizeof (float), 4), dst (n * sizeof (float));
+    for (const bool inverse : { false, true })
+    {
+        SCOPED_TRACE (inverse ? "inverse" : "forward");
+        fillInput (src.floats(), n);
+        inverse ? t.inverse (src.floats(), dst.floats()) : t.forward (src.floats(), dst.floats());
+        size_t changed = 0;
+        for (size_t i = 0; i < n; ++i)
+            changed += FftTest::floatBits (src.floats()[i]) != FftTest::floatBits (inputAt (i));
+        EXPECT_EQ (changed, 0u) << "the source stays unchanged";
+        inverse ? t.inverse (src.floats(), src.floats()) : t.forward (src.floats(), src.floats());
+        EXPECT_EQ (std::memcmp (src.floats(), dst.floats(), n * sizeof (float)), 0);
+    }
+    EXPECT_TRUE (t.guardsIntact() && src.guardsIntact() && dst.guardsIntact());
+}
+
+INSTANTIATE_TEST_SUITE_P (HugeOrders, RealFftHugeOrderPlacement, testing::Range (26, 30),
+                          [] (const auto& info) { return "Order" + std::to_string (info.param); });
+
+} // namespace
