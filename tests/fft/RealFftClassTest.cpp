@@ -77,10 +77,12 @@ TEST_P (RealFftClassColumn, OrdersNotCarriedAreSse2Records)
     ASSERT_EQ (column.members().getSize (order, FftScaleNone, 0, &specBytes, &initBytes, &workBytes), FftStatusOk);
     const auto bytes = size_t (specBytes);
     GuardedBuffer classMemory (bytes), sse2Memory (bytes);
+    // Large orders build their tables in a set-up buffer of their own.
+    GuardedBuffer initMemory (size_t (std::max (initBytes, 1)));
     RealFftSpec* classSpec = nullptr;
     RealFftSpec* sse2Spec = nullptr;
-    ASSERT_EQ (column.members().init (&classSpec, order, FftScaleNone, 0, classMemory.bytes(), nullptr), FftStatusOk);
-    ASSERT_EQ (realFftInit_SSE2 (&sse2Spec, order, FftScaleNone, 0, sse2Memory.bytes(), nullptr), FftStatusOk);
+    ASSERT_EQ (column.members().init (&classSpec, order, FftScaleNone, 0, classMemory.bytes(), initMemory.bytes()), FftStatusOk);
+    ASSERT_EQ (realFftInit_SSE2 (&sse2Spec, order, FftScaleNone, 0, sse2Memory.bytes(), initMemory.bytes()), FftStatusOk);
     EXPECT_EQ (std::vector<uint8_t> (classMemory.bytes(), classMemory.bytes() + specBytes),
                std::vector<uint8_t> (sse2Memory.bytes(), sse2Memory.bytes() + specBytes));
 
