@@ -104,7 +104,8 @@ struct Timing
     double audioSeconds = 0.0;
 };
 
-// One engine in its own settings folder, prepared for stereo output.
+// One engine in its own settings folder (no presets, no factory folder), prepared for stereo
+// output.
 class BenchEngine
 {
 public:
@@ -112,7 +113,7 @@ public:
         : sampleRate (rate)
     {
         folder.createDirectory();
-        engine = std::make_unique<AudioEngine> (folder);
+        engine = std::make_unique<AudioEngine> (Quellmark::Misc::PresetLocations (folder, {}));
         engine->setNumberOfVoices (voices);
         if (patch != nullptr)
             for (const auto& [name, value] : patch->values)

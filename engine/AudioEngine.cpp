@@ -1,5 +1,6 @@
 #include "engine/AudioEngine.h"
 
+#include "common/ApplicationPropertiesUser.h"
 #include "common/AudioEngineAdaptor.h"
 #include "engine/AudioEngineVoicePool.h"
 #include "engine/parameters/HostParameter.h"
@@ -34,7 +35,7 @@ constexpr float maxMasterDecibels = 10.0f;
 } // namespace
 
 //==============================================================================
-AudioEngine::AudioEngine (const juce::File& settingsFolder)
+AudioEngine::AudioEngine (const Quellmark::Misc::PresetLocations& locations)
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       linkManager (*this),
       oversampling (std::make_unique<VoicePool> (sounds)),
@@ -48,15 +49,18 @@ AudioEngine::AudioEngine (const juce::File& settingsFolder)
         postponer, KeyboardHandOver::Controllers { &multiController, singleControllers[0].get(), singleControllers[1].get(),
                                                    singleControllers[2].get(), singleControllers[3].get() });
 
+    // Scans the preset folders now.
+    presetManager = std::make_unique<Quellmark::Misc::PresetManager> (*this, getName(), locations);
+
     pool.setNumberOfVoices (defaultNumberOfVoices);
     keyboardState.addListener (this);
     midiInputState.addListener (this);
 
     parameters = std::make_unique<ParameterTable> ([this] (int index) { return makeSetter (index); },
-                                                   [this] { presetChanged.store (true, relaxed); });
+                                                   [this] { setPresetSaved (false); });
     midiAssignments = std::make_unique<MidiControllerAssignments> (mappingTable, *parameters);
     {
-        const Quellmark::Misc::ApplicationPropertiesUser settings ("Zarn", settingsFolder);
+        const Quellmark::Misc::ApplicationPropertiesUser settings ("Zarn", locations.getSettingsFolder());
         midiAssignments->readFrom (settings);
     }
 
@@ -65,9 +69,15 @@ AudioEngine::AudioEngine (const juce::File& settingsFolder)
         linkManager.setLinkName (ParameterTable::firstMacroIndex + macro, "MAKRO " + juce::String (macro + 1));
 
     parameters->setAllToDefaults();
-    presetChanged.store (false, relaxed); // the defaults are no edit of a preset
+    setPresetSaved (true); // the defaults are no edit of a preset
 
     oversampling.setTargetSampleRate (oversamplingTargetRate);
+
+    // Favourites come after the scan, so their paths find their presets. Nothing is current.
+    // The state's copy of the tree exists before the manager can tell of a change.
+    presetManager->readFavorites();
+    presetTree = std::make_unique<PresetTreeHandOver> (*presetManager);
+    presetManager->selectPresetByPath ({});
 
     for (int index = 0; index < ParameterTable::numHostParameters; ++index)
     {
@@ -85,6 +95,12 @@ AudioEngine::~AudioEngine()
     linkManager.removeListener (this);
     midiInputState.removeListener (this);
     keyboardState.removeListener (this);
+
+    presetTree = nullptr;
+    // Only changed favourites are written: an instance that changed none must not replace
+    // what another one wrote meanwhile.
+    presetManager->writeFavoritesIfChanged();
+    presetManager = nullptr;
 }
 
 //==============================================================================
@@ -387,7 +403,13 @@ int AudioEngine::getParameterIndex (const juce::String& name) const
 void AudioEngine::linksChanged()
 {
     if (engineReadingLinksOnThisThread != this)
-        presetChanged.store (true, relaxed);
+        setPresetSaved (false);
+}
+
+void AudioEngine::presetTreeChanged()
+{
+    if (presetTree != nullptr)
+        presetTree->treeChanged();
 }
 
 void AudioEngine::readLinks (const juce::XmlElement& preset)

@@ -5,8 +5,8 @@
 // It owns the 103 parameter records, the MIDI mapping table and controller assignments,
 // the parameter-link manager, the four device sounds, the voice pool inside the
 // oversampling stage, the five voice controllers (one over all devices for the global
-// receive channel, one per device for its own channel), the level-meter source and the
-// queue of calls for the audio thread.
+// receive channel, one per device for its own channel), the level-meter source, the queue
+// of calls for the audio thread and the preset manager, whose client it is.
 //
 // Audio road: processBlock runs the queued calls and the hand-overs, then walks the
 // block's MIDI events. Each event first goes to the keyboard state (whose note callbacks
@@ -20,6 +20,10 @@
 //   atomics or requests;
 // - links (ratios, names, group moves) never reach the audio thread: controllers move
 //   groups on the message thread, and hosts read or write links with the state on theirs;
+// - the preset tree (folders, current preset, save target) changes on the message thread
+//   only: a state restored on another thread applies its values at once and hands its tree
+//   part over (see PresetTreeHandOver). The preset's changed mark is one atomic, so any
+//   parameter change may set it, on the audio thread too;
 // - the message thread constructs, prepares, restores state, plays the on-screen
 //   keyboard and changes voice settings. Whatever changes voice lists is handed to the
 //   audio thread while audio runs (note events through the call queue, the rest as
@@ -27,17 +31,16 @@
 //   and the lock is free: notes and voice settings never wait for that lock.
 // "On the audio thread" means inside this engine's processBlock, whichever thread that is.
 //
-// Seams for what comes later: the preset manager (browser state, current preset, user
-// folder and the changed mark are kept here until it takes them over) and the editor
-// (createEditor gives JUCE's generic editor; view flags live here so they outlive any
-// editor).
+// Seam for what comes later: the editor (createEditor gives JUCE's generic editor; view
+// flags live here so they outlive any editor; renames that would replace another preset
+// keep both, PresetClient's answer, until the editor can ask).
 
-#include "common/ApplicationPropertiesUser.h"
 #include "common/FunctionCallPostponer.h"
 #include "common/OversampledDspProcess.h"
 #include "common/ParameterGUILinker.h"
 #include "engine/KeyboardHandOver.h"
 #include "engine/LevelMeterSource.h"
+#include "engine/PresetTreeHandOver.h"
 #include "engine/midi/MidiControllerAssignments.h"
 #include "engine/midi/MidiMappingTable.h"
 #include "engine/allocation/MultiSoundVoiceController.h"
@@ -45,6 +48,8 @@
 #include "engine/allocation/SingleSoundVoiceController.h"
 #include "engine/allocation/VoicePool.h"
 #include "linking/ParameterLinkManager.h"
+#include "presets/PresetLocations.h"
+#include "presets/PresetManager.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -57,7 +62,8 @@
 class AudioEngine final : public juce::AudioProcessor,
                           public Quellmark::Parameter::ParameterGUILinker::AudioProcessorWithParameterDirtyCheck,
                           private juce::MidiKeyboardState::Listener,
-                          public ParameterLinkManager::Listener
+                          public ParameterLinkManager::Listener,
+                          public Quellmark::Misc::PresetManager::PresetClient
 {
 public:
     class VoicePool;
@@ -77,8 +83,10 @@ public:
     static constexpr float oversamplingTargetRate = 88200.0f;
     static constexpr std::array<int, 3> defaultSplitPoints { 32, 64, 96 };
 
-    // The settings file (Zarn.prop) is read from settingsFolder; tests pass a folder of their own.
-    explicit AudioEngine (const juce::File& settingsFolder = Quellmark::Misc::ApplicationPropertiesUser::getUserSettingsFolder());
+    // The settings file (Zarn.prop), the user presets and the favourites are in the
+    // locations' settings folder, the factory presets in their data folders. Tests and tools
+    // pass folders of their own.
+    explicit AudioEngine (const Quellmark::Misc::PresetLocations& locations = Quellmark::Misc::PresetLocations::fromEnvironment());
     ~AudioEngine() override;
 
     //==============================================================================
@@ -142,19 +150,24 @@ public:
     int getParameterIndex (const juce::String& name) const;
 
     //==============================================================================
-    // Preset data ("ZARN_Preset" blob), message thread.
-    void getPresetData (juce::MemoryBlock& destination);
-    void setPresetData (const juce::MemoryBlock& data);
-    juce::String getDefaultPresetName() const;
+    // Preset data ("ZARN_Preset" blob), the content of a ".prs" file. Not on the audio thread.
+    void getPresetData (juce::MemoryBlock& destination) override;
+    // False, and nothing changed, when the data is no preset data.
+    bool setPresetData (const juce::MemoryBlock& data) override;
+    juce::String getDefaultPresetName() const override;
 
     // Whether a document is one of the engine's own: preset data or an engine state (root
     // tags compared ignoring case).
     static bool isEngineDocument (const juce::XmlElement& root);
 
-    // The current preset's changed mark: set by parameter changes below 92 and by link
-    // changes, but not by preset data being applied; a state restores the mark it carries.
-    bool isPresetChanged() const noexcept { return presetChanged.load (std::memory_order_relaxed); }
-    void setPresetChanged (bool changed) noexcept { presetChanged.store (changed, std::memory_order_relaxed); }
+    // The preset folders, the current preset, the favourites and the preset buttons. Its
+    // tree belongs to the message thread.
+    Quellmark::Misc::PresetManager& getPresetManager() noexcept { return *presetManager; }
+
+    // The current preset's changed mark, the manager's: set (setPresetSaved (false)) by
+    // parameter changes below 92 and by link changes, but not by preset data being applied;
+    // a state restores the mark it carries.
+    bool isPresetChanged() const noexcept { return presetManager->isPresetChanged(); }
 
     //==============================================================================
     // Parameter links over records 0..91; 80..87 are named "MAKRO 1".."MAKRO 8" at
@@ -166,6 +179,9 @@ public:
     // ParameterLinkManager::Listener: a link change is an edit of the current preset,
     // unless it comes from preset data being applied.
     void linksChanged() override;
+
+    // PresetClient: the state keeps its copy of the tree up to date.
+    void presetTreeChanged() override;
 
     //==============================================================================
     // Voices and notes.
@@ -213,9 +229,9 @@ public:
     int getSustainPedalController() const;
 
     //==============================================================================
-    // The editor's view choices; message thread.
-    bool getViewFlag (ViewFlag flag) const noexcept { return viewFlags[(size_t) flag]; }
-    void setViewFlag (ViewFlag flag, bool on) noexcept { viewFlags[(size_t) flag] = on; }
+    // The editor's view choices; any thread (a state carries them).
+    bool getViewFlag (ViewFlag flag) const noexcept { return viewFlags[(size_t) flag].load (std::memory_order_relaxed); }
+    void setViewFlag (ViewFlag flag, bool on) noexcept { viewFlags[(size_t) flag].store (on, std::memory_order_relaxed); }
 
     // Master gain as the audio thread last applied it (read it on that thread, or between
     // blocks on the rendering thread), and its target (any thread).
@@ -285,9 +301,8 @@ private:
 
     std::atomic<bool> monophonic { false };
     std::atomic<MultiSoundVoiceController::tVoiceAllocationMode> voiceMode { MultiSoundVoiceController::tVoiceAllocationMode::Revolver };
-    std::array<bool, numViewFlags> viewFlags { true, false, false, true, true };
+    std::array<std::atomic<bool>, numViewFlags> viewFlags { true, false, false, true, true };
     std::atomic<int> numberOfVoices { defaultNumberOfVoices };
-    std::atomic<bool> presetChanged { false };
     std::atomic<bool> prepared { false };
     std::atomic<double> preparedSampleRate { 0.0 };
 
@@ -304,9 +319,8 @@ private:
     std::unique_ptr<KeyboardHandOver> keyboardHandOver;
     std::atomic<std::uint64_t> callQueueOverflows { 0 };
 
-    // Kept for the preset manager until it exists, so that a state round trip loses nothing.
-    juce::String currentPresetPath, activeUserFolder;
-    std::unique_ptr<juce::XmlElement> browserState;
+    std::unique_ptr<Quellmark::Misc::PresetManager> presetManager;
+    std::unique_ptr<PresetTreeHandOver> presetTree;
 
     std::unique_ptr<ParameterTable> parameters;
     std::unique_ptr<MidiControllerAssignments> midiAssignments;

@@ -1,8 +1,9 @@
 // The engine's two documents: preset data ("ZARN_Preset": the 92 host parameters, the split
 // points and the parameter links) and the engine state ("ZARN_Plugin_State": what a restart
-// restores, with the preset data inside). Both travel in the state blob. One call at a
-// time, on the message thread or the host's state thread; links may change meanwhile on
-// the message thread.
+// restores, with the preset data inside). Both travel in the state blob. States may be
+// saved and restored on any threads but the audio thread, also at the same time; links and
+// the preset tree change meanwhile on the message thread (the tree's part of a state goes
+// through PresetTreeHandOver).
 
 #include "engine/AudioEngine.h"
 
@@ -17,6 +18,7 @@ namespace
 const char* const presetTag = "ZARN_Preset";
 const char* const stateTag = "ZARN_Plugin_State";
 const char* const browserStateTag = "BrowserState";
+const char* const presetChangedTag = "PresetChangedState";
 
 constexpr std::array<const char*, AudioEngine::numViewFlags> viewFlagNames {
     "ShowTooltips", "ShowParameterLinks", "ShowValueLabels", "ShowKeyboard", "ShowPresetManager"
@@ -90,15 +92,19 @@ void AudioEngine::getPresetData (juce::MemoryBlock& destination)
     Quellmark::Misc::writeStateBlob (*createPresetXml(), destination);
 }
 
-void AudioEngine::setPresetData (const juce::MemoryBlock& data)
+bool AudioEngine::setPresetData (const juce::MemoryBlock& data)
 {
+    // Anything but preset data (a state included) is no preset: a ".prs" file holding it
+    // must not touch the sound.
     const auto root = Quellmark::Misc::readStateBlob (data.getData(), data.getSize());
-    if (root == nullptr)
-        return;
+    if (root == nullptr || ! root->getTagName().equalsIgnoreCase (presetTag))
+        return false;
 
     applyPresetXml (*root);
     updateHostDisplay();
+    // LV2 hosts learn the values only this way; VST3 hosts re-read them after updateHostDisplay.
     announceParameterValues();
+    return true;
 }
 
 bool AudioEngine::isEngineDocument (const juce::XmlElement& root)
@@ -116,20 +122,15 @@ void AudioEngine::getStateInformation (juce::MemoryBlock& destination)
 {
     juce::XmlElement root (stateTag);
 
-    auto* browser = root.createNewChildElement (browserStateTag);
-    if (browserState != nullptr)
-        browser->addChildElement (new juce::XmlElement (*browserState));
-
-    root.setAttribute ("Preset", currentPresetPath);
-    root.setAttribute ("ActiveUserFolder", activeUserFolder);
+    presetTree->writeTo (root); // "BrowserState", "Preset", "ActiveUserFolder"
     root.setAttribute (parameters->getParameterIdentifier (ParameterTable::masterVolumeIndex),
                        Quellmark::Misc::formatStateNumber ((double) getParameterValue (ParameterTable::masterVolumeIndex)));
     root.setAttribute ("NumberOfVoices", getNumberOfVoices());
 
     for (int flag = 0; flag < numViewFlags; ++flag)
-        root.setAttribute (viewFlagNames[(size_t) flag], viewFlags[(size_t) flag] ? 1 : 0);
+        root.setAttribute (viewFlagNames[(size_t) flag], getViewFlag ((ViewFlag) flag) ? 1 : 0);
 
-    root.setAttribute ("PresetChangedState", isPresetChanged() ? 1 : 0);
+    root.setAttribute (presetChangedTag, isPresetChanged() ? 1 : 0);
     root.addChildElement (createPresetXml().release());
 
     Quellmark::Misc::writeStateBlob (root, destination);
@@ -157,11 +158,9 @@ void AudioEngine::setStateInformation (const void* data, int sizeInBytes)
 
 void AudioEngine::applyStateXml (const juce::XmlElement& root)
 {
-    if (const auto* browser = root.getChildByName (browserStateTag); browser != nullptr && browser->getFirstChildElement() != nullptr)
-        browserState = std::make_unique<juce::XmlElement> (*browser->getFirstChildElement());
-
-    currentPresetPath = root.getStringAttribute ("Preset");
-    activeUserFolder = root.getStringAttribute ("ActiveUserFolder");
+    const auto* browser = root.getChildByName (browserStateTag);
+    presetTree->restore (browser != nullptr ? browser->getFirstChildElement() : nullptr,
+                         root.getStringAttribute ("Preset"), root.getStringAttribute ("ActiveUserFolder"));
 
     auto* master = parameters->getSlot (ParameterTable::masterVolumeIndex);
     master->setValue (readFloatAttribute (root, master->getName(), master->getValue()));
@@ -170,7 +169,7 @@ void AudioEngine::applyStateXml (const juce::XmlElement& root)
         setNumberOfVoices (readLeadingInteger (root.getStringAttribute ("NumberOfVoices")));
 
     for (int flag = 0; flag < numViewFlags; ++flag)
-        viewFlags[(size_t) flag] = root.getBoolAttribute (viewFlagNames[(size_t) flag], viewFlags[(size_t) flag]);
+        setViewFlag ((ViewFlag) flag, root.getBoolAttribute (viewFlagNames[(size_t) flag], getViewFlag ((ViewFlag) flag)));
 
     for (const auto* child : root.getChildIterator())
         if (child->getTagName().equalsIgnoreCase (presetTag))
@@ -180,5 +179,7 @@ void AudioEngine::applyStateXml (const juce::XmlElement& root)
             break;
         }
 
-    setPresetChanged (root.getBoolAttribute ("PresetChangedState", false));
+    // An atomic, so it is set at once on any thread; making the preset current later on the
+    // message thread leaves it alone.
+    setPresetSaved (! root.getBoolAttribute (presetChangedTag, false));
 }

@@ -1,5 +1,7 @@
 #include "FuzzRig.h"
 
+#include "FuzzPresetTree.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -9,13 +11,7 @@ namespace ZarnFuzz
 
 std::unique_ptr<AudioEngine> makeEngine()
 {
-    // The engine reads its settings only while it is being built.
-    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                            .getNonexistentChildFile ("ZarnFuzzSettings", {}, false);
-    folder.createDirectory();
-    auto engine = std::make_unique<AudioEngine> (folder);
-    folder.deleteRecursively();
-    return engine;
+    return std::make_unique<AudioEngine> (getPresetTreeLocations());
 }
 
 Rig& Rig::get()

@@ -1,7 +1,7 @@
 #pragma once
 
 // What every fuzz target shares: one engine per process, built on first use with a
-// scratch settings folder and prepared once (44.1 kHz, 256 samples, stereo). Building an
+// scratch preset tree and prepared once (44.1 kHz, 256 samples, stereo). Building an
 // engine per input would cost far more than the input itself, so each input instead ends
 // with reset(), which brings the engine back to its start-up sound.
 //
@@ -52,8 +52,9 @@ private:
     juce::MidiBuffer resetEvents;
 };
 
-// A fresh engine built with a scratch settings folder that is removed again, so no
-// controller set-up of the machine's user leaks in.
+// A fresh engine whose settings, presets and favourites are a scratch preset tree (see
+// FuzzRig.cpp) kept for the whole run, so no set-up or preset of the machine's user leaks in
+// and a restored state's preset paths, save target and open folders name real items.
 std::unique_ptr<AudioEngine> makeEngine();
 
 } // namespace ZarnFuzz

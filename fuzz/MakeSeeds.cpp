@@ -1,8 +1,9 @@
 // Writes the starting corpus of the fuzz targets into a folder:
-//   state/   blobs of a fresh engine, of one with linked parameters, and of engines with
-//            every record at 0 and at 1, once per reader mode (see FuzzInput.h); link
-//            elements with odd ratios, indices and tags; deeply nested states; and inputs
-//            that once failed;
+//   state/   blobs of a fresh engine, of one with linked parameters, of one with a changed
+//            preset current and folders of the preset tree open (FuzzPresetTree.h), and of
+//            engines with every record at 0 and at 1, once per reader mode (see
+//            FuzzInput.h); link elements with odd ratios, indices and tags; deeply nested
+//            states; and inputs that once failed;
 //   midi/    short event sequences: notes, controllers, pitch bend, sysex, running status;
 //   layout/  layout records written by the layout writer: every kind, nested and
 //            self-naming records, reused and clashing children, odd kinds, and
@@ -14,10 +15,12 @@
 // Usage: zarn_fuzz_seeds <folder>
 
 #include "FuzzInput.h"
+#include "FuzzPresetTree.h"
 #include "FuzzRig.h"
 
 #include "common/XmlTextCheck.h"
 #include "gui/ComponentLayoutWriter.h"
+#include "presets/PresetTreeItemBase.h"
 
 #include <cstdio>
 #include <initializer_list>
@@ -125,6 +128,25 @@ bool writeOddLinkSeeds (const juce::File& folder)
     return true;
 }
 
+// A favourite preset current and changed, its folder open and the save target, as a user
+// leaves the browser before a host saves.
+bool writeTreeSeeds (const juce::File& folder, AudioEngine& engine)
+{
+    auto& presets = engine.getPresetManager();
+    auto* favourite = presets.findPresetByPath ("/Favorites/Deep");
+    auto* user = presets.findItemByPath ("/PresetFiles/User Presets");
+    auto* bass = presets.findItemByPath ("/PresetFiles/User Presets/Bass");
+    if (favourite == nullptr || user == nullptr || bass == nullptr)
+        return false;
+
+    favourite->open();
+    user->setOpen (true);
+    bass->setOpen (true);
+    presets.setActiveUserFolder ("/PresetFiles/User Presets/Bass");
+    engine.setPresetSaved (false);
+    return writeStateSeeds (folder, "tree", engine);
+}
+
 bool writeDictionary (const juce::File& file, AudioEngine& engine)
 {
     juce::StringArray words { "ZARN_Preset", "ZARN_Plugin_State", "BrowserState", "Version", "Preset",
@@ -135,7 +157,10 @@ bool writeDictionary (const juce::File& file, AudioEngine& engine)
                               "<", "</", "/>", "=\"", "\" ", "&amp;", "&#", "<![CDATA[", "]]>", "<!--", "-->",
                               "<?xml version=\"1.0\"?>", "<!DOCTYPE",
                               "0", "1", "-1", "0.5", "1e38", "3.5e38", "1e308", "-1e308", "1e-45", "1e-320",
-                              "nan", "inf", "-inf", "2147483647", "2147483648", "-2147483649", "99999999999999999999" };
+                              "nan", "inf", "-inf", "2147483647", "2147483648", "-2147483649", "99999999999999999999",
+                              "OPEN", "CLOSED", "id", "PresetFiles", "Favorites", "Factory Presets", "User Presets" };
+    for (int i = 0; i < ZarnFuzz::numPresetTreePaths; ++i)
+        words.add (ZarnFuzz::presetTreePaths[i]);
     for (int index = 0; index < ParameterTable::numSettableParameters; ++index)
         words.add (engine.getParameterIdentifier (index));
 
@@ -326,7 +351,8 @@ int main (int argc, char* argv[])
     }
 
     auto engine = ZarnFuzz::makeEngine();
-    bool ok = writeStateSeeds (stateFolder, "fresh", *engine) && writeDictionary (folder.getChildFile ("state.dict"), *engine);
+    bool ok = writeStateSeeds (stateFolder, "fresh", *engine) && writeDictionary (folder.getChildFile ("state.dict"), *engine)
+           && writeTreeSeeds (stateFolder, *engine);
 
     // The links stay for the seeds below.
     linkParameters (*engine);

@@ -1,5 +1,7 @@
 // Fuzzes the readers of the engine state and of preset data with arbitrary bytes (see
-// FuzzInput.h), then drags every macro through whatever links they produced and plays a
+// FuzzInput.h) on an engine with a preset tree (FuzzPresetTree.h), writes the state back
+// (the open folders, current preset and save target the input left), opens the preset after
+// the current one, then drags every macro through whatever links they produced and plays a
 // chord through the sound that leaves; every parameter value and every output sample must
 // stay finite.
 
@@ -7,6 +9,7 @@
 #include "FuzzRig.h"
 
 #include "common/StateBlob.h"
+#include "presets/PresetTreeItemBase.h"
 
 #include <cmath>
 #include <cstddef>
@@ -26,6 +29,17 @@ juce::MemoryBlock wrapInBlob (const std::uint8_t* data, size_t size)
     out.write (data, size);
     out.writeByte (0);
     return out.getMemoryBlock();
+}
+
+// What the input left of the tree goes into a state again, and next from the current
+// preset loads one from the folders, the corrupt one among them.
+void walkThePresetTree (AudioEngine& engine)
+{
+    juce::MemoryBlock state;
+    engine.getStateInformation (state);
+
+    if (auto* current = engine.getPresetManager().getCurrentItem())
+        current->openAdjacentPreset (false);
 }
 
 // With a knob on every linkable parameter, as the editor has them, each macro goes up and
@@ -91,6 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
             break;
     }
 
+    walkThePresetTree (engine);
     dragMacros (engine);
 
     // Attack and release within one block, so both halves of the envelopes see the values.

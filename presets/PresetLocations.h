@@ -26,6 +26,8 @@ public:
     // The absolute entries of an $XDG_DATA_DIRS value, in order, or the default.
     static juce::StringArray parseDataFolders (const juce::String& xdgDataDirs);
 
+    // The per-user folder: the settings file, the user presets and the favourites live here.
+    const juce::File& getSettingsFolder() const noexcept { return settingsFolder; }
     juce::File getUserFolder (const juce::String& subFolderName) const;
     juce::File getFavoritesFile (const juce::String& subFolderName) const;
     // An empty File when no data folder holds one.

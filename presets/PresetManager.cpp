@@ -205,6 +205,20 @@ void PresetManager::selectPresetByPath (const juce::String& path)
     refreshControlsSoon();
 }
 
+void PresetManager::restoreCurrentPreset (const juce::String& path)
+{
+    if (auto* preset = findPresetByPath (path))
+    {
+        currentItem = preset;
+    }
+    else
+    {
+        currentItem = nullptr;
+        storedName = textAfterLastSlash (path);
+    }
+    refreshControlsSoon();
+}
+
 void PresetManager::setActiveUserFolder (const juce::String& path)
 {
     const auto names = splitIdentifierPath (path);
@@ -346,6 +360,7 @@ void PresetManager::makeActiveUserFolder (DirectoryItem& folder)
 {
     activeUserFolder = &folder;
     root->treeHasChanged();
+    refreshControlsSoon();
 }
 
 // Nothing that leaves the tree stays current or the save target.
@@ -381,6 +396,8 @@ void PresetManager::discardItem (FileRepresentingItem& item)
 
     if (auto* parent = item.getParentItem())
         parent->removeSubItem (item.getIndexInParent(), true);
+
+    refreshControlsSoon();
 }
 
 void PresetManager::removeFavoritesBelow (juce::TreeViewItem& item)
@@ -401,6 +418,7 @@ void PresetManager::refreshControlsSoon()
 void PresetManager::handleAsyncUpdate()
 {
     refreshControls();
+    client.presetTreeChanged();
 }
 
 void PresetManager::timerCallback()

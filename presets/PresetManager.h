@@ -68,6 +68,9 @@ public:
         virtual juce::String getDefaultPresetName() const = 0;
         // Until there is an editor to ask, keep both: the rename takes a numbered name.
         virtual void confirmPresetOverwrite (std::unique_ptr<PresetOverwriteRequest> request) { request->reply (false); }
+        // Message thread, soon after the current preset, its path, the save target or the
+        // open folders changed.
+        virtual void presetTreeChanged() {}
 
         // Any thread, the audio thread included: one atomic store. saved = false marks the
         // current preset as changed.
@@ -132,6 +135,10 @@ public:
     // preset that does not load: no current preset, and the path's last component is kept
     // as the name for Save.
     void selectPresetByPath (const juce::String& path);
+    // For a restored engine state, which brings its own values: the preset of the path
+    // becomes current as it stands, neither loaded nor with its changed mark touched; any
+    // other path leaves no current preset and keeps its last component as the name for Save.
+    void restoreCurrentPreset (const juce::String& path);
     // Makes the deepest folder along the path (whole components) the save target.
     void setActiveUserFolder (const juce::String& path);
 

@@ -82,6 +82,12 @@ void PresetManager::PresetTreeItemBase::openFirstPresetInside()
     openFirstLoadable (items, items.indexOf (this), 1, nullptr);
 }
 
+void PresetManager::PresetTreeItemBase::itemOpennessChanged (bool)
+{
+    if (auto* manager = getPresetManager())
+        manager->refreshControlsSoon();
+}
+
 int PresetManager::PresetTreeItemBase::getItemHeight() const
 {
     auto* manager = getPresetManager();

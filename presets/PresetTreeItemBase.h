@@ -39,6 +39,8 @@ public:
     void openFirstPresetInside();
 
     bool mightContainSubItems() override { return ! isPresetFile(); }
+    // The engine's state keeps which folders are open, so the manager hears of it.
+    void itemOpennessChanged (bool isNowOpen) override;
     bool canBeSelected() const override { return isPresetFile(); }
     int getItemHeight() const override;
 

@@ -16,7 +16,7 @@ build="$root/build-tsan"
 
 tests=("$@")
 if [[ ${#tests[@]} -eq 0 ]]; then
-    tests=(EngineThreadStressTest VoiceThreadingTest FunctionCallPostponerTest RealTimeSafetyTest LinkThreadTest)
+    tests=(EngineThreadStressTest PresetRestartTest VoiceThreadingTest FunctionCallPostponerTest RealTimeSafetyTest LinkThreadTest)
 fi
 
 # One job per core, but instrumented JUCE sources take well over a gigabyte each to

@@ -13,8 +13,8 @@
 //
 // Threads: setParameterValue may run on any thread, the audio thread included. The
 // preset-changed hook is fixed at construction and runs on the setting thread for every
-// accepted value below 92, so it must be real-time safe (set a flag, trigger an async
-// update).
+// accepted value below 92, so it must be real-time safe: one atomic store, never an async
+// update (posting one locks the message queue and may allocate).
 
 #include "common/IndexedParameters.h"
 #include "engine/parameters/ParameterSlot.h"

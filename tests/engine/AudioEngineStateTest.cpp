@@ -1,14 +1,20 @@
 // The engine's two documents in the state blob: the preset data ("ZARN_Preset") and the
 // engine state ("ZARN_Plugin_State" around it). The preset data's bytes are the contract
 // with every preset file, so they are checked byte for byte; the state is checked by round
-// trips and by what damaged or partial blobs may and may not change.
+// trips and by what damaged or partial blobs may and may not change, its preset tree part
+// also when restored on a host's thread.
 
 #include "common/StateBlob.h"
 #include "common/XmlTextCheck.h"
 #include "engine/AudioEngine.h"
 #include "engine/parameters/ParameterTable.h"
+#include "presets/DirectoryItem.h"
+#include "presets/PresetTreeItemBase.h"
 
+#include "MessageLoop.h"
+#include "NamedRows.h"
 #include "ScratchFolder.h"
+#include "ScratchLocations.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +25,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -155,7 +162,7 @@ protected:
     // Each engine reads the settings of an empty folder of its own: default controllers.
     std::unique_ptr<AudioEngine> makeEngine()
     {
-        return std::make_unique<AudioEngine> (scratch / ("settings" + juce::String (++numEngines)));
+        return std::make_unique<AudioEngine> (scratchLocations (scratch / ("settings" + juce::String (++numEngines))));
     }
 
     // Values that differ from every default and from each other.
@@ -170,7 +177,7 @@ protected:
         engine.setNumberOfVoices (8);
         for (int flag = 0; flag < AudioEngine::numViewFlags; ++flag)
             engine.setViewFlag ((AudioEngine::ViewFlag) flag, ! engine.getViewFlag ((AudioEngine::ViewFlag) flag));
-        engine.setPresetChanged (true);
+        engine.setPresetSaved (false);
     }
 
     // A group of three around the first macro, a pair, ratios and names off their defaults.
@@ -284,10 +291,10 @@ TEST_F (AudioEngineState, StateCarriesViewFlagsVoicesMasterVolumeAndTheChangedMa
         SCOPED_TRACE (changed ? "changed" : "unchanged");
         const auto source = makeEngine();
         setKnownValues (*source);
-        source->setPresetChanged (changed);
+        source->setPresetSaved (! changed);
 
         const auto target = makeEngine();
-        target->setPresetChanged (! changed);
+        target->setPresetSaved (changed);
         restore (*target, stateOf (*source));
 
         expectSame (Snapshot::of (*source), Snapshot::of (*target));
@@ -305,7 +312,7 @@ TEST_F (AudioEngineState, APresetBlobRestoresOnlyThePresetData)
     target->setNumberOfVoices (3);
     target->setViewFlag (AudioEngine::showKeyboard, false);
     target->setViewFlag (AudioEngine::showValueLabels, true);
-    target->setPresetChanged (true);
+    target->setPresetSaved (false);
     auto expected = Snapshot::of (*target);
 
     restore (*target, presetOf (*source));
@@ -375,15 +382,159 @@ INSTANTIATE_TEST_SUITE_P (Rows,
 TEST_F (AudioEngineState, AStateWithoutTheChangedMarkClearsIt)
 {
     const auto source = makeEngine();
-    source->setPresetChanged (true);
+    source->setPresetSaved (false);
     auto xml = xmlOf (stateOf (*source));
     xml->removeAttribute ("PresetChangedState");
 
     const auto target = makeEngine();
-    target->setPresetChanged (true);
+    target->setPresetSaved (false);
     restore (*target, blobOf (*xml));
 
     EXPECT_FALSE (target->isPresetChanged());
+}
+
+//==============================================================================
+// What the preset manager hands over from a ".prs" file: preset data is applied and
+// reported, anything else is refused and changes nothing, so the file never becomes current.
+struct PresetDataRow
+{
+    const char* name;
+    std::function<juce::MemoryBlock (AudioEngine& source)> makeData;
+    bool accepted;
+};
+
+class PresetDataAnswer : public AudioEngineState, public ::testing::WithParamInterface<PresetDataRow>
+{
+};
+
+TEST_P (PresetDataAnswer, IsTrueOnlyForPresetData)
+{
+    const auto source = makeEngine();
+    setKnownValues (*source);
+    const auto data = GetParam().makeData (*source);
+
+    const auto target = makeEngine();
+    const auto before = Snapshot::of (*target);
+
+    EXPECT_EQ (target->setPresetData (data), GetParam().accepted);
+
+    if (GetParam().accepted)
+    {
+        auto expected = before;
+        for (int index = 0; index < ParameterTable::numHostParameters; ++index)
+            expected.records[(size_t) index] = bitsOf (source->getParameterValue (index));
+        expected.splitPoints = Snapshot::of (*source).splitPoints;
+        expected.takeLinks (*source);
+        expectSame (expected, Snapshot::of (*target));
+    }
+    else
+    {
+        expectSame (before, Snapshot::of (*target));
+    }
+}
+
+const PresetDataRow presetDataRows[] {
+    { "PresetData", [] (AudioEngine& source) { juce::MemoryBlock b; source.getPresetData (b); return b; }, true },
+    { "PresetDataInOtherLetterCase",
+      [] (AudioEngine& source) {
+          juce::MemoryBlock b;
+          source.getPresetData (b);
+          auto xml = xmlOf (b);
+          xml->setTagName ("zarn_preset");
+          return blobOf (*xml);
+      },
+      true },
+    { "EngineState", [] (AudioEngine& source) { juce::MemoryBlock b; source.getStateInformation (b); return b; }, false },
+    { "ForeignDocument", [] (AudioEngine&) { return blobOf ("<ZARN_Bank Glide_1=\"0.9\" SplitPoint1=\"5\"/>"); }, false },
+    { "NoBlob", [] (AudioEngine&) { return juce::MemoryBlock ("ZARN_Preset", 11); }, false },
+};
+
+INSTANTIATE_TEST_SUITE_P (Rows, PresetDataAnswer, ::testing::ValuesIn (presetDataRows), rowName);
+
+//==============================================================================
+// The preset tree's part: "BrowserState" (the open folders), "Preset" and
+// "ActiveUserFolder". This thread is the message thread.
+class PresetTreePart : public AudioEngineState
+{
+protected:
+    // The next engine made finds Bass/Deep.prs and Lead.prs in its user folder.
+    std::unique_ptr<AudioEngine> makeEngineWithPresets()
+    {
+        const auto userFolder = scratch / ("settings" + juce::String (numEngines + 1) + "/Presets/Zarn");
+        for (const auto* name : { "Bass/Deep.prs", "Lead.prs" })
+        {
+            const auto blob = blobOf ("<ZARN_Preset Glide_1=\"0.5\"/>");
+            userFolder.getChildFile (name).getParentDirectory().createDirectory();
+            userFolder.getChildFile (name).replaceWithData (blob.getData(), blob.getSize());
+        }
+        return makeEngine();
+    }
+
+    // The engine's own state with the tree part replaced; a null openness leaves none.
+    juce::MemoryBlock stateWith (AudioEngine& engine, const juce::String& preset, const juce::String& folder, const char* openness)
+    {
+        auto xml = xmlOf (stateOf (engine));
+        xml->setAttribute ("Preset", preset);
+        xml->setAttribute ("ActiveUserFolder", folder);
+        auto* browser = xml->getChildByName ("BrowserState");
+        browser->deleteAllChildElements();
+        if (openness != nullptr)
+            browser->addChildElement (juce::parseXML (openness).release());
+        return blobOf (*xml);
+    }
+
+    static juce::String currentPathOf (AudioEngine& engine)
+    {
+        auto* current = engine.getPresetManager().getCurrentItem();
+        return current != nullptr ? current->getItemIdentifierString() : "(none)";
+    }
+
+    static constexpr auto bassOpen = R"(<OPEN id="PresetFiles"><OPEN id="User Presets"><OPEN id="Bass"/></OPEN></OPEN>)";
+    const juce::String user = "/PresetFiles/User Presets";
+};
+
+TEST_F (PresetTreePart, WithoutACurrentPresetTheStateKeepsItsNameForSave)
+{
+    const auto engine = makeEngineWithPresets();
+    restore (*engine, stateWith (*engine, user + "/Bass/Gone", user + "/Bass", nullptr));
+
+    const auto state = xmlOf (stateOf (*engine));
+    EXPECT_EQ (state->getStringAttribute ("Preset"), "Gone");
+    EXPECT_EQ (state->getStringAttribute ("ActiveUserFolder"), user + "/Bass");
+
+    engine->getPresetManager().saveCurrentPreset();
+    EXPECT_TRUE ((scratch / "settings1/Presets/Zarn/Bass/Gone.prs").existsAsFile());
+}
+
+// Restores made on a host's thread wait for the message thread; a state saved before it
+// came holds the latest, and a restore without open folders keeps those of the one before.
+TEST_F (PresetTreePart, RestoresOnAHostThreadEndWithTheLatest)
+{
+    const auto engine = makeEngineWithPresets();
+    const auto first = stateWith (*engine, user + "/Bass/Deep", user + "/Bass", bassOpen);
+    const auto second = stateWith (*engine, user + "/Lead", user, nullptr);
+
+    std::unique_ptr<juce::XmlElement> savedMeanwhile;
+    std::thread ([&] {
+        restore (*engine, first);
+        restore (*engine, second);
+        savedMeanwhile = xmlOf (stateOf (*engine));
+    }).join();
+
+    ASSERT_NE (savedMeanwhile, nullptr);
+    EXPECT_EQ (savedMeanwhile->getStringAttribute ("Preset"), user + "/Lead");
+    EXPECT_EQ (savedMeanwhile->getStringAttribute ("ActiveUserFolder"), user);
+    const auto* browser = savedMeanwhile->getChildByName ("BrowserState");
+    ASSERT_TRUE (browser != nullptr && browser->getFirstChildElement() != nullptr) << "the first restore's open folders";
+    EXPECT_EQ (browser->getFirstChildElement()->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()), bassOpen);
+    EXPECT_EQ (currentPathOf (*engine), "(none)") << "the tree changes on the message thread only";
+
+    deliverPendingMessages();
+
+    auto& presets = engine->getPresetManager();
+    EXPECT_EQ (currentPathOf (*engine), user + "/Lead");
+    EXPECT_EQ (presets.getActiveUserFolder()->getItemIdentifierString(), user);
+    EXPECT_TRUE (presets.findItemByPath (user + "/Bass")->isOpen());
 }
 
 TEST_F (AudioEngineState, APresetWithoutASplitPointGetsItsDefault)

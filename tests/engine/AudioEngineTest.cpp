@@ -7,6 +7,7 @@
 
 #include "NamedRows.h"
 #include "ScratchFolder.h"
+#include "ScratchLocations.h"
 
 #include <gtest/gtest.h>
 
@@ -121,7 +122,7 @@ protected:
     {
     }
 
-    std::unique_ptr<AudioEngine> makeEngine() const { return std::make_unique<AudioEngine> (folder); }
+    std::unique_ptr<AudioEngine> makeEngine() const { return std::make_unique<AudioEngine> (scratchLocations (folder)); }
 
     static void prepare (AudioEngine& e, double rate = defaultRate, int block = blockSize)
     {

@@ -1,20 +1,30 @@
 // The whole engine under concurrent use, as hosts and editors drive it: one thread renders
 // blocks with random MIDI while others automate every parameter (through the host objects
 // and through the index API), switch voice mode and monophonic playing, play the on-screen
-// keyboard, stop all voices, change the voice count and restore saved states (which carry
-// different links), while the message thread drags linked knobs, each drag one gesture
-// that moves its group, and saves presets; in one row the host also suspends, releases and
-// prepares the engine again and again, rendering under the callback lock as JUCE's hosts
-// do. Afterwards no sample and no knob position was non-finite, every voice is in exactly
-// one list, every gesture the host saw opened was closed, and every saved preset held the
-// links of one of the restored states. Meant to run under ThreadSanitizer too
-// (tools/run-sanitizers.sh).
+// keyboard, stop all voices, change the voice count, restore saved states (which carry
+// different links and different parts of the preset tree: current preset, save target, open
+// folders) and save states, all on threads that are not the message thread; an editor's
+// thread drags linked knobs, each drag one gesture that moves its group, and takes preset
+// data; the message thread (this one) delivers the restores' tree parts and works the
+// preset tree as the panel and the browser will: next, previous, reload and save buttons,
+// opening presets, opening and closing folders, stars, states of its own. In one row the
+// host also suspends, releases and prepares the engine again and again, rendering under the
+// callback lock as JUCE's hosts do. Afterwards no sample and no knob position was
+// non-finite, every voice is in exactly one list, every gesture the host saw opened was
+// closed, every preset data held the links of one of the restored states, every saved state
+// named a preset and a folder of the tree, and the state written last holds the tree as it
+// is. Meant to run under ThreadSanitizer too (tools/run-sanitizers.sh).
 
+#include "MessageLoop.h"
 #include "NamedRows.h"
+#include "PresetPanel.h"
+#include "RecordingWindow.h"
 #include "ScratchEngine.h"
 #include "engine/AudioEngine.h"
 #include "engine/parameters/ParameterTable.h"
 #include "engine/voice/Synth404.h"
+#include "presets/DirectoryItem.h"
+#include "presets/FileItem.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +35,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <set>
 #include <thread>
@@ -182,6 +193,28 @@ Connections connectionsIn (const juce::MemoryBlock& blob)
     return connections;
 }
 
+// The preset tree's part of a saved state.
+struct TreePart
+{
+    juce::String preset, activeUserFolder;
+    bool hasOpenness = false;
+};
+
+TreePart treePartOf (const juce::MemoryBlock& state)
+{
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+    if (xml == nullptr)
+        return { "(no state)", {}, false };
+
+    const auto* browser = xml->getChildByName ("BrowserState");
+    return { xml->getStringAttribute ("Preset"), xml->getStringAttribute ("ActiveUserFolder"),
+             browser != nullptr && browser->getFirstChildElement() != nullptr };
+}
+
+const juce::String userPresets = "/PresetFiles/User Presets";
+const juce::String newFolder = userPresets + "/New Folder";
+const juce::StringArray presetPaths { userPresets + "/New Preset", newFolder + "/New Preset", newFolder + "/New Preset(2)" };
+
 struct StressRow
 {
     const char* name;
@@ -199,6 +232,69 @@ protected:
     {
         listenOnFiveChannels();
         prepare (sampleRate, blockSize);
+        makePresetTree();
+    }
+
+    // Gone before the controls, the window double and the message manager it uses.
+    ~EngineThreadStress() override { engine = nullptr; }
+
+    // The panel's controls; Save three times: User Presets/New Preset, then, after "Create
+    // new Folder", New Folder/New Preset and New Folder/New Preset(2).
+    void makePresetTree()
+    {
+        auto& presets = engine->getPresetManager();
+        presets.setWindowActions (&window);
+        presets.setControlButtonSet (&panel);
+        presets.saveCurrentPreset();
+        presets.getActiveUserFolder()->createNewFolder();
+        presets.saveCurrentPreset();
+        presets.saveCurrentPreset();
+        deliverPendingMessages();
+    }
+
+    void openPreset (const juce::String& path)
+    {
+        if (auto* preset = engine->getPresetManager().findPresetByPath (path))
+            preset->open();
+    }
+
+    void setFolderOpen (const juce::String& path, bool open)
+    {
+        if (auto* folder = engine->getPresetManager().findItemByPath (path))
+            folder->setOpen (open);
+    }
+
+    // One step of the message thread: what the panel's buttons and the browser do, and
+    // states saved and restored here too.
+    void workThePresetTree (Random& random, const std::vector<juce::MemoryBlock>& states, std::vector<TreePart>& saved)
+    {
+        const int roll = random.pick (0, 99);
+        if (roll < 25)
+            panel.next.triggerClick();
+        else if (roll < 35)
+            panel.previous.triggerClick();
+        else if (roll < 40)
+            panel.reload.triggerClick();
+        else if (roll < 45 && savesLeft-- > 0)
+            panel.save.triggerClick();
+        else if (roll < 60)
+            openPreset (random.chance (20) ? "/Favorites/New Preset(2)" : presetPaths[random.pick (0, presetPaths.size() - 1)]);
+        else if (roll < 72)
+            setFolderOpen (random.chance (50) ? newFolder : userPresets, random.chance (50));
+        else if (roll < 78)
+        {
+            if (auto* file = dynamic_cast<Quellmark::Misc::PresetManager::FileItem*> (engine->getPresetManager().findPresetByPath (presetPaths[0])))
+                file->setFavorite (! file->isFavorite());
+        }
+        else if (roll < 88)
+        {
+            const auto& state = states[(size_t) random.pick (0, (int) states.size() - 1)];
+            engine->setStateInformation (state.getData(), (int) state.getSize());
+        }
+        else
+        {
+            saved.push_back (treePartOf (saveState()));
+        }
     }
 
     juce::MemoryBlock saveState() const
@@ -214,7 +310,13 @@ protected:
     std::vector<juce::MemoryBlock> makeStates()
     {
         auto& links = engine->getLinkManager();
+        engine->getPresetManager().selectPresetByPath ({});
         std::vector<juce::MemoryBlock> states { saveState() };
+
+        // A preset current and changed, its folder the save target, the tree open.
+        openPreset (presetPaths[0]);
+        engine->getPresetManager().setActiveUserFolder (userPresets);
+        setFolderOpen (userPresets, true);
 
         engine->setNumberOfVoices (6);
         engine->setParameterValue (ParameterTable::monophonIndex, 1.0f);
@@ -224,6 +326,14 @@ protected:
         setRatio (frequencyOf (3), -1.0f);
         setRatio (macro1, 0.5f);
         states.push_back (saveState());
+
+        // A starred preset in the sub-folder, current through its favourite; folders closed.
+        auto* starred = dynamic_cast<Quellmark::Misc::PresetManager::FileItem*> (
+            engine->getPresetManager().findPresetByPath (presetPaths[2]));
+        if (starred != nullptr)
+            starred->setFavorite (true);
+        openPreset ("/Favorites/New Preset(2)");
+        setFolderOpen (newFolder, false);
 
         engine->setNumberOfVoices (100);
         engine->setParameterValue (ParameterTable::monophonIndex, 0.0f);
@@ -238,6 +348,11 @@ protected:
         engine->setStateInformation (states[0].getData(), (int) states[0].getSize());
         return states;
     }
+
+    const juce::ScopedJuceInitialiser_GUI messageManager; // this thread is the message thread
+    PresetPanel panel;
+    RecordingWindow window;
+    int savesLeft = 6;
 
     void setRatio (int index, float ratio)
     {
@@ -266,6 +381,11 @@ TEST_P (EngineThreadStress, RendersFiniteAudioAndKeepsEveryVoiceInOneList)
 {
     const bool hostRestarts = GetParam().hostRestarts;
     const auto states = makeStates();
+    std::vector<TreePart> restoredParts;
+    for (const auto& state : states)
+        restoredParts.push_back (treePartOf (state));
+    ASSERT_EQ (restoredParts[1].preset, presetPaths[0]);
+    ASSERT_EQ (restoredParts[2].preset, "/Favorites/New Preset(2)");
     std::vector<Connections> linkSets;
     for (const auto& state : states)
         linkSets.push_back (connectionsIn (state));
@@ -280,6 +400,9 @@ TEST_P (EngineThreadStress, RendersFiniteAudioAndKeepsEveryVoiceInOneList)
 
     std::atomic<int> blocksRendered { 0 };
     std::atomic<int> controlsRunning { 0 };
+    std::atomic<bool> audioFinished { false };
+    std::mutex savedPartsMutex;
+    std::vector<TreePart> savedParts;
     int nonFiniteSamples = 0;
 
     // Step i of numSteps waits for its share of the blocks, less the lead.
@@ -360,9 +483,17 @@ TEST_P (EngineThreadStress, RendersFiniteAudioAndKeepsEveryVoiceInOneList)
         }
     }));
 
-    // The message thread drags linked knobs, each drag one gesture, now and then with Alt
-    // held (only the knob's own parameter moves), sets one value through the links, or
-    // saves a preset, whose links must be whole.
+    // The host saves states on a thread of its own.
+    threads.push_back (paced (numBlocks / 10, 17, [&] (Random&)
+    {
+        const auto part = treePartOf (saveState());
+        const std::lock_guard<std::mutex> lock (savedPartsMutex);
+        savedParts.push_back (part);
+    }));
+
+    // The editor drags linked knobs, each drag one gesture, now and then with Alt held (only
+    // the knob's own parameter moves), sets one value through the links, or takes the preset
+    // data, whose links must be whole.
     threads.push_back (paced (numBlocks, 16, [&] (Random& random)
     {
         if (random.chance (3))
@@ -422,14 +553,59 @@ TEST_P (EngineThreadStress, RendersFiniteAudioAndKeepsEveryVoiceInOneList)
             nonFiniteSamples += countNonFinite (buffer);
             ++blocksRendered;
         }
+        audioFinished = true;
     });
+
+    // The message thread, until everyone else is done.
+    {
+        Random random (18);
+        std::vector<TreePart> savedHere;
+        int lastStep = 0;
+        while (controlsRunning.load() > 0 || ! audioFinished.load())
+        {
+            if (const int blocks = blocksRendered.load(); blocks >= lastStep + 10)
+            {
+                lastStep = blocks;
+                workThePresetTree (random, states, savedHere);
+            }
+            if (! juce::dispatchNextMessageOnSystemQueue (true))
+                std::this_thread::yield();
+        }
+        savedParts.insert (savedParts.end(), savedHere.begin(), savedHere.end());
+    }
 
     for (auto& thread : threads)
         thread.join();
     audio.join();
+    deliverPendingMessages();
 
     EXPECT_EQ (nonFiniteSamples, 0);
     EXPECT_EQ (tornPresets, 0);
+
+    // Every saved state named what a restore or the tree had: a preset (or no name at all)
+    // and a folder, with the open folders. The star of the first preset went on and off, so
+    // its favourite entry may have been current once and be gone now.
+    auto& presets = engine->getPresetManager();
+    const auto toggledFavourite = "/Favorites/" + presetPaths[0].fromLastOccurrenceOf ("/", false, false);
+    ASSERT_FALSE (savedParts.empty());
+    int unknownParts = 0;
+    for (const auto& part : savedParts)
+    {
+        const bool knownPreset = part.preset.isEmpty() || part.preset == toggledFavourite
+                              || presets.findPresetByPath (part.preset) != nullptr;
+        const bool knownFolder = dynamic_cast<Quellmark::Misc::PresetManager::DirectoryItem*> (presets.findItemByPath (part.activeUserFolder)) != nullptr;
+        if (! knownPreset || ! knownFolder || ! part.hasOpenness)
+        {
+            if (unknownParts++ == 0)
+                ADD_FAILURE() << "a saved state named preset '" << part.preset << "' and folder '" << part.activeUserFolder << "'";
+        }
+    }
+    EXPECT_EQ (unknownParts, 0);
+
+    // With every hand-over delivered, a state holds the tree as it is.
+    const auto last = treePartOf (saveState());
+    EXPECT_EQ (last.preset, presets.getCurrentPresetPath());
+    EXPECT_EQ (last.activeUserFolder, presets.getActiveUserFolder()->getItemIdentifierString());
     for (const auto& knob : knobs)
     {
         EXPECT_FALSE (knob->sawNonFinite) << "knob " << knob->getIndex();

@@ -6,6 +6,8 @@
 
 #include "engine/AudioEngine.h"
 #include "engine/parameters/ParameterTable.h"
+#include "presets/DirectoryItem.h"
+#include "presets/FileItem.h"
 
 #include "NamedRows.h"
 #include "ScratchEngine.h"
@@ -99,6 +101,16 @@ void loadPreset (AudioEngine& source, AudioEngine& target)
     target.setPresetData (preset);
 }
 
+// As the panel's buttons and the browser load a preset: the preset manager opens the file.
+void openPresetFile (AudioEngine& source, AudioEngine& target)
+{
+    juce::MemoryBlock preset;
+    source.getPresetData (preset);
+    auto* item = target.getPresetManager().getActiveUserFolder()->addNewPresetFile ("From Source.prs");
+    item->getFile().replaceWithData (preset.getData(), preset.getSize());
+    item->open();
+}
+
 void restorePresetAsState (AudioEngine& source, AudioEngine& target)
 {
     juce::MemoryBlock preset;
@@ -109,6 +121,7 @@ void restorePresetAsState (AudioEngine& source, AudioEngine& target)
 const RestorePath restorePaths[] {
     { "StateRestore", restoreState },
     { "PresetLoad", loadPreset },
+    { "PresetFileOpenedByThePresetManager", openPresetFile },
     { "PresetBlobGivenAsState", restorePresetAsState },
 };
 

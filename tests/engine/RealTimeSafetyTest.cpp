@@ -1,13 +1,17 @@
 // Real-time safety of processBlock: after a warm-up it neither allocates nor frees memory
 // on the audio thread, whatever other threads do meanwhile, and it never waits for a lock
-// that another thread holds.
+// that another thread holds. Nor does a host's parameter change made on the audio thread,
+// which marks the current preset as edited.
 //
 // This binary replaces the global allocation functions: every standard form of operator
 // new and delete, and outside sanitizer builds (whose runtimes own malloc) also malloc,
 // calloc, realloc and free. They count on the calling thread while its counting flag is
 // set, and a thread may ask to stop at each of its own allocations and frees, so that
-// the test can act while that thread is inside whatever section allocates.
+// the test can act while that thread is inside whatever section allocates. Outside
+// sanitizer builds it also counts the blocking locks (pthread_mutex_lock, under every
+// juce::CriticalSection and std::mutex) taken on the counting thread.
 
+#include "MessageLoop.h"
 #include "ScratchEngine.h"
 #include "engine/AudioEngine.h"
 #include "engine/parameters/ParameterTable.h"
@@ -23,6 +27,8 @@
 #include <future>
 #include <mutex>
 #include <new>
+#include <dlfcn.h>
+#include <pthread.h>
 #include <ostream>
 #include <random>
 #include <string>
@@ -44,6 +50,7 @@ class Pauses;
 thread_local bool counting = false;
 thread_local long numAllocations = 0;
 thread_local long numFrees = 0;
+thread_local long numLocks = 0;
 thread_local Pauses* pauseAtAllocations = nullptr;
 
 void noteAllocation() noexcept;
@@ -91,6 +98,18 @@ namespace
 void* rawAllocate (std::size_t size) noexcept { return __libc_malloc (size); }
 void rawFree (void* pointer) noexcept { __libc_free (pointer); }
 } // namespace
+
+// glibc's own, found behind this replacement at the first lock, while start-up runs on one
+// thread.
+extern "C" int pthread_mutex_lock (pthread_mutex_t* mutex) noexcept
+{
+    using Lock = int (*) (pthread_mutex_t*);
+    static const auto libcLock = reinterpret_cast<Lock> (dlsym (RTLD_NEXT, "pthread_mutex_lock"));
+
+    if (counting)
+        ++numLocks;
+    return libcLock (mutex);
+}
 #else
 namespace
 {
@@ -320,17 +339,24 @@ protected:
 
     struct Counts
     {
-        long allocations = 0, frees = 0;
+        long allocations = 0, frees = 0, locks = 0;
     };
 
-    // processBlock with this thread's counters on; the buffers are made beforehand.
+    // What fn does with this thread's counters on.
+    template <typename Fn>
+    static Counts counted (Fn&& fn)
+    {
+        const Counts before { numAllocations, numFrees, numLocks };
+        counting = true;
+        fn();
+        counting = false;
+        return { numAllocations - before.allocations, numFrees - before.frees, numLocks - before.locks };
+    }
+
+    // processBlock counted; the buffers are made beforehand.
     Counts renderCounted (juce::MidiBuffer& midi)
     {
-        const long allocationsBefore = numAllocations, freesBefore = numFrees;
-        counting = true;
-        engine->processBlock (buffer, midi);
-        counting = false;
-        return { numAllocations - allocationsBefore, numFrees - freesBefore };
+        return counted ([&] { engine->processBlock (buffer, midi); });
     }
 
     juce::AudioBuffer<float> buffer { 2, blockSize };
@@ -437,7 +463,7 @@ TEST_F (RealTimeSafety, CountersSeeEveryFormOnTheCountingThreadOnly)
 
     struct alignas (64) Wide { float values[16]; };
     counting = true;
-    const Counts start { numAllocations, numFrees };
+    const Counts start { numAllocations, numFrees, numLocks };
     step = 1;
     while (step.load() != 2)
         std::this_thread::yield();
@@ -456,15 +482,90 @@ TEST_F (RealTimeSafety, CountersSeeEveryFormOnTheCountingThreadOnly)
     escape (block);
     std::free (block);
     ++expected;
+
+    const juce::CriticalSection section;
+    std::mutex mutex;
+    {
+        const juce::ScopedLock locked (section);
+        const std::lock_guard<std::mutex> guarded (mutex);
+        const juce::ScopedTryLock tried (section); // a try never waits, so it does not count
+    }
 #endif
-    const Counts own { numAllocations - start.allocations, numFrees - start.frees };
+    const Counts own { numAllocations - start.allocations, numFrees - start.frees, numLocks - start.locks };
     counting = false;
     other.join();
 
-    EXPECT_EQ (fromOtherThread.allocations + fromOtherThread.frees, 0);
+    EXPECT_EQ (fromOtherThread.allocations + fromOtherThread.frees + fromOtherThread.locks, 0);
     EXPECT_EQ (own.allocations, expected);
     EXPECT_EQ (own.frees, expected);
+#if ZARN_COUNT_MALLOC
+    EXPECT_EQ (own.locks, 2);
+#endif
 }
+
+//==============================================================================
+// JUCE's VST3 and LV2 wrappers hand the host's parameter changes to the parameter objects
+// inside their process call, on the audio thread, just before processBlock. Each change
+// below the master volume marks the current preset as edited, which must be as safe there
+// as the block itself: a message posted for the label would lock the message queue (and may
+// allocate), so it must not happen on this thread. A message manager exists, as it does in
+// every plug-in, and delivers what is pending between blocks, as the message thread does, so
+// such a post would really happen at every change.
+struct HostEditRow
+{
+    const char* name;
+    int index;
+};
+
+std::ostream& operator<< (std::ostream& os, const HostEditRow& row) { return os << row.name; }
+
+const HostEditRow hostEditRows[] {
+    { "SoundParameter", ParameterTable::deviceParameterIndex (2, ParameterTable::frequency) },
+    { "Macro", ParameterTable::firstMacroIndex },
+    // Its setter hands a request to the voice pool as well.
+    { "VoiceMode", ParameterTable::voiceModeIndex },
+};
+
+class HostEditOnTheAudioThread : public RealTimeSafetyBase, public ::testing::TestWithParam<HostEditRow>
+{
+protected:
+    // Gone while the message manager still exists.
+    ~HostEditOnTheAudioThread() override { engine = nullptr; }
+
+    const juce::ScopedJuceInitialiser_GUI messageManager;
+};
+
+TEST_P (HostEditOnTheAudioThread, MarksThePresetWithoutAllocatingOrLocking)
+{
+    auto* parameter = engine->getHostParameter (GetParam().index);
+    ASSERT_NE (parameter, nullptr);
+    engine->setPresetSaved (true);
+
+    Counts total;
+    for (int block = 0; block < 16; ++block)
+    {
+        deliverPendingMessages();
+        const float value = (float) (block % 5) / 4.0f;
+        const auto counts = counted ([&] { parameter->setValue (value); });
+        total.allocations += counts.allocations;
+        total.frees += counts.frees;
+        total.locks += counts.locks;
+
+        if (block == 0)
+        {
+            EXPECT_TRUE (engine->isPresetChanged());
+        }
+        auto midi = chord();
+        render (midi);
+    }
+
+    EXPECT_EQ (total.allocations, 0);
+    EXPECT_EQ (total.frees, 0);
+    EXPECT_EQ (total.locks, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P (Rows, HostEditOnTheAudioThread, ::testing::ValuesIn (hostEditRows),
+                          [] (const auto& info) { return std::string (info.param.name); });
 
 //==============================================================================
 // Locks another thread may hold while the audio thread renders. Each row's holder stops

@@ -5,6 +5,7 @@
 #include "support/LinkTestRig.h"
 
 #include "ScratchFolder.h"
+#include "ScratchLocations.h"
 #include "engine/AudioEngine.h"
 #include "engine/parameters/ParameterTable.h"
 
@@ -25,7 +26,7 @@ class LinkRestart : public ::testing::Test
 protected:
     std::unique_ptr<AudioEngine> makeEngine()
     {
-        return std::make_unique<AudioEngine> (scratch / ("settings" + juce::String (++numEngines)));
+        return std::make_unique<AudioEngine> (scratchLocations (scratch / ("settings" + juce::String (++numEngines))));
     }
 
     // One knob per member of the group, as the editor shows them.

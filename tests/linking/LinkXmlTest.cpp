@@ -10,6 +10,7 @@
 
 #include "NamedRows.h"
 #include "ScratchFolder.h"
+#include "ScratchLocations.h"
 #include "engine/AudioEngine.h"
 #include "engine/parameters/ParameterTable.h"
 
@@ -254,7 +255,7 @@ protected:
     // Each engine reads the settings of an empty folder of its own.
     std::unique_ptr<AudioEngine> makeEngine()
     {
-        return std::make_unique<AudioEngine> (scratch / ("settings" + juce::String (++numEngines)));
+        return std::make_unique<AudioEngine> (scratchLocations (scratch / ("settings" + juce::String (++numEngines))));
     }
 
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
@@ -359,7 +360,7 @@ TEST_F (EngineLinkXml, LoadingLinksIsNoEditOfThePresetButChangingThemIs)
     source->getLinkManager().link (7, macro1);
     source->getLinkManager().link (27, macro1);
     const auto preset = presetDataOf (*source);
-    source->setPresetChanged (false);
+    source->setPresetSaved (true);
     const auto unchangedState = stateOf (*source);
 
     const auto target = makeEngine();
@@ -381,7 +382,7 @@ TEST_F (EngineLinkXml, LoadingLinksIsNoEditOfThePresetButChangingThemIs)
     };
     for (const auto& [name, edit] : edits)
     {
-        target->setPresetChanged (false);
+        target->setPresetSaved (true);
         edit (target->getLinkManager());
         EXPECT_TRUE (target->isPresetChanged()) << name;
     }

@@ -4,6 +4,7 @@
 
 #include "NamedRows.h"
 #include "ScratchFolder.h"
+#include "ScratchLocations.h"
 #include "engine/AudioEngine.h"
 #include "engine/parameters/ParameterTable.h"
 
@@ -59,7 +60,7 @@ class MacroPaths : public ::testing::TestWithParam<PathRow>
 protected:
     std::unique_ptr<AudioEngine> makePlayingEngine (const char* settings)
     {
-        auto engine = std::make_unique<AudioEngine> (scratch / settings);
+        auto engine = std::make_unique<AudioEngine> (scratchLocations (scratch / settings));
         // Linked as a knob would link them, but no editor is open.
         engine->getLinkManager().link (macro1, ParameterTable::deviceParameterIndex (1, ParameterTable::frequency));
         engine->getLinkManager().link (macro1, ParameterTable::deviceParameterIndex (2, ParameterTable::tune));

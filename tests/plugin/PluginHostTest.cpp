@@ -1,8 +1,8 @@
 // Loads the built VST3 and LV2 bundles through JUCE's own hosting classes, as a host would,
 // and checks what a host relies on: the parameter list, sound for a note at the usual rates
 // and block sizes, a state blob that brings back the same sound in a fresh instance, links
-// that come back through the state alone, the values the host's parameter objects show
-// after creation and after a restore, and the LV2 bundle's metadata.
+// and the current preset that come back through the state alone, the values the host's
+// parameter objects show after creation and after a restore, and the LV2 bundle's metadata.
 //
 // Everything runs on the main thread, which is JUCE's message thread here: JUCE 7 creates
 // plug-in instances and moves their state on the message thread.
@@ -20,6 +20,13 @@
 #include <ostream>
 #include <string>
 #include <tuple>
+
+// JUCE's own step of its message loop (runDispatchLoopUntil needs modal loops, which are
+// off): dispatches what is pending, false when nothing was.
+namespace juce
+{
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
 
 namespace
 {
@@ -581,6 +588,103 @@ TEST_P (HostedZarn, LinksInTheStateSurviveAReload)
 }
 
 //==============================================================================
+juce::File userPresetFolder()
+{
+    return juce::File (juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {})).getChildFile ("Quellmark/Presets/Zarn");
+}
+
+juce::MemoryBlock engineBlobOf (const juce::XmlElement& xml)
+{
+    const auto text = xml.toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+    juce::MemoryOutputStream data;
+    data.writeInt ((int) 0x21324356);
+    data.writeInt ((int) text.getNumBytesAsUTF8());
+    data.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    data.writeByte (0);
+    return data.getMemoryBlock();
+}
+
+// The "Preset" and "PresetChangedState" of the engine state in a host's state.
+juce::String currentPresetIn (Format format, const juce::MemoryBlock& hostState)
+{
+    EngineBlobPlace place;
+    const auto engineState = openEngineState (format, hostState, place);
+    return engineState == nullptr ? "(no state)"
+                                  : engineState->getStringAttribute ("Preset") + (engineState->getBoolAttribute ("PresetChangedState") ? " *" : "");
+}
+
+// The instance's message thread may be one of the wrapper's own (LV2), so what it does
+// shows after a while; this thread delivers the host's messages meanwhile.
+template <typename Condition>
+bool becomesTrue (Condition condition)
+{
+    const auto giveUpAt = juce::Time::getMillisecondCounter() + 5000;
+    while (! condition() && juce::Time::getMillisecondCounter() < giveUpAt)
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
+    return condition();
+}
+
+// The preset tree's part of a state passes through the wrappers, and the plug-in's message
+// thread applies it: a preset that is not in the folders is kept by its name, one that is
+// becomes current with its changed mark, and so it is in an instance that restores the
+// state saved then.
+TEST_P (HostedZarn, APresetNamedInTheStateBecomesCurrent)
+{
+    const auto format = GetParam().format;
+    constexpr double sampleRate = 48000.0;
+    constexpr int blockSize = 256;
+    juce::MemoryBlock fresh;
+    {
+        auto writer = createZarn (format, sampleRate, blockSize);
+        ASSERT_NE (writer, nullptr);
+        writer->getStateInformation (fresh);
+    }
+
+    EngineBlobPlace place;
+    const auto engineState = openEngineState (format, fresh, place);
+    ASSERT_NE (engineState, nullptr);
+    const auto* presetData = engineState->getChildByName ("ZARN_Preset");
+    ASSERT_NE (presetData, nullptr);
+    const auto presetFile = userPresetFolder().getChildFile ("Hosted.prs");
+    ASSERT_TRUE (presetFile.getParentDirectory().isDirectory()) << "made by the instance above";
+    const auto preset = engineBlobOf (*presetData);
+    ASSERT_TRUE (presetFile.replaceWithData (preset.getData(), preset.getSize()));
+
+    const juce::String hostedPath = "/PresetFiles/User Presets/Hosted";
+    auto plugin = createZarn (format, sampleRate, blockSize);
+    ASSERT_NE (plugin, nullptr);
+    HostedRun run (*plugin, sampleRate, blockSize);
+    juce::MemoryBlock saved;
+
+    for (const auto& [path, expected] : { std::pair { juce::String ("/PresetFiles/User Presets/Gone"), juce::String ("Gone *") },
+                                          std::pair { hostedPath, hostedPath + " *" } })
+    {
+        engineState->setAttribute ("Preset", path);
+        engineState->setAttribute ("PresetChangedState", 1);
+        const auto state = closeEngineState (place, *engineState);
+        plugin->setStateInformation (state.getData(), (int) state.getSize());
+        run.runOneBlock();
+
+        EXPECT_TRUE (becomesTrue ([&] {
+            plugin->getStateInformation (saved);
+            return currentPresetIn (format, saved) == expected;
+        })) << currentPresetIn (format, saved);
+    }
+
+    auto reloaded = createZarn (format, sampleRate, blockSize);
+    ASSERT_NE (reloaded, nullptr);
+    HostedRun reloadedRun (*reloaded, sampleRate, blockSize);
+    reloaded->setStateInformation (saved.getData(), (int) saved.getSize());
+    reloadedRun.runOneBlock();
+    juce::MemoryBlock again;
+    reloaded->getStateInformation (again);
+    EXPECT_EQ (currentPresetIn (format, again), hostedPath + " *");
+
+    presetFile.deleteFile();
+}
+
+//==============================================================================
 // What the host's parameter objects report for Zarn's own parameters, by name.
 using ReportedValues = std::map<juce::String, float>;
 
@@ -814,8 +918,9 @@ TEST (Lv2Bundle, NamesTheMaintainerByAMailtoAddress)
 }
 
 //==============================================================================
-// The plug-in keeps settings under the user's folders and JUCE's LV2 host searches ~/.lv2;
-// a scratch home keeps the run away from the real one.
+// The plug-in keeps settings, presets and favourites under the user's folders, looks for
+// factory presets in the data folders, and JUCE's LV2 host searches ~/.lv2; a scratch home
+// and scratch data folders keep the run away from the real ones.
 class ScratchHome
 {
 public:
@@ -829,6 +934,7 @@ public:
             ::setenv ("HOME", created, 1);
             ::setenv ("XDG_CONFIG_HOME", (folder + "/.config").c_str(), 1);
             ::setenv ("XDG_DATA_HOME", (folder + "/.local/share").c_str(), 1);
+            ::setenv ("XDG_DATA_DIRS", (folder + "/share").c_str(), 1);
         }
     }
 

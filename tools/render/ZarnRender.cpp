@@ -106,9 +106,10 @@ int run (const juce::StringArray& arguments)
     if (! loadMidiFile (options->input, midi, error))
         return fail (error);
 
-    // A private settings folder keeps the output independent of the user's controller set-up.
+    // A private settings folder keeps the output independent of the user's controller set-up
+    // and leaves the user's presets and favourites alone; no factory presets are scanned.
     const ScratchFolder settings;
-    AudioEngine engine (settings.folder);
+    AudioEngine engine (Quellmark::Misc::PresetLocations (settings.folder, {}));
     if (options->stateFile != juce::File() && ! restoreState (engine, options->stateFile, error))
         return fail (error);
     if (options->voices)

@@ -2,6 +2,7 @@
 // controllers that take the notes of its channel, however the channels were set; and the
 // pedal's controller moves only the pedal unless the settings file says otherwise.
 
+#include "common/ApplicationPropertiesUser.h"
 #include "engine/AudioEngine.h"
 #include "engine/midi/MidiControllerAssignments.h"
 #include "engine/midi/MidiMappingTable.h"
@@ -249,7 +250,7 @@ TEST_F (PedalController, AnExplicitAssignmentInTheSettingsFileStillWins)
         Quellmark::Misc::ApplicationPropertiesUser settings ("Zarn", folder);
         settings.setValue ("MIDICC_OscillatorMode_4", pedalController);
     }
-    engine = std::make_unique<AudioEngine> (folder);
+    engine = std::make_unique<AudioEngine> (scratchLocations (folder));
 
     EXPECT_LT (peakOfDevice4AfterThePedal(), 1.0e-6f) << "the lifted pedal switched device 4's oscillator off";
     EXPECT_EQ (engine->getParameterValue (oscillatorMode4), 0.0f);

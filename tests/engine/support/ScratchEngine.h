@@ -1,9 +1,11 @@
 #pragma once
 
 // An engine whose settings folder is a temporary one of its own, removed with it, so tests
-// never read or write the user's settings, nor another test process's.
+// never read or write the user's settings, presets or favourites, nor another test
+// process's.
 
 #include "ScratchFolder.h"
+#include "ScratchLocations.h"
 #include "engine/AudioEngine.h"
 
 #include <memory>
@@ -16,7 +18,7 @@ struct ScratchEngine
     explicit ScratchEngine (const char* folderName)
         : scratch (folderName),
           folder (scratch.getFolder()),
-          engine (std::make_unique<AudioEngine> (folder))
+          engine (std::make_unique<AudioEngine> (scratchLocations (folder)))
     {
     }
 

@@ -6,6 +6,7 @@
 #include "engine/parameters/ParameterTable.h"
 
 #include "ScratchFolder.h"
+#include "ScratchLocations.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +55,7 @@ class DeviceValueSweep : public ::testing::TestWithParam<RateRow>
 protected:
     std::unique_ptr<AudioEngine> makePreparedEngine()
     {
-        auto engine = std::make_unique<AudioEngine> (scratch.getFolder());
+        auto engine = std::make_unique<AudioEngine> (scratchLocations (scratch.getFolder()));
         const double rate = GetParam().rate;
         engine->setPlayConfigDetails (0, 2, rate, blockSize);
         engine->prepareToPlay (rate, blockSize);
