@@ -18,6 +18,7 @@
 //   engine_bench --write-midi FILE   writes that MIDI file and prints the matching
 //                                    zarn-render options (--rate, --block, --voices, --set ...)
 
+#include "EnginePatches.h"
 #include "OfflineRenderer.h"
 #include "engine/AudioEngine.h"
 
@@ -41,55 +42,7 @@ constexpr double goalLoadPercent = 25.0;
 constexpr double goalWorstBlockPercent = 50.0;
 constexpr double goalIdlePercent = 1.0;
 
-struct Patch
-{
-    const char* name;
-    std::vector<std::pair<std::string, float>> values; // record name, normalized value
-};
-
-std::string deviceRecord (const char* base, int device)
-{
-    return std::string (base) + "_" + std::to_string (device);
-}
-
-// Everything that makes a voice compute more per sample: oscillator and cutoff pitches
-// that move every sample (FM or PWM from LFO1, fast LFO2 and the full envelope on the
-// cutoff, glide), emphasis and drive at their maximum; pulse everywhere but on the last
-// device, which plays noise.
-Patch worstPatch()
-{
-    Patch patch { "worst", { { "Voice_Mode", 0.4f } } }; // Revolver: notes cycle over the devices
-    for (int d = 1; d <= AudioEngine::numDevices; ++d)
-    {
-        const bool noise = d == AudioEngine::numDevices;
-        const bool fm = d % 2 == 1;
-        for (const auto& [base, value] : std::vector<std::pair<const char*, float>> {
-                 { "OscillatorMode", noise ? 0.3f : 1.0f },    // Noise or Pulse
-                 { "OscillatorModulationMode", fm ? 1.0f : 0.5f }, // FM or PWM
-                 { "PulseWidth", 0.3f },
-                 { "LFO1_Level", 1.0f },
-                 { "LFO1_Time", 0.55f },                       // about 15 Hz
-                 { "LFO2_Level", 1.0f },
-                 { "LFO2_Time", 0.6f },                        // about 30 Hz
-                 { "Envelope", 1.0f },
-                 { "Emphasis", 1.0f },
-                 { "Drive", 1.0f },
-                 { "Glide", 0.5f },
-                 { "Tracking", 1.0f },
-                 { "Sustain", 1.0f } })
-            patch.values.emplace_back (deviceRecord (base, d), value);
-    }
-    return patch;
-}
-
-// The defaults with the saw oscillator.
-Patch plainPatch()
-{
-    Patch patch { "plain", { { "Voice_Mode", 0.4f } } };
-    for (int d = 1; d <= AudioEngine::numDevices; ++d)
-        patch.values.emplace_back (deviceRecord ("OscillatorMode", d), 0.6f);
-    return patch;
-}
+using EnginePatches::Patch;
 
 // Distinct notes, so every one takes a voice of its own.
 int noteNumber (int index)
@@ -220,7 +173,7 @@ void perVoice (const Patch& patch, double rate, double seconds)
 // All notes from the first sample, held for the whole run, as the MIDI file plays them.
 void load (double seconds)
 {
-    const auto patch = worstPatch();
+    const auto patch = EnginePatches::demanding();
     Timing best;
     best.seconds = 1e300;
     int voices = 0;
@@ -243,7 +196,7 @@ void load (double seconds)
 
 void idle (bool afterNotes, double seconds)
 {
-    const auto patch = worstPatch();
+    const auto patch = EnginePatches::demanding();
     double best = 1e300;
     for (int run = 0; run < repeats; ++run)
     {
@@ -287,7 +240,7 @@ bool writeLoadMidiFile (const juce::File& file, double seconds)
 void printRenderOptions()
 {
     std::printf ("--rate %.0f --block %d --voices %d", loadRate, blockSize, loadVoices);
-    for (const auto& [name, value] : worstPatch().values)
+    for (const auto& [name, value] : EnginePatches::demanding().values)
         std::printf (" --set %s=%g", name.c_str(), (double) value);
     std::printf ("\n");
 }
@@ -324,7 +277,7 @@ int run (int argc, char* argv[])
         }
     }
 
-    for (const auto& patch : { worstPatch(), plainPatch() })
+    for (const auto& patch : { EnginePatches::demanding(), EnginePatches::plain() })
         for (const double rate : { 44100.0, 48000.0, 96000.0, 192000.0 })
             perVoice (patch, rate, seconds);
     load (seconds);
