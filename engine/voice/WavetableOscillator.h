@@ -32,10 +32,16 @@ public:
     int getTableLength() const noexcept { return table->length; }
 
 private:
+    // The length search, only when the increment leaves the current length's range.
+    void chooseLength() noexcept;
+
     const BandLimitedWavetableSet& tables;
     const BandLimitedWavetableSet::Table* table;
     float frequency = 0.0f;
     float phase = 0.0f;
     float increment = 0.0f;
     int requestedLength = 1;
+    // The increments for which requestedLength holds: (lower, upper]; none at first.
+    float lengthLowerBound = 1.0f;
+    float lengthUpperBound = 0.0f;
 };
