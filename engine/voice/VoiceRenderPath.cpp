@@ -11,8 +11,9 @@ VoiceRenderPath fastestAvailable() noexcept
     return isAvailable (VoiceRenderPath::avx2) ? VoiceRenderPath::avx2 : VoiceRenderPath::sse2;
 }
 
-// Chosen while the program or plug-in loads, so no render call ever waits for the choice.
-std::atomic<VoiceRenderPath> activePath { fastestAvailable() };
+constexpr int notChosen = -1;
+// Constant-initialised, so a path forced before this file's initialisers ran stays forced.
+std::atomic<int> activePath { notChosen };
 } // namespace
 
 const char* getName (VoiceRenderPath path) noexcept
@@ -33,16 +34,29 @@ bool isAvailable (VoiceRenderPath path) noexcept
 
 VoiceRenderPath getActive() noexcept
 {
-    return activePath.load (std::memory_order_relaxed);
+    int path = activePath.load (std::memory_order_relaxed);
+    if (path == notChosen)
+    {
+        // Reads cached processor features: no lock, no allocation.
+        const int fastest = (int) fastestAvailable();
+        path = activePath.compare_exchange_strong (path, fastest, std::memory_order_relaxed) ? fastest : path;
+    }
+    return (VoiceRenderPath) path;
 }
 
 bool force (VoiceRenderPath path) noexcept
 {
     if (! isAvailable (path))
         return false;
-    activePath.store (path, std::memory_order_relaxed);
+    activePath.store ((int) path, std::memory_order_relaxed);
     return true;
 }
+
+namespace
+{
+// The choice is made while the program or plug-in loads, before any render call.
+[[maybe_unused]] const VoiceRenderPath chosenAtLoad = getActive();
+} // namespace
 
 const VoiceLaneKernels& getActiveKernels() noexcept
 {

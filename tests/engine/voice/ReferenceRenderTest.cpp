@@ -4,12 +4,18 @@
 // benchmark. Each render's output bits are hashed and compared with the hash in
 // golden/ReferenceRenders.txt, so a change that moves a single bit of the output shows.
 //
+// The renders run on every voice code path the processor has. The SSE2 path is the
+// reference and must keep the golden hashes; another path may differ from it only by
+// rounding: the difference stays below -100 dB relative to the render's RMS.
+//
 // The golden file is rewritten, never silently, by running this test with
-// ZARN_REGENERATE_GOLDEN=1 in the environment; review why the sound changed first.
+// ZARN_REGENERATE_GOLDEN=1 in the environment (on the SSE2 path, whatever the processor);
+// review why the sound changed first.
 
 #include "EnginePatches.h"
 #include "NamedRows.h"
 #include "ScratchEngine.h"
+#include "ScopedVoicePath.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +23,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <sstream>
 #include <string>
@@ -196,6 +203,7 @@ std::map<std::string, std::string> readGoldenHashes()
 
 void rewriteGoldenHashes()
 {
+    const ScopedVoicePath reference (VoiceRenderPath::sse2);
     juce::String text;
     for (const auto& row : renderRows)
         text << row.name << " " << hexOf (hashOf (renderPhrase (row))) << "\n";
@@ -203,10 +211,46 @@ void rewriteGoldenHashes()
     ASSERT_TRUE (goldenFile().replaceWithText (text, false, false, "\n"));
 }
 
-class ReferenceRender : public ::testing::TestWithParam<RenderRow> {};
-
-TEST_P (ReferenceRender, KeepsTheGoldenHash)
+// The difference between two renders of one row in dB relative to the reference's RMS.
+double differenceDecibels (const Render& render, const Render& reference)
 {
+    double difference = 0.0, signal = 0.0;
+    for (size_t channel = 0; channel < reference.channels.size(); ++channel)
+        for (size_t i = 0; i < reference.channels[channel].size(); ++i)
+        {
+            const double x = reference.channels[channel][i];
+            const double d = (double) render.channels[channel][i] - x;
+            difference += d * d;
+            signal += x * x;
+        }
+    return difference == 0.0 ? -std::numeric_limits<double>::infinity() : 10.0 * std::log10 (difference / signal);
+}
+
+struct PathRow
+{
+    RenderRow render;
+    VoiceRenderPath path;
+};
+
+std::vector<PathRow> pathRows()
+{
+    std::vector<PathRow> rows;
+    for (const auto path : VoiceRenderPaths::all)
+        for (const auto& row : renderRows)
+            rows.push_back ({ row, path });
+    return rows;
+}
+
+std::string pathRowName (const ::testing::TestParamInfo<PathRow>& info)
+{
+    return std::string (VoiceRenderPaths::getName (info.param.path)) + "_" + info.param.render.name;
+}
+
+class ReferenceRender : public ::testing::TestWithParam<PathRow> {};
+
+TEST_P (ReferenceRender, KeepsTheGoldenHashOnTheReferencePathAndRoundingDifferencesElsewhere)
+{
+    const auto& row = GetParam().render;
     if (regenerating())
     {
         static const bool rewritten = (rewriteGoldenHashes(), true);
@@ -214,15 +258,30 @@ TEST_P (ReferenceRender, KeepsTheGoldenHash)
         GTEST_SKIP() << "rewrote " << goldenFile().getFullPathName();
     }
 
-    const auto golden = readGoldenHashes();
-    const auto expected = golden.find (GetParam().name);
-    ASSERT_NE (expected, golden.end()) << "no hash for " << GetParam().name << " in " << goldenFile().getFullPathName();
+    const ScopedVoicePath path (GetParam().path);
+    if (! path.isRunning())
+        GTEST_SKIP() << "this processor cannot run the " << VoiceRenderPaths::getName (GetParam().path) << " path";
 
-    const auto render = renderPhrase (GetParam());
+    const auto render = renderPhrase (row);
     EXPECT_GT (rmsOf (render), 0.01) << "the phrase must sound";
-    EXPECT_EQ (hexOf (hashOf (render)), expected->second);
+
+    if (GetParam().path == VoiceRenderPath::sse2)
+    {
+        const auto golden = readGoldenHashes();
+        const auto expected = golden.find (row.name);
+        ASSERT_NE (expected, golden.end()) << "no hash for " << row.name << " in " << goldenFile().getFullPathName();
+        EXPECT_EQ (hexOf (hashOf (render)), expected->second);
+    }
+    else
+    {
+        const auto reference = [&] {
+            const ScopedVoicePath sse2 (VoiceRenderPath::sse2);
+            return renderPhrase (row);
+        }();
+        EXPECT_LT (differenceDecibels (render, reference), -100.0);
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P (Rows, ReferenceRender, ::testing::ValuesIn (renderRows), rowName);
+INSTANTIATE_TEST_SUITE_P (Rows, ReferenceRender, ::testing::ValuesIn (pathRows()), pathRowName);
 
 } // namespace
