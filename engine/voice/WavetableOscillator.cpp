@@ -1,7 +1,5 @@
 #include "engine/voice/WavetableOscillator.h"
 
-#include "common/CatmullRom.h"
-
 #include <cmath>
 #include <limits>
 
@@ -48,29 +46,4 @@ void WavetableOscillator::chooseLength() noexcept
     }
 
     table = &tables.getTable (requestedLength);
-}
-
-void WavetableOscillator::addSample (float& out) noexcept
-{
-    // The cubic between s[i - 1] and s[i]: the table read one sample late.
-    const float position = (float) table->length * phase;
-    const int i = (int) position;
-    const auto w = Quellmark::DSP::CatmullRom::weights (position - (float) i);
-    const float* s = table->samples.data();
-    const int mask = table->mask;
-
-    out += s[(size_t) ((i + 1) & mask)] * w[0]
-         + s[(size_t) (i & mask)] * w[1]
-         + s[(size_t) ((i - 1) & mask)] * w[2]
-         + s[(size_t) ((i - 2) & mask)] * w[3];
-
-    advance();
-}
-
-void WavetableOscillator::advance() noexcept
-{
-    phase += increment;
-    // phase - floor (phase), which leaves a phase in [0, 1) as it is.
-    if (phase >= 1.0f || phase < 0.0f)
-        phase -= std::floor (phase);
 }
