@@ -1,10 +1,15 @@
 // Times the engine's processBlock without a sound card, in thread CPU time (the clock
 // zarn-render's --bench uses), and prints one line per figure:
 //
-//   per_voice patch <worst|plain> rate <hz> block 256 voices <n> ns_per_sample_per_voice <t> cpu_percent_per_voice <p>
-//   load patch worst rate 48000 block 256 voices <n> seconds <s> cpu_percent <p> worst_block_percent <p>
-//        goal_cpu_percent 25 goal_worst_block_percent 50 pass <yes|no>
-//   idle state <after_notes|never_played> rate 48000 block 256 seconds <s> cpu_percent <p> goal_cpu_percent 1 pass <yes|no>
+//   paths in_use <sse2|avx2> available <sse2 [avx2]>
+//   per_voice path <p> patch <worst|plain> rate <hz> block 256 voices <n> ns_per_sample_per_voice <t> cpu_percent_per_voice <p>
+//        [goal_cpu_percent_per_voice <g> pass <yes|no>]   (at 48 kHz)
+//   load path <p> patch worst rate 48000 block 256 voices <n> seconds <s> cpu_percent <p> worst_block_percent <p>
+//        goal_cpu_percent 5 goal_worst_block_percent 15 pass <yes|no>
+//   idle path <p> state <after_notes|never_played> rate 48000 block 256 seconds <s> cpu_percent <p> goal_cpu_percent 1 pass <yes|no>
+//
+// The figures come once for each voice code path the processor has (VoiceRenderPath),
+// or for the one that --path names, so the paths compare side by side in one run.
 //
 // ns_per_sample_per_voice is per host sample. A voice's cost is the difference between
 // the engine with that many held voices and the same engine once they have ended,
@@ -14,12 +19,15 @@
 // by block as zarn-render does, so the two are comparable.
 //
 // Usage:
-//   engine_bench [--seconds S]       seconds of audio per timed run (default 8)
+//   engine_bench [--seconds S] [--path sse2|avx2]
+//                                    seconds of audio per timed run (default 8); one path only
 //   engine_bench --write-midi FILE   writes that MIDI file and prints the matching
 //                                    zarn-render options (--rate, --block, --voices, --set ...)
 
+#include "EnginePatches.h"
 #include "OfflineRenderer.h"
 #include "engine/AudioEngine.h"
+#include "engine/voice/VoiceRenderPath.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -37,59 +45,19 @@ constexpr double loadRate = 48000.0;
 constexpr int loadVoices = 16;
 constexpr int perVoiceCount = 8;
 constexpr int repeats = 3;
-constexpr double goalLoadPercent = 25.0;
-constexpr double goalWorstBlockPercent = 50.0;
+constexpr double goalLoadPercent = 5.0;
+constexpr double goalWorstBlockPercent = 15.0;
 constexpr double goalIdlePercent = 1.0;
+// One voice at 48 kHz, % of a core, by patch.
+constexpr double goalDemandingVoicePercent = 0.30;
+constexpr double goalPlainVoicePercent = 0.22;
 
-struct Patch
+const char* pathName()
 {
-    const char* name;
-    std::vector<std::pair<std::string, float>> values; // record name, normalized value
-};
-
-std::string deviceRecord (const char* base, int device)
-{
-    return std::string (base) + "_" + std::to_string (device);
+    return VoiceRenderPaths::getName (VoiceRenderPaths::getActive());
 }
 
-// Everything that makes a voice compute more per sample: oscillator and cutoff pitches
-// that move every sample (FM or PWM from LFO1, fast LFO2 and the full envelope on the
-// cutoff, glide), emphasis and drive at their maximum; pulse everywhere but on the last
-// device, which plays noise.
-Patch worstPatch()
-{
-    Patch patch { "worst", { { "Voice_Mode", 0.4f } } }; // Revolver: notes cycle over the devices
-    for (int d = 1; d <= AudioEngine::numDevices; ++d)
-    {
-        const bool noise = d == AudioEngine::numDevices;
-        const bool fm = d % 2 == 1;
-        for (const auto& [base, value] : std::vector<std::pair<const char*, float>> {
-                 { "OscillatorMode", noise ? 0.3f : 1.0f },    // Noise or Pulse
-                 { "OscillatorModulationMode", fm ? 1.0f : 0.5f }, // FM or PWM
-                 { "PulseWidth", 0.3f },
-                 { "LFO1_Level", 1.0f },
-                 { "LFO1_Time", 0.55f },                       // about 15 Hz
-                 { "LFO2_Level", 1.0f },
-                 { "LFO2_Time", 0.6f },                        // about 30 Hz
-                 { "Envelope", 1.0f },
-                 { "Emphasis", 1.0f },
-                 { "Drive", 1.0f },
-                 { "Glide", 0.5f },
-                 { "Tracking", 1.0f },
-                 { "Sustain", 1.0f } })
-            patch.values.emplace_back (deviceRecord (base, d), value);
-    }
-    return patch;
-}
-
-// The defaults with the saw oscillator.
-Patch plainPatch()
-{
-    Patch patch { "plain", { { "Voice_Mode", 0.4f } } };
-    for (int d = 1; d <= AudioEngine::numDevices; ++d)
-        patch.values.emplace_back (deviceRecord ("OscillatorMode", d), 0.6f);
-    return patch;
-}
+using EnginePatches::Patch;
 
 // Distinct notes, so every one takes a voice of its own.
 int noteNumber (int index)
@@ -214,14 +182,20 @@ void perVoice (const Patch& patch, double rate, double seconds)
         best = std::min (best, (playing.seconds - idle.seconds) / playing.audioSeconds);
     }
     const double perVoiceShare = best / perVoiceCount;
-    std::printf ("per_voice patch %s rate %.0f block %d voices %d ns_per_sample_per_voice %.1f cpu_percent_per_voice %.3f\n",
-                 patch.name, rate, blockSize, perVoiceCount, 1e9 * perVoiceShare / rate, 100.0 * perVoiceShare);
+    std::printf ("per_voice path %s patch %s rate %.0f block %d voices %d ns_per_sample_per_voice %.1f cpu_percent_per_voice %.3f",
+                 pathName(), patch.name, rate, blockSize, perVoiceCount, 1e9 * perVoiceShare / rate, 100.0 * perVoiceShare);
+    if (rate == loadRate)
+    {
+        const double goal = std::string (patch.name) == "plain" ? goalPlainVoicePercent : goalDemandingVoicePercent;
+        std::printf (" goal_cpu_percent_per_voice %.2f pass %s", goal, passText (100.0 * perVoiceShare <= goal));
+    }
+    std::printf ("\n");
 }
 
 // All notes from the first sample, held for the whole run, as the MIDI file plays them.
 void load (double seconds)
 {
-    const auto patch = worstPatch();
+    const auto patch = EnginePatches::demanding();
     Timing best;
     best.seconds = 1e300;
     int voices = 0;
@@ -236,15 +210,15 @@ void load (double seconds)
     }
     const double average = percentOf (best);
     const double worst = 100.0 * best.worstBlock * loadRate / blockSize;
-    std::printf ("load patch worst rate %.0f block %d voices %d seconds %.1f cpu_percent %.3f worst_block_percent %.3f "
+    std::printf ("load path %s patch worst rate %.0f block %d voices %d seconds %.1f cpu_percent %.3f worst_block_percent %.3f "
                  "goal_cpu_percent %.0f goal_worst_block_percent %.0f pass %s\n",
-                 loadRate, blockSize, voices, best.audioSeconds, average, worst, goalLoadPercent, goalWorstBlockPercent,
+                 pathName(), loadRate, blockSize, voices, best.audioSeconds, average, worst, goalLoadPercent, goalWorstBlockPercent,
                  passText (average <= goalLoadPercent && worst <= goalWorstBlockPercent));
 }
 
 void idle (bool afterNotes, double seconds)
 {
-    const auto patch = worstPatch();
+    const auto patch = EnginePatches::demanding();
     double best = 1e300;
     for (int run = 0; run < repeats; ++run)
     {
@@ -259,8 +233,8 @@ void idle (bool afterNotes, double seconds)
         }
         best = std::min (best, percentOf (engine.render (seconds)));
     }
-    std::printf ("idle state %s rate %.0f block %d seconds %.1f cpu_percent %.4f goal_cpu_percent %.0f pass %s\n",
-                 afterNotes ? "after_notes" : "never_played", loadRate, blockSize, seconds, best, goalIdlePercent,
+    std::printf ("idle path %s state %s rate %.0f block %d seconds %.1f cpu_percent %.4f goal_cpu_percent %.0f pass %s\n",
+                 pathName(), afterNotes ? "after_notes" : "never_played", loadRate, blockSize, seconds, best, goalIdlePercent,
                  passText (best <= goalIdlePercent));
 }
 
@@ -288,25 +262,66 @@ bool writeLoadMidiFile (const juce::File& file, double seconds)
 void printRenderOptions()
 {
     std::printf ("--rate %.0f --block %d --voices %d", loadRate, blockSize, loadVoices);
-    for (const auto& [name, value] : worstPatch().values)
+    for (const auto& [name, value] : EnginePatches::demanding().values)
         std::printf (" --set %s=%g", name.c_str(), (double) value);
+    std::printf ("\n");
+}
+
+std::vector<VoiceRenderPath> availablePaths()
+{
+    std::vector<VoiceRenderPath> paths;
+    for (const auto path : VoiceRenderPaths::all)
+        if (VoiceRenderPaths::isAvailable (path))
+            paths.push_back (path);
+    return paths;
+}
+
+// --path NAME: that path alone, refused when unknown or missing on this processor.
+bool choosePath (const std::string& name, std::vector<VoiceRenderPath>& paths)
+{
+    for (const auto path : VoiceRenderPaths::all)
+        if (name == VoiceRenderPaths::getName (path))
+        {
+            if (! VoiceRenderPaths::isAvailable (path))
+            {
+                std::fprintf (stderr, "engine_bench: this processor cannot run the %s path\n", name.c_str());
+                return false;
+            }
+            paths = { path };
+            return true;
+        }
+    std::fprintf (stderr, "engine_bench: unknown path %s (sse2 or avx2)\n", name.c_str());
+    return false;
+}
+
+void printPaths()
+{
+    std::printf ("paths in_use %s available", pathName());
+    for (const auto path : availablePaths())
+        std::printf (" %s", VoiceRenderPaths::getName (path));
     std::printf ("\n");
 }
 
 int run (int argc, char* argv[])
 {
     double seconds = 8.0;
+    auto paths = availablePaths();
     for (int i = 1; i < argc; ++i)
     {
         const std::string argument = argv[i];
         if (i + 1 >= argc)
         {
-            std::fprintf (stderr, "usage: engine_bench [--seconds S] | --write-midi FILE\n");
+            std::fprintf (stderr, "usage: engine_bench [--seconds S] [--path sse2|avx2] | --write-midi FILE\n");
             return 1;
         }
         const char* value = argv[++i];
         if (argument == "--seconds")
             seconds = std::max (0.1, std::atof (value));
+        else if (argument == "--path")
+        {
+            if (! choosePath (value, paths))
+                return 1;
+        }
         else if (argument == "--write-midi")
         {
             const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (value);
@@ -325,12 +340,17 @@ int run (int argc, char* argv[])
         }
     }
 
-    for (const auto& patch : { worstPatch(), plainPatch() })
-        for (const double rate : { 44100.0, 48000.0, 96000.0, 192000.0 })
-            perVoice (patch, rate, seconds);
-    load (seconds);
-    idle (true, seconds);
-    idle (false, seconds);
+    printPaths();
+    for (const auto path : paths)
+    {
+        VoiceRenderPaths::force (path);
+        for (const auto& patch : { EnginePatches::demanding(), EnginePatches::plain() })
+            for (const double rate : { 44100.0, 48000.0, 96000.0, 192000.0 })
+                perVoice (patch, rate, seconds);
+        load (seconds);
+        idle (true, seconds);
+        idle (false, seconds);
+    }
     return 0;
 }
 } // namespace

@@ -7,6 +7,9 @@
 #   tools/run-sanitizers.sh Test ...     these test binaries instead
 #   JOBS=2 tools/run-sanitizers.sh       fewer compile jobs
 #
+# Each test runs once per voice code path (ZARN_TEST_VOICE_PATH: sse2, and avx2 where the
+# processor has it; a path it lacks runs the baseline again).
+#
 # Needs what tools/install-deps.sh installs: GCC's ThreadSanitizer runtime (libtsan2)
 # comes with g++.
 set -euo pipefail
@@ -42,19 +45,21 @@ trap 'rm -f "$log"' EXIT
 
 failed=()
 for test in "${tests[@]}"; do
-    echo "=== $test"
+  for path in sse2 avx2; do
+    echo "=== $test ($path path)"
     status=0
-    "$build/tests/$test" 2>&1 | tee "$log" || status=${PIPESTATUS[0]}
+    ZARN_TEST_VOICE_PATH=$path "$build/tests/$test" 2>&1 | tee "$log" || status=${PIPESTATUS[0]}
 
     # GCC 12's runtime cannot map its shadow memory under kernels with more address
     # randomisation than it knows; it runs without randomisation.
     if [[ $status -ne 0 ]] && grep -q "unexpected memory mapping" "$log" && command -v setarch >/dev/null; then
-        echo "=== $test again, without address randomisation"
+        echo "=== $test ($path path) again, without address randomisation"
         status=0
-        setarch "$(uname -m)" -R "$build/tests/$test" || status=$?
+        ZARN_TEST_VOICE_PATH=$path setarch "$(uname -m)" -R "$build/tests/$test" || status=$?
     fi
 
-    [[ $status -eq 0 ]] || failed+=("$test")
+    [[ $status -eq 0 ]] || failed+=("$test($path)")
+  done
 done
 
 if [[ ${#failed[@]} -gt 0 ]]; then

@@ -29,8 +29,9 @@ public:
     static constexpr int maxVoices = 100;
     // Voices render in chunks of this many samples, and advance follows each chunk.
     static constexpr int maxChunkSize = 512;
-    // At most this many voices go to one renderVoices call.
-    static constexpr int maxRenderGroup = 8;
+    // At most this many voices go to one renderVoices call: the widest lane group of a
+    // voice code path.
+    static constexpr int maxRenderGroup = 16;
 
     VoicePool();
     // The managers must be gone by now; deletes every voice.

@@ -1,128 +1,167 @@
 #pragma once
 
-// Eight floats that arithmetic treats lane by lane: two SSE registers where the target
-// has SSE, a plain loop elsewhere. Every operation rounds each lane exactly as the same
-// operation on one float does, so code written once for an arithmetic type T gives
-// bit-identical results for float and for FloatLanes. Lanes let independent voices share
-// one pass of a serial recursion without changing a sample; two registers rather than
-// one keep two independent chains of the recursion in flight.
+// A fixed number of floats that arithmetic treats lane by lane: vector registers where the
+// target has them (AVX registers in files built for AVX, SSE registers otherwise), a plain
+// loop elsewhere. Every operation rounds each lane exactly as the same operation on one
+// float does, so code written once for an arithmetic type T gives bit-identical results
+// for float and for any lane count. Lanes let independent voices share one pass of a
+// serial recursion without changing a sample; several registers rather than one keep
+// several independent chains of the recursion in flight.
 //
-// The helpers absolute, minimum, squareRoot and negatedWhereNegative exist for float and
-// for FloatLanes with the same meaning, for such generic code.
+// The helpers absolute, minimum, squareRoot, negatedWhereNegative and whereLess exist for
+// float and for lanes with the same meaning, for such generic code.
+
+#include "engine/voice/VoiceInstructionSet.h"
 
 #include <algorithm>
 #include <cmath>
 
-// Defining ZARN_FLOAT_LANES_SSE as 0 selects the plain loop (to check it on x86).
-#ifndef ZARN_FLOAT_LANES_SSE
- #if defined(__SSE2__) || defined(_M_X64)
-  #define ZARN_FLOAT_LANES_SSE 1
- #else
-  #define ZARN_FLOAT_LANES_SSE 0
- #endif
+#if ZARN_FLOAT_LANES_SSE
+ #include <immintrin.h>
 #endif
 
-#if ZARN_FLOAT_LANES_SSE
- #include <emmintrin.h>
-#endif
+inline namespace ZARN_VOICE_ISA
+{
 
 inline float absolute (float x) noexcept { return std::abs (x); }
 // As std::min: b when b < a, else a.
 inline float minimum (float a, float b) noexcept { return std::min (a, b); }
 inline float squareRoot (float x) noexcept { return std::sqrt (x); }
 inline float negatedWhereNegative (float value, float sign) noexcept { return sign < 0.0f ? -value : value; }
+// a < b ? ifLess : otherwise.
+inline float whereLess (float a, float b, float ifLess, float otherwise) noexcept { return a < b ? ifLess : otherwise; }
 
-class FloatLanes
+// The vector register of the including file's instruction set, and its operations.
+struct LaneRegister
 {
-public:
+#if ZARN_FLOAT_LANES_SSE && defined(__AVX__)
+    using Part = __m256;
     static constexpr int size = 8;
+    static Part broadcast (float x) noexcept { return _mm256_set1_ps (x); }
+    static Part load (const float* source) noexcept { return _mm256_load_ps (source); }
+    static void store (float* destination, Part part) noexcept { _mm256_store_ps (destination, part); }
+    static Part add (Part a, Part b) noexcept { return _mm256_add_ps (a, b); }
+    static Part subtract (Part a, Part b) noexcept { return _mm256_sub_ps (a, b); }
+    static Part multiply (Part a, Part b) noexcept { return _mm256_mul_ps (a, b); }
+    static Part divide (Part a, Part b) noexcept { return _mm256_div_ps (a, b); }
+    // Clears the sign bit, as std::abs does.
+    static Part absolute (Part x) noexcept { return _mm256_andnot_ps (_mm256_set1_ps (-0.0f), x); }
+    // minps (x, y) is x < y ? x : y, so the operands swap to match std::min (a, b).
+    static Part minimum (Part a, Part b) noexcept { return _mm256_min_ps (b, a); }
+    static Part squareRoot (Part x) noexcept { return _mm256_sqrt_ps (x); }
+    static Part less (Part a, Part b) noexcept { return _mm256_cmp_ps (a, b, _CMP_LT_OQ); }
+    static Part select (Part mask, Part ifSet, Part otherwise) noexcept { return _mm256_blendv_ps (otherwise, ifSet, mask); }
+    static Part flipSign (Part x) noexcept { return _mm256_xor_ps (x, _mm256_set1_ps (-0.0f)); }
+    static Part zero() noexcept { return _mm256_setzero_ps(); }
+#elif ZARN_FLOAT_LANES_SSE
+    using Part = __m128;
+    static constexpr int size = 4;
+    static Part broadcast (float x) noexcept { return _mm_set1_ps (x); }
+    static Part load (const float* source) noexcept { return _mm_load_ps (source); }
+    static void store (float* destination, Part part) noexcept { _mm_store_ps (destination, part); }
+    static Part add (Part a, Part b) noexcept { return _mm_add_ps (a, b); }
+    static Part subtract (Part a, Part b) noexcept { return _mm_sub_ps (a, b); }
+    static Part multiply (Part a, Part b) noexcept { return _mm_mul_ps (a, b); }
+    static Part divide (Part a, Part b) noexcept { return _mm_div_ps (a, b); }
+    static Part absolute (Part x) noexcept { return _mm_andnot_ps (_mm_set1_ps (-0.0f), x); }
+    static Part minimum (Part a, Part b) noexcept { return _mm_min_ps (b, a); }
+    static Part squareRoot (Part x) noexcept { return _mm_sqrt_ps (x); }
+    static Part less (Part a, Part b) noexcept { return _mm_cmplt_ps (a, b); }
+    static Part select (Part mask, Part ifSet, Part otherwise) noexcept
+    {
+        return _mm_or_ps (_mm_and_ps (mask, ifSet), _mm_andnot_ps (mask, otherwise));
+    }
+    static Part flipSign (Part x) noexcept { return _mm_xor_ps (x, _mm_set1_ps (-0.0f)); }
+    static Part zero() noexcept { return _mm_setzero_ps(); }
+#else
+    using Part = float;
+    static constexpr int size = 1;
+    static Part broadcast (float x) noexcept { return x; }
+    static Part load (const float* source) noexcept { return *source; }
+    static void store (float* destination, Part part) noexcept { *destination = part; }
+    static Part add (Part a, Part b) noexcept { return a + b; }
+    static Part subtract (Part a, Part b) noexcept { return a - b; }
+    static Part multiply (Part a, Part b) noexcept { return a * b; }
+    static Part divide (Part a, Part b) noexcept { return a / b; }
+    static Part absolute (Part x) noexcept { return ZARN_VOICE_ISA::absolute (x); }
+    static Part minimum (Part a, Part b) noexcept { return ZARN_VOICE_ISA::minimum (a, b); }
+    static Part squareRoot (Part x) noexcept { return ZARN_VOICE_ISA::squareRoot (x); }
+    static Part less (Part a, Part b) noexcept { return a < b ? 1.0f : 0.0f; }
+    static Part select (Part mask, Part ifSet, Part otherwise) noexcept { return mask != 0.0f ? ifSet : otherwise; }
+    static Part flipSign (Part x) noexcept { return -x; }
+    static Part zero() noexcept { return 0.0f; }
+#endif
+};
 
-    FloatLanes() noexcept : FloatLanes (0.0f) {}
-    FloatLanes (float x) noexcept
+template <int numLanes>
+class FloatLanesOf
+{
+    using R = LaneRegister;
+    static_assert (numLanes % R::size == 0, "whole registers only");
+
+public:
+    static constexpr int size = numLanes;
+    // The alignment that load and store need.
+    static constexpr int alignment = (int) sizeof (R::Part);
+
+    FloatLanesOf() noexcept : FloatLanesOf (0.0f) {}
+    FloatLanesOf (float x) noexcept
     {
         for (auto& part : parts)
-            part = broadcast (x);
+            part = R::broadcast (x);
     }
 
-    // size floats, 16-byte aligned.
-    static FloatLanes load (const float* source) noexcept
+    // size floats, aligned to `alignment`.
+    static FloatLanesOf load (const float* source) noexcept
     {
-        return each ([source] (int p) { return loadPart (source + p * partSize); });
+        return each ([source] (int p) { return R::load (source + p * R::size); });
     }
     void store (float* destination) const noexcept
     {
         for (int p = 0; p < numParts; ++p)
-            storePart (destination + p * partSize, parts[p]);
+            R::store (destination + p * R::size, parts[p]);
     }
 
-#if ZARN_FLOAT_LANES_SSE
-    friend FloatLanes operator+ (FloatLanes a, FloatLanes b) noexcept { return each ([&] (int p) { return _mm_add_ps (a.parts[p], b.parts[p]); }); }
-    friend FloatLanes operator- (FloatLanes a, FloatLanes b) noexcept { return each ([&] (int p) { return _mm_sub_ps (a.parts[p], b.parts[p]); }); }
-    friend FloatLanes operator* (FloatLanes a, FloatLanes b) noexcept { return each ([&] (int p) { return _mm_mul_ps (a.parts[p], b.parts[p]); }); }
-    friend FloatLanes operator/ (FloatLanes a, FloatLanes b) noexcept { return each ([&] (int p) { return _mm_div_ps (a.parts[p], b.parts[p]); }); }
+    friend FloatLanesOf operator+ (FloatLanesOf a, FloatLanesOf b) noexcept { return each ([&] (int p) { return R::add (a.parts[p], b.parts[p]); }); }
+    friend FloatLanesOf operator- (FloatLanesOf a, FloatLanesOf b) noexcept { return each ([&] (int p) { return R::subtract (a.parts[p], b.parts[p]); }); }
+    friend FloatLanesOf operator* (FloatLanesOf a, FloatLanesOf b) noexcept { return each ([&] (int p) { return R::multiply (a.parts[p], b.parts[p]); }); }
+    friend FloatLanesOf operator/ (FloatLanesOf a, FloatLanesOf b) noexcept { return each ([&] (int p) { return R::divide (a.parts[p], b.parts[p]); }); }
 
-    // Clears the sign bit, as std::abs does.
-    friend FloatLanes absolute (FloatLanes x) noexcept
-    {
-        return each ([&] (int p) { return _mm_andnot_ps (_mm_set1_ps (-0.0f), x.parts[p]); });
-    }
-    // _mm_min_ps (x, y) is x < y ? x : y, so the operands swap to match std::min (a, b).
-    friend FloatLanes minimum (FloatLanes a, FloatLanes b) noexcept
-    {
-        return each ([&] (int p) { return _mm_min_ps (b.parts[p], a.parts[p]); });
-    }
-    friend FloatLanes squareRoot (FloatLanes x) noexcept { return each ([&] (int p) { return _mm_sqrt_ps (x.parts[p]); }); }
+    friend FloatLanesOf absolute (FloatLanesOf x) noexcept { return each ([&] (int p) { return R::absolute (x.parts[p]); }); }
+    friend FloatLanesOf minimum (FloatLanesOf a, FloatLanesOf b) noexcept { return each ([&] (int p) { return R::minimum (a.parts[p], b.parts[p]); }); }
+    friend FloatLanesOf squareRoot (FloatLanesOf x) noexcept { return each ([&] (int p) { return R::squareRoot (x.parts[p]); }); }
     // Flips the sign bit where sign < 0, as unary minus does.
-    friend FloatLanes negatedWhereNegative (FloatLanes value, FloatLanes sign) noexcept
+    friend FloatLanesOf negatedWhereNegative (FloatLanesOf value, FloatLanesOf sign) noexcept
     {
         return each ([&] (int p)
         {
-            const __m128 negative = _mm_cmplt_ps (sign.parts[p], _mm_setzero_ps());
-            const __m128 flipped = _mm_xor_ps (value.parts[p], _mm_set1_ps (-0.0f));
-            return _mm_or_ps (_mm_and_ps (negative, flipped), _mm_andnot_ps (negative, value.parts[p]));
+            return R::select (R::less (sign.parts[p], R::zero()), R::flipSign (value.parts[p]), value.parts[p]);
         });
     }
-#else
-    friend FloatLanes operator+ (FloatLanes a, FloatLanes b) noexcept { return each ([&] (int p) { return a.parts[p] + b.parts[p]; }); }
-    friend FloatLanes operator- (FloatLanes a, FloatLanes b) noexcept { return each ([&] (int p) { return a.parts[p] - b.parts[p]; }); }
-    friend FloatLanes operator* (FloatLanes a, FloatLanes b) noexcept { return each ([&] (int p) { return a.parts[p] * b.parts[p]; }); }
-    friend FloatLanes operator/ (FloatLanes a, FloatLanes b) noexcept { return each ([&] (int p) { return a.parts[p] / b.parts[p]; }); }
-    friend FloatLanes absolute (FloatLanes x) noexcept { return each ([&] (int p) { return absolute (x.parts[p]); }); }
-    friend FloatLanes minimum (FloatLanes a, FloatLanes b) noexcept { return each ([&] (int p) { return minimum (a.parts[p], b.parts[p]); }); }
-    friend FloatLanes squareRoot (FloatLanes x) noexcept { return each ([&] (int p) { return squareRoot (x.parts[p]); }); }
-    friend FloatLanes negatedWhereNegative (FloatLanes value, FloatLanes sign) noexcept
+    friend FloatLanesOf whereLess (FloatLanesOf a, FloatLanesOf b, FloatLanesOf ifLess, FloatLanesOf otherwise) noexcept
     {
-        return each ([&] (int p) { return negatedWhereNegative (value.parts[p], sign.parts[p]); });
+        return each ([&] (int p) { return R::select (R::less (a.parts[p], b.parts[p]), ifLess.parts[p], otherwise.parts[p]); });
     }
-#endif
 
 private:
-#if ZARN_FLOAT_LANES_SSE
-    using Part = __m128;
-    static constexpr int partSize = 4;
-    static Part broadcast (float x) noexcept { return _mm_set1_ps (x); }
-    static Part loadPart (const float* source) noexcept { return _mm_load_ps (source); }
-    static void storePart (float* destination, Part part) noexcept { _mm_store_ps (destination, part); }
-#else
-    using Part = float;
-    static constexpr int partSize = 1;
-    static Part broadcast (float x) noexcept { return x; }
-    static Part loadPart (const float* source) noexcept { return *source; }
-    static void storePart (float* destination, Part part) noexcept { *destination = part; }
-#endif
-    static constexpr int numParts = size / partSize;
+    static constexpr int numParts = numLanes / R::size;
 
     struct Uninitialised {};
-    explicit FloatLanes (Uninitialised) noexcept {}
+    explicit FloatLanesOf (Uninitialised) noexcept {}
 
     template <typename Fn>
-    static FloatLanes each (Fn fn) noexcept
+    static FloatLanesOf each (Fn fn) noexcept
     {
-        FloatLanes result { Uninitialised {} };
+        FloatLanesOf result { Uninitialised {} };
         for (int p = 0; p < numParts; ++p)
             result.parts[p] = fn (p);
         return result;
     }
 
-    Part parts[numParts];
+    typename R::Part parts[(size_t) numParts];
 };
+
+// Eight lanes: two SSE registers in baseline files.
+using FloatLanes = FloatLanesOf<8>;
+
+} // namespace ZARN_VOICE_ISA

@@ -26,20 +26,14 @@ void LadderFilter::reset() noexcept
     state = {};
 }
 
-void LadderFilter::setCutoff (float hz) noexcept
+void LadderFilter::changeCutoff (float hz) noexcept
 {
-    if (hz == fc)
-        return;
-
     fc = hz;
     coefficients.G = integratorGain (hz, rate);
 }
 
-void LadderFilter::setEmphasis (float emphasis) noexcept
+void LadderFilter::changeEmphasis (float emphasis) noexcept
 {
-    if (emphasis == cachedEmphasis)
-        return;
-
     cachedEmphasis = emphasis;
     const float e = std::clamp (emphasis, 0.0f, 1.0f);
 

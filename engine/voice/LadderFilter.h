@@ -41,8 +41,17 @@ public:
     void prepare (float filterRate) noexcept;
     void reset() noexcept;
 
-    void setCutoff (float hz) noexcept;
-    void setEmphasis (float emphasis) noexcept;
+    // Each recomputes its coefficients only when the value differs from the last one.
+    void setCutoff (float hz) noexcept
+    {
+        if (hz != fc)
+            changeCutoff (hz);
+    }
+    void setEmphasis (float emphasis) noexcept
+    {
+        if (emphasis != cachedEmphasis)
+            changeEmphasis (emphasis);
+    }
 
     float getCutoff() const noexcept { return fc; }
 
@@ -50,9 +59,11 @@ public:
 
     const Coefficients<float>& getCoefficients() const noexcept { return coefficients; }
     State<float>& getState() noexcept { return state; }
+    const State<float>& getState() const noexcept { return state; }
 
+    // Always inlined, so that a loop of steps keeps the state in registers.
     template <typename T>
-    static T step (const Coefficients<T>& c, State<T>& z, T x) noexcept
+    [[gnu::always_inline]] static T step (const Coefficients<T>& c, State<T>& z, T x) noexcept
     {
         const T S = ((c.G * z.s[0] + z.s[1]) * c.G + z.s[2]) * c.G + z.s[3];
         const T f = c.k * ((S * (T (1.0f) - c.G74) - z.z74) * c.shelfBlend + c.shelfMinusOne * z.zF);
@@ -81,6 +92,9 @@ public:
     }
 
 private:
+    void changeCutoff (float hz) noexcept;
+    void changeEmphasis (float emphasis) noexcept;
+
     float fc = -1.0f;
     float cachedEmphasis = -1.0f;
     float rate = 4.0f;

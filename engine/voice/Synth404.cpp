@@ -1,6 +1,7 @@
 #include "engine/voice/Synth404.h"
 
-#include "common/CatmullRom.h"
+#include "engine/voice/VoiceLaneKernel.h"
+#include "engine/voice/VoiceRenderPath.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -55,29 +56,36 @@ float pulseShape (float q, float M, float H, float I) noexcept
     return (q - 1.0f) / H;
 }
 
-// Slope -1 at 0, approaching -1 / +1 for large positive / negative input.
-float softClip (float v) noexcept
-{
-    const float magnitude = std::abs (v);
-    const float shaped = 0.54163885f * (std::sqrt (magnitude * (magnitude - 1.6924973f) + 1.0f) - magnitude - 1.0f);
-    return v < 0.0f ? -shaped : shaped;
-}
-
+// 24 steps of the shift register, each shifting left by one and feeding in the exclusive
+// or of bits 31, 29, 18 and 7. The eight bits fed in by eight steps depend on the state
+// before them only (the lowest tap, bit 7, reaches the first of them after eight steps),
+// so eight steps are one shift by eight: bit 7 - k of the taps' sum is step k's bit.
 float nextNoiseSample (std::uint32_t& state) noexcept
 {
-    for (int step = 0; step < 24; ++step)
+    for (int eightSteps = 0; eightSteps < 3; ++eightSteps)
     {
-        const std::uint32_t bit = ((state >> 31) ^ (state >> 29) ^ (state >> 18) ^ (state >> 7)) & 1u;
-        state = (state << 1) | bit;
+        const std::uint32_t fed = ((state >> 24) ^ (state >> 22) ^ (state >> 11) ^ state) & 0xFFu;
+        state = (state << 8) | fed;
     }
     // 2^-23 × (1 + 2^-23): the float just above 2^-23.
     return (float) (state & 0xFFFFFFu) * 1.1920930376163597e-07f - 1.0f;
 }
 
+// The cutoff's pitch-to-frequency conversion is clamped at 16 kHz. From this pitch on,
+// 440 × 2^((pitch - 69) / 12) exceeds 16033 Hz, far more than the conversion's rounding
+// error above the clamp, so the clamp holds without the conversion.
+constexpr float cutoffClampPitch = 131.25f;
+constexpr float cutoffClampHz = 16000.0f;
+
+float cutoffHz (float pitch) noexcept
+{
+    if (pitch >= cutoffClampPitch)
+        return cutoffClampHz;
+    return std::min (pitchToHz (pitch), cutoffClampHz);
+}
+
 constexpr float oscillatorLevel = 0.39810717f;    // 10^-0.4
 constexpr float noiseLevel = 0.70794578f;         // 10^-0.4 × 10^0.25
-constexpr float clipInputScale = 0.35481339f;     // 10^-0.45
-constexpr float outputScale = 2.3173946f;         // 10^0.365
 } // namespace
 
 Synth404::Synth404()
@@ -186,20 +194,19 @@ void Synth404::release (bool quickly)
 }
 
 //==============================================================================
-// A render call runs in passes of passLength samples. Each voice first computes, sample
-// by sample, everything up to its filter: the four filter inputs, the filter's
-// coefficients and the gains after it (renderFront). The ladder filters of up to
-// `lanes` voices then run side by side in SIMD lanes (filterGroup): the filter is a
-// serial recursion whose latency bounds a lone voice, while independent voices fill
-// the same cycles. Last, each voice clips, decimates and scales (renderBack). Every
-// value is computed by the same operations in the same order as one sample-by-sample
-// loop would, so the output does not depend on how voices are grouped.
+// A render call runs in passes of VoiceGroupPass::passLength samples. Each voice first
+// computes, sample by sample, everything up to its filter: the filter's next input at the
+// voice rate, its coefficients and the values the gains after it are made of
+// (renderFront). A lane kernel of the active code path then runs the rest for all voices
+// of the group side by side in vector lanes: interpolation, ladder filter, clipper,
+// decimation and amplifier. The filter is a serial recursion whose latency bounds a lone
+// voice, while independent voices fill the same cycles. Every value is computed by the
+// same operations in the same order as one sample-by-sample loop would, so the output
+// depends neither on how voices are grouped nor on the code path.
 
 namespace
 {
-constexpr int lanes = FloatLanes::size;
-constexpr int passLength = 16; // keeps a group's pass within 8 KB of stack
-constexpr int numCoefficients = 6;
+constexpr int passLength = VoiceGroupPass::passLength;
 } // namespace
 
 // What one render call carries from pass to pass.
@@ -215,16 +222,6 @@ struct Synth404::RenderState
     float pulseIncrement = 0.0f, risingHalfWidth = 1.0e-10f, fallingHalfWidth = 1.0e-10f;
 };
 
-// One pass of a group, lane-interleaved so the filter loads whole vectors.
-struct Synth404::GroupPass
-{
-    alignas (16) float input[passLength][4][lanes];
-    alignas (16) float coefficients[passLength][numCoefficients][lanes];
-    alignas (16) float filtered[passLength][4][lanes];
-    float clipGain[passLength][lanes];
-    float outputGain[passLength][lanes];
-};
-
 void Synth404::render (float* output, int numSamples)
 {
     Synth404* self = this;
@@ -234,30 +231,87 @@ void Synth404::render (float* output, int numSamples)
 void Synth404::renderGroup (Synth404* const* voices, float* const* outputs, int count, int numSamples)
 {
     const juce::ScopedNoDenormals noDenormals;
+    const auto& kernels = VoiceRenderPaths::getActiveKernels();
 
-    for (int first = 0; first < count; first += lanes)
+    for (int first = 0; first < count;)
     {
-        const int used = std::min (lanes, count - first);
-        Synth404* const* group = voices + first;
+        const int used = std::min (kernels.wideLanes, count - first);
+        if (used <= kernels.narrowLanes)
+            renderLanes (voices + first, outputs + first, used, numSamples, kernels.narrow, kernels.narrowLanes);
+        else
+            renderLanes (voices + first, outputs + first, used, numSamples, kernels.wide, kernels.wideLanes);
+        first += used;
+    }
+}
 
-        std::array<RenderState, lanes> states;
+void Synth404::renderLanes (Synth404* const* group, float* const* outputs, int used, int numSamples,
+                            VoiceLaneKernel kernel, int kernelLanes)
+{
+    std::array<RenderState, VoiceGroupPass::maxLanes> states;
+    VoiceGroupPass pass;
+    if (used < kernelLanes)
+        clearUnusedLanes (pass, used, kernelLanes);
+
+    for (int lane = 0; lane < used; ++lane)
+    {
+        group[lane]->beginRender (states[(size_t) lane]);
+        group[lane]->storeLane (pass.state, (size_t) lane);
+    }
+
+    for (int start = 0; start < numSamples; start += passLength)
+    {
+        const int length = std::min (passLength, numSamples - start);
         for (int lane = 0; lane < used; ++lane)
-            group[lane]->beginRender (states[(size_t) lane]);
-
-        GroupPass pass;
-        if (used < lanes)
-            std::memset (&pass, 0, sizeof (pass)); // unused lanes filter silence with zero coefficients
-
-        for (int start = 0; start < numSamples; start += passLength)
+            group[lane]->renderFront (states[(size_t) lane], pass, (size_t) lane, length);
+        kernel (pass, length);
+        for (int lane = 0; lane < used; ++lane)
         {
-            const int length = std::min (passLength, numSamples - start);
-            for (int lane = 0; lane < used; ++lane)
-                group[lane]->renderFront (states[(size_t) lane], pass, lane, length);
-            filterGroup (group, used, pass, length);
-            for (int lane = 0; lane < used; ++lane)
-                group[lane]->renderBack (pass, lane, outputs[first + lane] + start, length);
+            float* output = outputs[lane] + start;
+            for (int n = 0; n < length; ++n)
+                output[n] = pass.output[n][lane];
         }
     }
+
+    for (int lane = 0; lane < used; ++lane)
+        group[lane]->loadLane (pass.state, (size_t) lane);
+}
+
+// Unused lanes run silence through a filter with zero coefficients and unity drive.
+void Synth404::clearUnusedLanes (VoiceGroupPass& pass, int used, int kernelLanes) noexcept
+{
+    std::memset (&pass, 0, sizeof (pass));
+    for (int n = 0; n < passLength; ++n)
+        for (int lane = used; lane < kernelLanes; ++lane)
+            pass.drivePreGain[n][lane] = pass.driveGain[n][lane] = 1.0f;
+}
+
+void Synth404::storeLane (VoiceGroupPass::LaneState& lanes, size_t l) const noexcept
+{
+    const auto& state = filter.getState();
+    for (size_t i = 0; i < 4; ++i)
+    {
+        lanes.filter[i][l] = state.s[i];
+        lanes.history[i][l] = history[i];
+        lanes.accumulators[i][l] = accumulators[i];
+    }
+    lanes.filter[4][l] = state.z74;
+    lanes.filter[5][l] = state.zF;
+    lanes.levelFollower[l] = levelFollower;
+    lanes.levelFollowerCoefficient[l] = levelFollowerCoefficient;
+}
+
+void Synth404::loadLane (const VoiceGroupPass::LaneState& lanes, size_t l) noexcept
+{
+    auto& state = filter.getState();
+    for (size_t i = 0; i < 4; ++i)
+    {
+        state.s[i] = lanes.filter[i][l];
+        history[i] = lanes.history[i][l];
+        accumulators[i] = lanes.accumulators[i][l];
+    }
+    state.z74 = lanes.filter[4][l];
+    state.zF = lanes.filter[5][l];
+    levelFollower = lanes.levelFollower[l];
 }
 
 void Synth404::beginRender (RenderState& r) const noexcept
@@ -275,11 +329,8 @@ void Synth404::beginRender (RenderState& r) const noexcept
     r.pwm = settings.modulationMode == tOscillatorModulationMode::PWM;
 }
 
-void Synth404::renderFront (RenderState& r, GroupPass& pass, int lane, int length) noexcept
+void Synth404::renderFront (RenderState& r, VoiceGroupPass& pass, size_t l, int length) noexcept
 {
-    const auto& W = Quellmark::DSP::CatmullRom::quarterWeights;
-    const auto l = (size_t) lane;
-
     for (int n = 0; n < length; ++n)
     {
         smoother.tick();
@@ -364,112 +415,32 @@ void Synth404::renderFront (RenderState& r, GroupPass& pass, int lane, int lengt
         if (cutoffPitch != r.lastCutoffPitch)
         {
             r.lastCutoffPitch = cutoffPitch;
-            filter.setCutoff (std::min (pitchToHz (cutoffPitch), 16000.0f));
+            filter.setCutoff (cutoffHz (cutoffPitch));
         }
         filter.setEmphasis (smoother[ParameterSmoother::emphasis]);
 
         const auto& c = filter.getCoefficients();
-        auto& coefficients = pass.coefficients[n];
-        coefficients[0][l] = c.G;
-        coefficients[1][l] = c.G74;
-        coefficients[2][l] = c.h;
-        coefficients[3][l] = c.shelfBlend;
-        coefficients[4][l] = c.shelfMinusOne;
-        coefficients[5][l] = c.k;
+        auto& k = pass.coefficients;
+        k[0][n][l] = c.G;
+        k[1][n][l] = c.G74;
+        k[2][n][l] = c.h;
+        k[3][n][l] = c.shelfBlend;
+        k[4][n][l] = c.shelfMinusOne;
+        k[5][n][l] = c.k;
 
         const float a = smoother[ParameterSmoother::drivePreGain];
-        const float b = smoother[ParameterSmoother::driveGain];
-
-        history[3] = history[2];
-        history[2] = history[1];
-        history[1] = history[0];
-        history[0] = a * mix;
-
-        // Four filter sub-samples on the cubic between x2 and x1.
-        for (size_t j = 0; j < 4; ++j)
-        {
-            const auto& w = W[j];
-            pass.input[n][j][l] = w[0] * history[0] + w[1] * history[1] + w[2] * history[2] + w[3] * history[3];
-        }
-
-        pass.clipGain[n][l] = (3.0f + a) / (4.0f * a) * b * clipInputScale;
-        const float curve = amplifierGain (smoother[ParameterSmoother::accentVelocity], E);
-        pass.outputGain[n][l] = (b + 16.0f) / (17.0f * b) * curve;
-    }
-}
-
-void Synth404::filterGroup (Synth404* const* group, int used, GroupPass& pass, int length) noexcept
-{
-    using Lanes = FloatLanes;
-    alignas (16) float gathered[lanes] {};
-
-    const auto gather = [&] (auto field) {
-        for (int lane = 0; lane < used; ++lane)
-            gathered[lane] = field (group[lane]->filter.getState());
-        return Lanes::load (gathered);
-    };
-    const auto scatter = [&] (Lanes value, auto field) {
-        value.store (gathered);
-        for (int lane = 0; lane < used; ++lane)
-            field (group[lane]->filter.getState()) = gathered[lane];
-    };
-
-    LadderFilter::State<Lanes> state;
-    for (size_t i = 0; i < 4; ++i)
-        state.s[i] = gather ([i] (auto& z) -> float& { return z.s[i]; });
-    state.z74 = gather ([] (auto& z) -> float& { return z.z74; });
-    state.zF = gather ([] (auto& z) -> float& { return z.zF; });
-
-    for (int n = 0; n < length; ++n)
-    {
-        const auto& k = pass.coefficients[n];
-        const LadderFilter::Coefficients<Lanes> c { Lanes::load (k[0]), Lanes::load (k[1]), Lanes::load (k[2]),
-                                                   Lanes::load (k[3]), Lanes::load (k[4]), Lanes::load (k[5]) };
-        for (size_t j = 0; j < 4; ++j)
-            LadderFilter::step (c, state, Lanes::load (pass.input[n][j])).store (pass.filtered[n][j]);
-    }
-
-    for (size_t i = 0; i < 4; ++i)
-        scatter (state.s[i], [i] (auto& z) -> float& { return z.s[i]; });
-    scatter (state.z74, [] (auto& z) -> float& { return z.z74; });
-    scatter (state.zF, [] (auto& z) -> float& { return z.zF; });
-}
-
-void Synth404::renderBack (const GroupPass& pass, int lane, float* output, int length) noexcept
-{
-    const auto& W = Quellmark::DSP::CatmullRom::quarterWeights;
-    const auto l = (size_t) lane;
-
-    for (int n = 0; n < length; ++n)
-    {
-        // The filter's sub-samples, clipped, folded back into the decimation
-        // accumulators with the mirrored weights.
-        const float clipGain = pass.clipGain[n][l];
-        for (size_t j = 0; j < 4; ++j)
-        {
-            const float z = softClip (pass.filtered[n][j][l] * clipGain);
-            const auto& d = W[3 - j];
-            for (size_t i = 0; i < 4; ++i)
-                accumulators[i] += d[i] * z;
-        }
-        const float y = 0.25f * accumulators[0];
-        accumulators[0] = accumulators[1];
-        accumulators[1] = accumulators[2];
-        accumulators[2] = accumulators[3];
-        accumulators[3] = 0.0f;
-
-        levelFollower += (std::abs (y) - levelFollower) * levelFollowerCoefficient + 1.0e-15f;
-
-        output[n] = pass.outputGain[n][l] * y * outputScale;
+        pass.drivenMix[n][l] = a * mix;
+        pass.drivePreGain[n][l] = a;
+        pass.driveGain[n][l] = smoother[ParameterSmoother::driveGain];
+        pass.accentVelocity[n][l] = smoother[ParameterSmoother::accentVelocity];
+        pass.envelope[n][l] = E;
     }
 }
 
 //==============================================================================
 float Synth404::amplifierGain (float accentVelocity, float envelope) noexcept
 {
-    const float e = (0.78956f * accentVelocity + 0.21791f) * envelope;
-    // A cubic foot joined to a line with equal value and slope at 0.18862.
-    return e < 0.18862f ? (11.6262f * e - 0.2484f) * e * e : 1.1472f * e - 0.1472f;
+    return voiceAmplifierGain (accentVelocity, envelope);
 }
 
 float Synth404::accentCurve (float accent) noexcept

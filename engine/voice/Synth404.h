@@ -10,8 +10,9 @@
 // LFOs, owned by the device, modulate pitch or pulse width and the cutoff.
 //
 // A pool renders its voices in groups (renderGroup): each voice computes its filter's
-// input and coefficients, the group's ladder filters run side by side in SIMD lanes, and
-// each voice finishes its samples; the output is bit-identical to rendering alone.
+// input and coefficients, and a lane kernel of the code path chosen for the processor
+// (VoiceRenderPath) runs the rest of the group's voices side by side in SIMD lanes; the
+// output is bit-identical to rendering alone, on every code path.
 //
 // Synth404::Sound holds a device's values in converted units, its two LFOs and the
 // list of voices currently playing on it.
@@ -25,6 +26,7 @@
 #include "engine/voice/BandLimitedWavetableSet.h"
 #include "engine/voice/LadderFilter.h"
 #include "engine/voice/ParameterSmoother.h"
+#include "engine/voice/VoiceGroupPass.h"
 #include "engine/allocation/VoiceManager.h"
 #include "engine/voice/WavetableOscillator.h"
 
@@ -59,7 +61,8 @@ public:
 
     // Renders count distinct voices, numSamples into each output, with exactly the samples
     // that rendering them one by one gives. Faster: the voices' ladder filters, each a
-    // serial recursion that leaves the processor waiting, run side by side in SIMD lanes.
+    // serial recursion that leaves the processor waiting, run side by side in SIMD lanes,
+    // up to 8 voices at once on the SSE2 path and 16 on the AVX2 path.
     static void renderGroup (Synth404* const* voices, float* const* outputs, int count, int numSamples);
 
     int getState() const override;
@@ -129,13 +132,17 @@ private:
     float readBend() const noexcept;
 
     struct RenderState;
-    struct GroupPass;
+    // One group of at most kernelLanes voices, rendered by the kernel.
+    static void renderLanes (Synth404* const* group, float* const* outputs, int used, int numSamples,
+                             VoiceLaneKernel kernel, int kernelLanes);
+    static void clearUnusedLanes (VoiceGroupPass& pass, int used, int kernelLanes) noexcept;
+    // The voice's filter, interpolation, decimation and level-follower state, into and out of a lane.
+    void storeLane (VoiceGroupPass::LaneState& lanes, size_t lane) const noexcept;
+    void loadLane (const VoiceGroupPass::LaneState& lanes, size_t lane) noexcept;
     void beginRender (RenderState& state) const noexcept;
-    // Everything before the ladder filter, and the gains after it, into the pass.
-    void renderFront (RenderState& state, GroupPass& pass, int lane, int length) noexcept;
-    static void filterGroup (Synth404* const* group, int used, GroupPass& pass, int length) noexcept;
-    // Clipper, decimation and amplifier, from the pass into the output.
-    void renderBack (const GroupPass& pass, int lane, float* output, int length) noexcept;
+    // Everything before the ladder filter, and the values the gains after it are made of,
+    // into the voice's lane of the pass.
+    void renderFront (RenderState& state, VoiceGroupPass& pass, size_t lane, int length) noexcept;
 
     // Wraps an LFO phase into [-1, 1] for any finite step (the pool and the voices
     // may step by more than a period).

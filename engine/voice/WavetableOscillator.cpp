@@ -1,8 +1,7 @@
 #include "engine/voice/WavetableOscillator.h"
 
-#include "common/CatmullRom.h"
-
 #include <cmath>
+#include <limits>
 
 WavetableOscillator::WavetableOscillator (const BandLimitedWavetableSet& tableSet) noexcept
     : tables (tableSet),
@@ -12,16 +11,26 @@ WavetableOscillator::WavetableOscillator (const BandLimitedWavetableSet& tableSe
 
 void WavetableOscillator::setFrequency (float hz, float sampleRate) noexcept
 {
+    frequency = hz;
+    increment = hz / sampleRate;
+
+    // The length stays while the increment stays within the range it was chosen for
+    // (NaN is within none).
+    if (! (increment > lengthLowerBound && increment <= lengthUpperBound))
+        chooseLength();
+}
+
+void WavetableOscillator::chooseLength() noexcept
+{
     // Lengths beyond the largest table all read the largest; the cap keeps the
     // search finite for a frequency of 0.
     constexpr int longestRequest = 1 << 30;
 
-    frequency = hz;
-    increment = hz / sampleRate;
-
     if (increment > 0.5f)
     {
         requestedLength = 1;
+        lengthLowerBound = 0.5f;
+        lengthUpperBound = std::numeric_limits<float>::infinity();
     }
     else
     {
@@ -29,30 +38,12 @@ void WavetableOscillator::setFrequency (float hz, float sampleRate) noexcept
         while (r < longestRequest && (float) r * increment <= 0.5f)
             r *= 2;
         requestedLength = r;
+
+        // r × increment > 0.5 >= r / 2 × increment, and r is a power of two, so the
+        // products are exact: the same r for every increment in (0.5 / r, 1 / r].
+        lengthLowerBound = r < longestRequest ? 0.5f / (float) r : -std::numeric_limits<float>::infinity();
+        lengthUpperBound = 1.0f / (float) r;
     }
 
     table = &tables.getTable (requestedLength);
-}
-
-void WavetableOscillator::addSample (float& out) noexcept
-{
-    // The cubic between s[i - 1] and s[i]: the table read one sample late.
-    const float position = (float) table->length * phase;
-    const int i = (int) position;
-    const auto w = Quellmark::DSP::CatmullRom::weights (position - (float) i);
-    const float* s = table->samples.data();
-    const int mask = table->mask;
-
-    out += s[(size_t) ((i + 1) & mask)] * w[0]
-         + s[(size_t) (i & mask)] * w[1]
-         + s[(size_t) ((i - 1) & mask)] * w[2]
-         + s[(size_t) ((i - 2) & mask)] * w[3];
-
-    advance();
-}
-
-void WavetableOscillator::advance() noexcept
-{
-    phase += increment;
-    phase -= std::floor (phase);
 }

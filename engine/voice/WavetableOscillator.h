@@ -4,7 +4,10 @@
 // Catmull-Rom interpolation. The table in use is cached here, per voice, so the
 // shared set is never written while voices render.
 
+#include "common/CatmullRom.h"
 #include "engine/voice/BandLimitedWavetableSet.h"
+
+#include <cmath>
 
 class WavetableOscillator
 {
@@ -17,11 +20,33 @@ public:
 
     void resetPhase() noexcept { phase = 0.0f; }
 
-    // Adds one interpolated table sample to out, then advances the phase.
-    void addSample (float& out) noexcept;
+    // Adds one interpolated table sample to out, then advances the phase. Inline: the
+    // voice calls it every sample.
+    void addSample (float& out) noexcept
+    {
+        // The cubic between s[i - 1] and s[i]: the table read one sample late.
+        const float position = (float) table->length * phase;
+        const int i = (int) position;
+        const auto w = Quellmark::DSP::CatmullRom::weights (position - (float) i);
+        const float* s = table->samples.data();
+        const int mask = table->mask;
+
+        out += s[(size_t) ((i + 1) & mask)] * w[0]
+             + s[(size_t) (i & mask)] * w[1]
+             + s[(size_t) ((i - 1) & mask)] * w[2]
+             + s[(size_t) ((i - 2) & mask)] * w[3];
+
+        advance();
+    }
 
     // Advances the phase only (the saw is muted but keeps running).
-    void advance() noexcept;
+    void advance() noexcept
+    {
+        phase += increment;
+        // phase - floor (phase), which leaves a phase in [0, 1) as it is.
+        if (phase >= 1.0f || phase < 0.0f)
+            phase -= std::floor (phase);
+    }
 
     float getFrequency() const noexcept { return frequency; }
     float getPhase() const noexcept { return phase; }
@@ -32,10 +57,16 @@ public:
     int getTableLength() const noexcept { return table->length; }
 
 private:
+    // The length search, only when the increment leaves the current length's range.
+    void chooseLength() noexcept;
+
     const BandLimitedWavetableSet& tables;
     const BandLimitedWavetableSet::Table* table;
     float frequency = 0.0f;
     float phase = 0.0f;
     float increment = 0.0f;
     int requestedLength = 1;
+    // The increments for which requestedLength holds: (lower, upper]; none at first.
+    float lengthLowerBound = 1.0f;
+    float lengthUpperBound = 0.0f;
 };

@@ -1,14 +1,15 @@
-// Grouped rendering is the only way the engine renders voices: its pool hands up to eight
-// voices at a time to Synth404::renderGroup, whose ladder filters run side by side in
+// Grouped rendering is the only way the engine renders voices: its pool hands up to sixteen
+// voices at a time to Synth404::renderGroup, whose lane kernels run them side by side in
 // vector lanes. Every voice must come out bit for bit as it does rendered alone, for any
-// group size, pass length and patch, and every lane of the filter step must round exactly
-// as the scalar step does.
+// group size, pass length and patch, on every code path the processor has, and every lane
+// of the filter step must round exactly as the scalar step does.
 //
 // This source builds twice: as RenderGroupTest against the engine library (vector lanes),
 // and as RenderGroupScalarTest with the voice sources compiled in under
 // ZARN_FLOAT_LANES_SSE=0, where the lanes are a plain loop of the scalar filter step.
 
 #include "NamedRows.h"
+#include "ScopedVoicePath.h"
 #include "engine/AudioEngineVoicePool.h"
 #include "engine/allocation/MultiSoundVoiceController.h"
 
@@ -163,9 +164,24 @@ struct CountRow
 
 class GroupedVoices : public ::testing::TestWithParam<CountRow> {};
 
-TEST_P (GroupedVoices, RenderAsEachAlone)
+// Runs the check once on each code path the processor has.
+template <typename Check>
+void forEachPath (Check check)
 {
-    const int count = GetParam().voices;
+    for (const auto path : VoiceRenderPaths::all)
+    {
+        const ScopedVoicePath forced (path);
+        if (! forced.isRunning())
+            continue;
+        SCOPED_TRACE (std::string ("path ") + VoiceRenderPaths::getName (path));
+        check();
+        if (::testing::Test::HasFatalFailure())
+            return;
+    }
+}
+
+void renderGroupedAndAlone (int count)
+{
     Ensemble grouped (count), alone (count);
 
     std::vector<Synth404*> groupedVoices;
@@ -195,6 +211,12 @@ TEST_P (GroupedVoices, RenderAsEachAlone)
         alone.advance (length);
         rendered += length;
     }
+}
+
+TEST_P (GroupedVoices, RenderAsEachAloneOnEveryPath)
+{
+    const int count = GetParam().voices;
+    forEachPath ([count] { renderGroupedAndAlone (count); });
 }
 
 //==============================================================================
@@ -255,9 +277,8 @@ struct PooledDevices
 
 class PooledVoices : public ::testing::TestWithParam<CountRow> {};
 
-TEST_P (PooledVoices, TheEnginesGroupedPoolRendersAsOneByOne)
+void renderPooledGroupedAndOneByOne (int count)
 {
-    const int count = GetParam().voices;
     PooledDevices<AudioEngine::VoicePool> grouped (count);
     PooledDevices<OneByOnePool> alone (count);
 
@@ -286,10 +307,17 @@ TEST_P (PooledVoices, TheEnginesGroupedPoolRendersAsOneByOne)
     EXPECT_GT (grouped.multi.getNumActiveVoices(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P (Rows, GroupedVoices, ::testing::Values (
-    CountRow { "One", 1 }, CountRow { "Three", 3 }, CountRow { "Eight", 8 }, CountRow { "EightAndThree", 11 }), rowName);
-INSTANTIATE_TEST_SUITE_P (Rows, PooledVoices, ::testing::Values (
-    CountRow { "One", 1 }, CountRow { "Three", 3 }, CountRow { "Eight", 8 }, CountRow { "EightAndThree", 11 }), rowName);
+TEST_P (PooledVoices, TheEnginesGroupedPoolRendersAsOneByOneOnEveryPath)
+{
+    const int count = GetParam().voices;
+    forEachPath ([count] { renderPooledGroupedAndOneByOne (count); });
+}
+
+// Group sizes below, at and beyond each path's narrow and wide kernels (4 and 8 lanes on
+// SSE2, 8 and 16 on AVX2).
+const CountRow countRows[] = { { "One", 1 }, { "Three", 3 }, { "Eight", 8 }, { "EightAndThree", 11 }, { "SixteenAndThree", 19 } };
+INSTANTIATE_TEST_SUITE_P (Rows, GroupedVoices, ::testing::ValuesIn (countRows), rowName);
+INSTANTIATE_TEST_SUITE_P (Rows, PooledVoices, ::testing::ValuesIn (countRows), rowName);
 
 //==============================================================================
 // The filter step on eight lanes at once against eight scalar filters, sample by sample,
