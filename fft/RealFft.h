@@ -33,6 +33,12 @@ namespace Quellmark::Fft
 FftStatus selectProcessorClass();
 ProcessorClass currentProcessorClass();
 
+// For tests and tools whose results must not depend on the processor (wavetables built by
+// the FFT, pinned renders): runs the process on `wanted` from now on and keeps later
+// selectProcessorClass calls from changing it. Call it before the first set-up. False,
+// with nothing changed, when this processor lacks the class's instruction sets.
+bool pinProcessorClass (ProcessorClass wanted);
+
 FftStatus realFftGetSize (int32_t order, int32_t flag, int32_t hint,
                           int32_t* specBytes, int32_t* initBytes, int32_t* workBytes);
 

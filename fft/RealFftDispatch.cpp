@@ -1,6 +1,7 @@
 #include "RealFft.h"
 #include "RealFftMembers.h"
 #include "ProcessorDetection.h"
+#include "RealFftClassDescription.h"
 
 #include <atomic>
 
@@ -17,6 +18,8 @@ namespace
 
     // Written once by selectProcessorClass; 0 before, so early calls run the SSE2 members.
     std::atomic<ProcessorClass> processorClass { ProcessorClassBaseline };
+    // Set by pinProcessorClass; selectProcessorClass then leaves the class alone.
+    std::atomic<bool> processorClassPinned { false };
 
     const RealFftMembers& members() { return realFftDispatchTable[processorClass.load (std::memory_order_relaxed)]; }
 } // namespace
@@ -39,8 +42,24 @@ FftStatus selectProcessorClass()
     const bool expectedVendor = isCpuidAvailable() && isExpectedCpuVendor (hardwareCpuidSource());
     ProcessorClass chosen = ProcessorClassBaseline;
     const FftStatus status = chooseProcessorClass (maskValid, mask, expectedVendor, chosen);
-    processorClass.store (chosen, std::memory_order_relaxed);
+    if (! processorClassPinned.load (std::memory_order_relaxed))
+        processorClass.store (chosen, std::memory_order_relaxed);
     return status;
+}
+
+bool pinProcessorClass (ProcessorClass wanted)
+{
+    if (wanted < 0 || wanted >= numProcessorClasses)
+        return false;
+
+    uint64_t mask = 0;
+    const uint64_t needed = realFftClassDescription (wanted).requiredCpuFeatures;
+    if (needed != 0 && (getCpuFeatures (&mask, nullptr) != FftStatusOk || (mask & needed) != needed))
+        return false;
+
+    processorClass.store (wanted, std::memory_order_relaxed);
+    processorClassPinned.store (true, std::memory_order_relaxed);
+    return true;
 }
 
 ProcessorClass currentProcessorClass() { return processorClass.load (std::memory_order_relaxed); }

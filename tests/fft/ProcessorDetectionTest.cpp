@@ -211,3 +211,21 @@ TEST (ProcessorClassSelection, RunningProcessorGetsAClassThatRuns)
     ASSERT_EQ (getCpuFeatures (&mask, registers), FftStatusOk);
     EXPECT_EQ (registers[0], getMaxCpuidLeaf()) << "leaf 0 answers the highest leaf in EAX";
 }
+
+TEST (ProcessorClassSelection, APinnedClassOutlastsLaterSelections)
+{
+    // Process-wide, so in a child process.
+    const auto pinInChild = [] {
+        const bool pinned = pinProcessorClass (ProcessorClassSSE2);
+        selectProcessorClass();
+        std::fprintf (stderr, "pinned %d, class %d\n", pinned ? 1 : 0, currentProcessorClass());
+        std::exit (pinned && currentProcessorClass() == ProcessorClassSSE2 ? 0 : 1);
+    };
+    EXPECT_EXIT (pinInChild(), testing::ExitedWithCode (0), "pinned 1, class 1");
+
+    const auto refuseInChild = [] {
+        std::exit (pinProcessorClass (-1) || pinProcessorClass (numProcessorClasses) ? 1 : 0);
+    };
+    EXPECT_EXIT (refuseInChild(), testing::ExitedWithCode (0), "");
+    EXPECT_EQ (currentProcessorClass(), ProcessorClassBaseline) << "this process keeps the baseline";
+}

@@ -8,6 +8,9 @@
 // reference and must keep the golden hashes; another path may differ from it only by
 // rounding: the difference stays below -100 dB relative to the render's RMS.
 //
+// The saw tables under the renders are built with the baseline FFT, so the hashes hold on
+// every processor.
+//
 // The golden file is rewritten, never silently, by running this test with
 // ZARN_REGENERATE_GOLDEN=1 in the environment (on the SSE2 path, whatever the processor);
 // review why the sound changed first.
@@ -16,6 +19,8 @@
 #include "NamedRows.h"
 #include "ScratchEngine.h"
 #include "ScopedVoicePath.h"
+
+#include "fft/RealFft.h"
 
 #include <gtest/gtest.h>
 
@@ -246,7 +251,14 @@ std::string pathRowName (const ::testing::TestParamInfo<PathRow>& info)
     return std::string (VoiceRenderPaths::getName (info.param.path)) + "_" + info.param.render.name;
 }
 
-class ReferenceRender : public ::testing::TestWithParam<PathRow> {};
+class ReferenceRender : public ::testing::TestWithParam<PathRow>
+{
+protected:
+    // The saw tables are built with the FFT, whose code path (and so the tables' last bits)
+    // depends on the processor. The golden hashes pin the engine, so its tables are built
+    // with the baseline FFT on every machine; this runs before the first voice exists.
+    static void SetUpTestSuite() { ASSERT_TRUE (Quellmark::Fft::pinProcessorClass (Quellmark::Fft::ProcessorClassSSE2)); }
+};
 
 TEST_P (ReferenceRender, KeepsTheGoldenHashOnTheReferencePathAndRoundingDifferencesElsewhere)
 {
