@@ -1,0 +1,69 @@
+#pragma once
+
+// A text editor laid over a component for renaming in place (a preset in the browser, a
+// link's name). Return hands the text to the target; Escape or a loss of focus drop it.
+// Either way the editor hides at once and deletes itself from the message loop; deleting the
+// component it lies over deletes it at once. The target hears editorClosed last, whatever
+// ended it.
+//
+// Create it with new and forget it: it owns itself, and nobody else may delete it.
+//
+//   new Quellmark::GUI::InplaceTextEditor (itemComponent, *this, 0, 0, 0, 0); // whole item
+//
+// The target's textEntered may delete the component the editor lies over (a browser
+// rebuilding its items); the editor then is gone when textEntered returns.
+//
+// Message thread only. The target must outlive the editor.
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace Quellmark::GUI
+{
+
+class InplaceTextEditor : public juce::TextEditor::Listener,
+                          public juce::ComponentListener,
+                          private juce::AsyncUpdater
+{
+public:
+    class Target
+    {
+    public:
+        // Once, before the text is set: input restrictions and the like.
+        virtual void setUpEditor (juce::TextEditor&) {}
+        // Once, right after setUpEditor: the text the editor starts with.
+        virtual juce::String getInitialText() = 0;
+        // On Return, once, with the editor's text (also when unchanged).
+        virtual void textEntered (const juce::String& text) = 0;
+        // First thing when the editor goes, however it ends.
+        virtual void editorClosed() {}
+
+    protected:
+        ~Target() = default; // never deleted through this interface
+    };
+
+    // The editor covers (x, y, w, h) of overComponent, or all of it when w or h is not above 0,
+    // and takes the keyboard focus with its text selected.
+    InplaceTextEditor (juce::Component& overComponent, Target& target, int x, int y, int w, int h);
+
+    void textEditorReturnKeyPressed (juce::TextEditor&) override;
+    void textEditorEscapeKeyPressed (juce::TextEditor&) override;
+    void textEditorFocusLost (juce::TextEditor&) override;
+    void componentBeingDeleted (juce::Component&) override;
+
+private:
+    ~InplaceTextEditor() override;
+
+    // Hides the editor; the message loop deletes this.
+    void close();
+    void handleAsyncUpdate() override;
+
+    juce::TextEditor editor { "NameQuestioner" };
+    juce::Component::SafePointer<juce::Component> overComponent;
+    Target& target;
+    bool closing = false;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (InplaceTextEditor)
+    JUCE_DECLARE_NON_COPYABLE (InplaceTextEditor)
+};
+
+} // namespace Quellmark::GUI

@@ -1,0 +1,56 @@
+#pragma once
+
+// The output level of one channel of the engine's level-meter source: a horizontal bar over
+// -60 dB .. 0 dB, its last tenth in a second colour, and a round clip indicator at the right
+// end while the source holds a clip. The bar is W - H - 1 wide, the indicator an H x H
+// square at W - H; a meter not wider than H + 1 has no room for a bar and draws nothing.
+//
+// It polls: a 30 ms timer repaints it and each paint reads the source. The two-colour bar is
+// drawn into an image when the size or a colour changes, so a paint fills only two rounded
+// rectangles and at most one circle. Message thread only; the source must outlive it.
+
+#include "engine/LevelMeterSource.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace Quellmark::GUI
+{
+
+class LevelMeterDisplay : public juce::Component,
+                          private juce::Timer
+{
+public:
+    enum ColourIds
+    {
+        backgroundColourId = 0, // the empty bar
+        barColourId = 1,        // the lit bar below 90 % of its width
+        barTopColourId = 2,     // the lit bar from 90 % of its width
+        clipColourId = 3        // the clip indicator
+    };
+
+    static constexpr int repaintInterval = 30; // ms
+
+    LevelMeterDisplay (const juce::String& name, const LevelMeterSource* source, int channelIndex);
+    ~LevelMeterDisplay() override;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+    void colourChanged() override;
+
+    // The lit part of the bar, 0..1, for a squared peak level: -60 dB .. 0 dB.
+    static float levelToProportion (float level) noexcept;
+
+private:
+    void timerCallback() override;
+    void updateBarFill();
+    int getBarWidth() const noexcept { return getWidth() - getHeight() - 1; }
+
+    const LevelMeterSource* const source;
+    const int channel;
+    juce::FillType barFill { juce::Colours::black };
+    bool hasBar = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LevelMeterDisplay)
+};
+
+} // namespace Quellmark::GUI
