@@ -11,7 +11,7 @@ packages=(
     libfreetype-dev libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev
     zlib1g-dev libpng-dev libjpeg-dev
     libgtest-dev libfftw3-dev
-    xvfb xauth
+    xvfb xauth x11-apps netpbm xdotool
     fonts-dejavu-core
     "$@"
 )
