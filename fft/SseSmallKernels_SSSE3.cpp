@@ -220,17 +220,18 @@ void complexDirect (const float* src, float* dst, float scale)
 }
 } // namespace
 
+using namespace SmallRealKernels;
 using SmallKernelDetail::NoScaling;
 using SmallKernelDetail::Scaling;
 
-void realFftDirectForward8_SSSE3 (const float* src, float* dst) { SmallRealKernels::forward8 (src, dst, NoScaling {}); }
-void realFftDirectForwardScaled8_SSSE3 (const float* src, float* dst, float scale) { SmallRealKernels::forward8 (src, dst, Scaling { scale }); }
-void realFftDirectInverse8_SSSE3 (const float* src, float* dst) { SmallRealKernels::inverse8 (src, dst, NoScaling {}); }
-void realFftDirectInverseScaled8_SSSE3 (const float* src, float* dst, float scale) { SmallRealKernels::inverse8 (src, dst, Scaling { scale }); }
-void realFftDirectForward16_SSSE3 (const float* src, float* dst) { SmallRealKernels::forward16 (src, dst, NoScaling {}); }
-void realFftDirectForwardScaled16_SSSE3 (const float* src, float* dst, float scale) { SmallRealKernels::forward16 (src, dst, Scaling { scale }); }
-void realFftDirectInverse16_SSSE3 (const float* src, float* dst) { SmallRealKernels::inverse16 (src, dst, NoScaling {}); }
-void realFftDirectInverseScaled16_SSSE3 (const float* src, float* dst, float scale) { SmallRealKernels::inverse16 (src, dst, Scaling { scale }); }
+void realFftDirectForward8_SSSE3 (const float* src, float* dst) { forward8 (src, dst, NoScaling {}); }
+void realFftDirectForwardScaled8_SSSE3 (const float* src, float* dst, float scale) { forward8 (src, dst, Scaling { scale }); }
+void realFftDirectInverse8_SSSE3 (const float* src, float* dst) { inverse8 (src, dst, NoScaling {}); }
+void realFftDirectInverseScaled8_SSSE3 (const float* src, float* dst, float scale) { inverse8 (src, dst, Scaling { scale }); }
+void realFftDirectForward16_SSSE3 (const float* src, float* dst) { forward16 (src, dst, NoScaling {}); }
+void realFftDirectForwardScaled16_SSSE3 (const float* src, float* dst, float scale) { forward16 (src, dst, Scaling { scale }); }
+void realFftDirectInverse16_SSSE3 (const float* src, float* dst) { inverse16 (src, dst, NoScaling {}); }
+void realFftDirectInverseScaled16_SSSE3 (const float* src, float* dst, float scale) { inverse16 (src, dst, Scaling { scale }); }
 
 void cfftDirectForward16_SSSE3 (const float* src, float* dst) { complexDirect<16, false, false> (src, dst, 1.0f); }
 void cfftDirectForwardScaled16_SSSE3 (const float* src, float* dst, float scale) { complexDirect<16, false, true> (src, dst, scale); }

@@ -391,26 +391,28 @@ TEST_P (SseRadix4, WorkAreaAndPlacement)
 
 // Output-order flag 0 leaves the flag-1 result in split quads; aligned data holds the stages
 // itself, data 8 bytes off goes through the work area with the same bits.
-TEST_P (SseRadix4, BlockKernelOutputOrdersAndPlacement)
+TEST (SseClassesRadix4, BlockKernelOutputOrdersAndPlacement)
 {
-    const int n = GetParam();
-    if (n < 32)
-        GTEST_SKIP() << "the block kernels start at 32 values";
-    const Radix4Tables tables (n);
-    const auto reversed = bitReversed (FftTest::randomSignal (size_t (2 * n), unsigned (n + 9)));
-    for (const bool inverse : { false, true })
+    FFT_SKIP_UNLESS_PROCESSOR_RUNS (ProcessorClassSSSE3);
+    for (const int n : { 32, 64, 2048, 4096, 8192, 32768 })
     {
-        const auto interleaved = runBlock (tables, reversed, inverse, 0, 1);
-        EXPECT_TRUE (interleaved.workUntouched);
-        const auto quads = runBlock (tables, reversed, inverse, 0, 0);
-        EXPECT_TRUE (quads.workUntouched);
-        EXPECT_EQ (bitsOf (quads.result), bitsOf (splitQuads (interleaved.result))) << "inverse " << inverse;
-        for (const int interleave : { 0, 1 })
+        const Radix4Tables tables (n);
+        const auto reversed = bitReversed (FftTest::randomSignal (size_t (2 * n), unsigned (n + 9)));
+        for (const bool inverse : { false, true })
         {
-            const auto off = runBlock (tables, reversed, inverse, 8, interleave);
-            EXPECT_FALSE (off.workUntouched);
-            EXPECT_EQ (bitsOf (off.result), bitsOf (interleave == 1 ? interleaved.result : quads.result))
-                << "8 off, flag " << interleave << ", inverse " << inverse;
+            const auto where = std::to_string (n) + (inverse ? " inverse" : " forward");
+            const auto interleaved = runBlock (tables, reversed, inverse, 0, 1);
+            EXPECT_TRUE (interleaved.workUntouched) << where;
+            const auto quads = runBlock (tables, reversed, inverse, 0, 0);
+            EXPECT_TRUE (quads.workUntouched) << where;
+            EXPECT_EQ (bitsOf (quads.result), bitsOf (splitQuads (interleaved.result))) << where;
+            for (const int interleave : { 0, 1 })
+            {
+                const auto off = runBlock (tables, reversed, inverse, 8, interleave);
+                EXPECT_FALSE (off.workUntouched) << where;
+                EXPECT_EQ (bitsOf (off.result), bitsOf (interleave == 1 ? interleaved.result : quads.result))
+                    << where << ", 8 off, flag " << interleave;
+            }
         }
     }
 }

@@ -213,7 +213,8 @@ int64_t expectRadix4Table (const float* table, int k, bool exact)
             for (int64_t lane = 0; lane < 4; ++lane)
                 for (int multiple = 1; multiple <= 3; ++multiple)
                     expectRoot (p[8 * (multiple - 1) + lane], p[8 * (multiple - 1) + 4 + lane], multiple * (j0 + lane), length,
-                                "L " + std::to_string (length) + " j " + std::to_string (j0 + lane) + " x" + std::to_string (multiple));
+                                "L " + std::to_string (length) + " j " + std::to_string (j0 + lane)
+                                    + " x" + std::to_string (multiple));
     }
     if (k % 2 != 0)
     {

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 
 using namespace Quellmark::Fft;
 using FftTest::floatBits;
@@ -248,11 +249,12 @@ TEST_P (SseVectorHelpers, ExactAtEveryShortLengthAndAlignment)
     for (int64_t n = 1; n <= 300; n += (n < 140 ? 1 : 23))
         for (size_t offset = 0; offset < 64; offset += (offset < 16 ? 1 : 7))
         {
-            ASSERT_TRUE (zeroAt (h.zeroFill, n, offset, status) && status == FftStatusOk) << "zero " << n << " at " << offset;
-            ASSERT_TRUE (zeroFloatsAt (h.zeroFloats, n, offset, status) && status == FftStatusOk) << "floats " << n << " at " << offset;
-            ASSERT_TRUE (copyAt (h, n, (offset * 5) % 64, offset, status) && status == FftStatusOk) << "copy " << n << " to " << offset;
-            ASSERT_TRUE (copyAt (h, n, offset, (offset * 3 + 7) % 64, status) && status == FftStatusOk) << "copy " << n << " from " << offset;
-            ASSERT_TRUE (scaleAt (h, n, offset, 0.3f, status) && status == FftStatusOk) << "scale " << n << " at " << offset;
+            const auto where = std::to_string (n) + " at " + std::to_string (offset);
+            ASSERT_TRUE (zeroAt (h.zeroFill, n, offset, status) && status == FftStatusOk) << "zero " << where;
+            ASSERT_TRUE (zeroFloatsAt (h.zeroFloats, n, offset, status) && status == FftStatusOk) << "floats " << where;
+            ASSERT_TRUE (copyAt (h, n, (offset * 5) % 64, offset, status) && status == FftStatusOk) << "copy to " << where;
+            ASSERT_TRUE (copyAt (h, n, offset, (offset * 3 + 7) % 64, status) && status == FftStatusOk) << "copy from " << where;
+            ASSERT_TRUE (scaleAt (h, n, offset, 0.3f, status) && status == FftStatusOk) << "scale " << where;
         }
 }
 
@@ -464,7 +466,8 @@ TEST (LargeCacheDescriptors, AgreeWithTheDetectionTableFromHalfAMegabyte)
     {
         const CpuidRegisters leaf2 { 0x00000001u, descriptor, 0, 0 };
         const int32_t detected = lookupCacheDescriptor (leaf2);
-        EXPECT_EQ (largeCacheBytesFromDescriptors (leaf2), detected >= 0x80000 ? detected : 0) << "descriptor 0x" << std::hex << descriptor;
+        EXPECT_EQ (largeCacheBytesFromDescriptors (leaf2), detected >= 0x80000 ? detected : 0)
+            << "descriptor 0x" << std::hex << descriptor;
     }
 }
 
