@@ -4,30 +4,51 @@
 #include "RealFftClassDescription.h"
 #include "RealFftMembers.h"
 #include "RealFftSteps.h"
+#include "BitReversal.h"
 #include "ProcessorDetection.h"
+#include "Radix4Tables.h"
 #include "SmallKernels.h"
+#include "SseRadix4.h"
+#include "SseRealSplit.h"
+#include "SseTables.h"
+#include "SseVectorHelpers.h"
+#include "TileCopies.h"
 
 namespace Quellmark::Fft
 {
 
-// Processors with SSE4.1 whose AVX state the system does not save. Its members are still to come.
+// Processors with SSE4.1 whose AVX state the system does not save: the SSSE3 class's routines
+// with the two-level split tables one order later and their own tiled plan. Orders 19 and up,
+// the tiled path, are still to come.
 constexpr RealFftClassDescription realFftClassSSE41 {
     "SSE4.1",
     CpuFeatureSSE41,
-    -1, // carries no order yet
+    18, // highest carried order
     6,  // D
     17, // R
     0,  // no bit reversal and block kernel band
     19, // first tiled order
-    20, // S
+    sse41FirstTwoLevelSplitOrder, // S
     makeLargePlanSplitTable ({ { 18, 20, { 4, 10 } }, { 21, 30, { 8, 14 } } }),
     19, // first block bit-reversal half-order
     6,  // 64 x 64 tiles
     { 23, 0x800000 * 8 }, // copy first from h = 23, 64 MiB a step
-    {},                   // no table builders yet
-    // Its rows of the small-kernel table; no other kernels yet.
-    { { &smallRealFftKernelTable[smallKernelRowIndex (ProcessorClassSSE41, false)] },
-      { &smallRealFftKernelTable[smallKernelRowIndex (ProcessorClassSSE41, true)] } },
+    { buildSineTable_SSE41, buildSplitTwiddlesForward_SSE41, buildSplitTwiddlesInverse_SSE41, buildBitReversalTable,
+      buildRadix4Twiddles_SSSE3, nullptr }, // the tiled plan
+    { { &smallRealFftKernelTable[smallKernelRowIndex (ProcessorClassSSE41, false)], cfftRadix4Forward_SSE41,
+        cfftRadix4ForwardBlock_SSE41, nullptr, nullptr },
+      { &smallRealFftKernelTable[smallKernelRowIndex (ProcessorClassSSE41, true)], cfftRadix4Inverse_SSE41,
+        cfftRadix4InverseBlock_SSE41, nullptr, nullptr },
+      realSplitForward_SSE41,
+      realSplitInverse_SSE41,
+      bitReverseInPlace_SSE2,
+      bitReverseCopy_SSE2,
+      multiplyByConstantInPlace_SSE41,
+      zeroFill_SSE41,
+      bitReverseBlock_SSE2,
+      gatherTile_SSE2,
+      scatterTile_SSE2,
+      copyByteBlock_SSE41 },
 };
 
 FftStatus realFftGetSize_SSE41 (int32_t order, int32_t flag, int32_t hint, int32_t* specBytes, int32_t* initBytes, int32_t* workBytes)

@@ -4,30 +4,51 @@
 #include "RealFftClassDescription.h"
 #include "RealFftMembers.h"
 #include "RealFftSteps.h"
+#include "AlignedMemory.h"
+#include "BitReversal.h"
 #include "ProcessorDetection.h"
+#include "Radix4Tables.h"
 #include "SmallKernels.h"
+#include "SseRadix4.h"
+#include "SseRealSplit.h"
+#include "SseTables.h"
+#include "SseVectorHelpers.h"
+#include "TileCopies.h"
 
 namespace Quellmark::Fft
 {
 
-// Processors with SSSE3 but neither MOVBE nor SSE4.1. Its members are still to come.
+// Processors with SSSE3 but neither MOVBE nor SSE4.1. Orders 19 and up, the tiled path, are
+// still to come. The permutations and tile copies are the baseline's routines.
 constexpr RealFftClassDescription realFftClassSSSE3 {
     "SSSE3",
     CpuFeatureSSSE3,
-    -1, // carries no order yet
+    18, // highest carried order
     6,  // D
     17, // R
     0,  // no bit reversal and block kernel band
     19, // first tiled order
-    19, // S
+    ssse3FirstTwoLevelSplitOrder, // S
     makeLargePlanSplitTable ({ { 18, 19, { 4, 10 } }, { 20, 20, { 6, 12 } }, { 21, 30, { 8, 14 } } }),
     19, // first block bit-reversal half-order
     6,  // 64 x 64 tiles
     { 23, 0x800000 * 8 }, // copy first from h = 23, 64 MiB a step
-    {},                   // no table builders yet
-    // Its rows of the small-kernel table; no other kernels yet.
-    { { &smallRealFftKernelTable[smallKernelRowIndex (ProcessorClassSSSE3, false)] },
-      { &smallRealFftKernelTable[smallKernelRowIndex (ProcessorClassSSSE3, true)] } },
+    { buildSineTable_SSSE3, buildSplitTwiddlesForward_SSSE3, buildSplitTwiddlesInverse_SSSE3, buildBitReversalTable,
+      buildRadix4Twiddles_SSSE3, nullptr }, // the tiled plan
+    { { &smallRealFftKernelTable[smallKernelRowIndex (ProcessorClassSSSE3, false)], cfftRadix4Forward_SSSE3,
+        cfftRadix4ForwardBlock_SSSE3, nullptr, nullptr },
+      { &smallRealFftKernelTable[smallKernelRowIndex (ProcessorClassSSSE3, true)], cfftRadix4Inverse_SSSE3,
+        cfftRadix4InverseBlock_SSSE3, nullptr, nullptr },
+      realSplitForward_SSSE3,
+      realSplitInverse_SSSE3,
+      bitReverseInPlace_SSE2,
+      bitReverseCopy_SSE2,
+      multiplyByConstantInPlace_SSSE3,
+      zeroFill_SSSE3,
+      bitReverseBlock_SSE2,
+      gatherTile_SSE2,
+      scatterTile_SSE2,
+      copyByteBlock_SSSE3 },
 };
 
 FftStatus realFftGetSize_SSSE3 (int32_t order, int32_t flag, int32_t hint, int32_t* specBytes, int32_t* initBytes, int32_t* workBytes)
@@ -49,5 +70,18 @@ FftStatus realFftInverse_SSSE3 (const float* src, float* dst, const RealFftSpec*
 {
     return realFftInverseFor (realFftClassSSSE3, src, dst, spec, work);
 }
+
+// The allocator of the SSSE3 and Atom columns; the same as SSE2's.
+uint8_t* allocAlignedBytes_SSSE3 (int32_t n)
+{
+    return n <= 0 ? nullptr : static_cast<uint8_t*> (mallocAligned64 (size_t (n)));
+}
+
+float* allocAlignedFloats_SSSE3 (int32_t n)
+{
+    return n <= 0 ? nullptr : static_cast<float*> (mallocAligned64 (size_t (n) * sizeof (float)));
+}
+
+void freeAligned_SSSE3 (void* p) { freeAligned64 (p); }
 
 } // namespace Quellmark::Fft

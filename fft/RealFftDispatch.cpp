@@ -9,11 +9,21 @@ namespace Quellmark::Fft
 {
 namespace
 {
-    // Every class allocates through the SSE2 members.
-    constexpr RealFftMembers membersOf (decltype (RealFftMembers::getSize) getSize, decltype (RealFftMembers::init) init,
-                                        decltype (RealFftMembers::forward) forward, decltype (RealFftMembers::inverse) inverse)
+    struct Allocator
     {
-        return { getSize, allocAlignedBytes_SSE2, init, allocAlignedFloats_SSE2, forward, freeAligned_SSE2, inverse };
+        decltype (RealFftMembers::allocBytes) allocBytes;
+        decltype (RealFftMembers::allocFloats) allocFloats;
+        decltype (RealFftMembers::freeAligned) freeAligned;
+    };
+
+    constexpr Allocator sse2Allocator { allocAlignedBytes_SSE2, allocAlignedFloats_SSE2, freeAligned_SSE2 };
+    constexpr Allocator ssse3Allocator { allocAlignedBytes_SSSE3, allocAlignedFloats_SSSE3, freeAligned_SSSE3 };
+
+    constexpr RealFftMembers membersOf (decltype (RealFftMembers::getSize) getSize, decltype (RealFftMembers::init) init,
+                                        decltype (RealFftMembers::forward) forward, decltype (RealFftMembers::inverse) inverse,
+                                        const Allocator& allocator = sse2Allocator)
+    {
+        return { getSize, allocator.allocBytes, init, allocator.allocFloats, forward, allocator.freeAligned, inverse };
     }
 
     // Written once by selectProcessorClass; 0 before, so early calls run the SSE2 members.
@@ -28,8 +38,8 @@ namespace
 const RealFftMembers realFftDispatchTable[numProcessorClasses] = {
     membersOf (realFftGetSize_SSE2, realFftInit_SSE2, realFftForward_SSE2, realFftInverse_SSE2),
     membersOf (realFftGetSize_SSE2, realFftInit_SSE2, realFftForward_SSE2, realFftInverse_SSE2),
-    membersOf (realFftGetSize_SSSE3, realFftInit_SSSE3, realFftForward_SSSE3, realFftInverse_SSSE3),
-    membersOf (realFftGetSize_Atom, realFftInit_Atom, realFftForward_Atom, realFftInverse_Atom),
+    membersOf (realFftGetSize_SSSE3, realFftInit_SSSE3, realFftForward_SSSE3, realFftInverse_SSSE3, ssse3Allocator),
+    membersOf (realFftGetSize_Atom, realFftInit_Atom, realFftForward_Atom, realFftInverse_Atom, ssse3Allocator),
     membersOf (realFftGetSize_SSE41, realFftInit_SSE41, realFftForward_SSE41, realFftInverse_SSE41),
     membersOf (realFftGetSize_AVX, realFftInit_AVX, realFftForward_AVX, realFftInverse_AVX),
     membersOf (realFftGetSize_AVX2, realFftInit_AVX2, realFftForward_AVX2, realFftInverse_AVX2),

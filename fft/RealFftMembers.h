@@ -3,7 +3,8 @@
 // The members behind the seven entry points, one set per processor class, and the
 // dispatch table that routes each entry point to the member of the current class.
 // A class's size, set-up and transform members run the shared steps (RealFftSteps.h) on
-// its description; every class uses the SSE2 allocator.
+// its description. The SSSE3 and Atom columns allocate through the SSSE3 allocator, the others
+// through SSE2's; both are the same allocator.
 
 #include "RealFftSpec.h"
 
@@ -32,6 +33,10 @@ FftStatus realFftGetSize_SSE2 (int32_t order, int32_t flag, int32_t hint, int32_
 FftStatus realFftInit_SSE2 (RealFftSpec** spec, int32_t order, int32_t flag, int32_t hint, uint8_t* specMemory, uint8_t* initBuffer);
 FftStatus realFftForward_SSE2 (const float* src, float* dst, const RealFftSpec* spec, uint8_t* work);
 FftStatus realFftInverse_SSE2 (const float* src, float* dst, const RealFftSpec* spec, uint8_t* work);
+
+uint8_t* allocAlignedBytes_SSSE3 (int32_t n);
+float* allocAlignedFloats_SSSE3 (int32_t n);
+void freeAligned_SSSE3 (void* p);
 
 FftStatus realFftGetSize_SSSE3 (int32_t order, int32_t flag, int32_t hint, int32_t* specBytes, int32_t* initBytes, int32_t* workBytes);
 FftStatus realFftInit_SSSE3 (RealFftSpec** spec, int32_t order, int32_t flag, int32_t hint, uint8_t* specMemory, uint8_t* initBuffer);

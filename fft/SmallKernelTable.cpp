@@ -1,5 +1,6 @@
 #include "SmallKernels.h"
 #include "AvxSmallKernels.h"
+#include "SseSmallKernels.h"
 
 namespace Quellmark::Fft
 {
@@ -32,6 +33,20 @@ constexpr SmallKernelRow sse2InverseRow =
              realFftDirectInverseScaled4_SSE2, realFftDirectInverseScaled8_SSE2, realFftDirectInverseScaled16_SSE2,
              cfftDirectInverse16_SSE2, cfftDirectInverse32_SSE2,
              cfftDirectInverseScaled16_SSE2, cfftDirectInverseScaled32_SSE2);
+
+// The SSSE3, SSE4.1 and Atom rows: one set of routines for all three classes, with the
+// baseline's kernels of 1 to 4 points.
+constexpr SmallKernelRow sseForwardRow =
+    sse2Row (realFftDirectForward4_SSE2, realFftDirectForward8_SSSE3, realFftDirectForward16_SSSE3,
+             realFftDirectForwardScaled4_SSE2, realFftDirectForwardScaled8_SSSE3, realFftDirectForwardScaled16_SSSE3,
+             cfftDirectForward16_SSSE3, cfftDirectForward32_SSSE3,
+             cfftDirectForwardScaled16_SSSE3, cfftDirectForwardScaled32_SSSE3);
+
+constexpr SmallKernelRow sseInverseRow =
+    sse2Row (realFftDirectInverse4_SSE2, realFftDirectInverse8_SSSE3, realFftDirectInverse16_SSSE3,
+             realFftDirectInverseScaled4_SSE2, realFftDirectInverseScaled8_SSSE3, realFftDirectInverseScaled16_SSSE3,
+             cfftDirectInverse16_SSSE3, cfftDirectInverse32_SSSE3,
+             cfftDirectInverseScaled16_SSSE3, cfftDirectInverseScaled32_SSSE3);
 
 // The AVX rows reach complex kernels of 64 points. The real kernels of 1 and 2 points serve
 // both directions of both classes.
@@ -74,10 +89,9 @@ constexpr SmallKernelRow avx2InverseRow =
 
 } // namespace
 
-// The SSSE3, Atom and SSE4.1 classes have no kernels of their own yet and run the SSE2 ones.
 const SmallKernelRow smallRealFftKernelTable[numSmallKernelRows] = {
-    sse2ForwardRow, sse2ForwardRow, sse2ForwardRow, sse2ForwardRow, avxForwardRow, avx2ForwardRow,
-    sse2InverseRow, sse2InverseRow, sse2InverseRow, sse2InverseRow, avxInverseRow, avx2InverseRow,
+    sse2ForwardRow, sseForwardRow, sseForwardRow, sseForwardRow, avxForwardRow, avx2ForwardRow,
+    sse2InverseRow, sseInverseRow, sseInverseRow, sseInverseRow, avxInverseRow, avx2InverseRow,
 };
 
 const SmallKernelRow& smallKernelRow (ProcessorClass processorClass, bool inverse)

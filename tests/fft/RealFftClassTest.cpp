@@ -2,6 +2,7 @@
 // the transforms read alike, the SSE2 stand-in for orders a class does not carry yet, and
 // the instruction sets a class needs.
 
+#include "fft/AlignedMemory.h"
 #include "fft/RealFftClassDescription.h"
 #include "fft/RealFftMembers.h"
 #include "fft/SmallKernels.h"
@@ -11,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -115,13 +118,48 @@ TEST (RealFftDispatchTable, BaselineColumnRunsTheSse2Members)
     EXPECT_EQ (baseline.init, sse2.init);
     EXPECT_EQ (baseline.forward, sse2.forward);
     EXPECT_EQ (baseline.inverse, sse2.inverse);
-    for (const auto processorClass : everyClass)
+}
+
+// The SSSE3 and Atom columns allocate through the SSSE3 allocator, the others through SSE2's.
+TEST (RealFftDispatchTable, AllocatorOfEveryColumn)
+{
+    for (ProcessorClass processorClass = ProcessorClassBaseline; processorClass < numProcessorClasses; ++processorClass)
     {
         const auto& column = realFftDispatchTable[processorClass];
-        EXPECT_EQ (column.allocBytes, allocAlignedBytes_SSE2) << processorClass;
-        EXPECT_EQ (column.allocFloats, allocAlignedFloats_SSE2) << processorClass;
-        EXPECT_EQ (column.freeAligned, freeAligned_SSE2) << processorClass;
+        const bool ssse3 = processorClass == ProcessorClassSSSE3 || processorClass == ProcessorClassAtom;
+        EXPECT_EQ (column.allocBytes, ssse3 ? allocAlignedBytes_SSSE3 : allocAlignedBytes_SSE2) << processorClass;
+        EXPECT_EQ (column.allocFloats, ssse3 ? allocAlignedFloats_SSSE3 : allocAlignedFloats_SSE2) << processorClass;
+        EXPECT_EQ (column.freeAligned, ssse3 ? freeAligned_SSSE3 : freeAligned_SSE2) << processorClass;
     }
+}
+
+// The SSSE3 allocator is SSE2's twin: null for no bytes and when the memory runs out, 64-byte
+// aligned blocks of the asked size otherwise.
+TEST (RealFftDispatchTable, Ssse3AllocatorBehavesAsSse2s)
+{
+    FFT_SKIP_UNLESS_PROCESSOR_RUNS (ProcessorClassSSSE3);
+    EXPECT_EQ (allocAlignedBytes_SSSE3 (0), nullptr);
+    EXPECT_EQ (allocAlignedBytes_SSSE3 (-5), nullptr);
+    EXPECT_EQ (allocAlignedFloats_SSSE3 (0), nullptr);
+    EXPECT_EQ (allocAlignedFloats_SSSE3 (INT32_MIN), nullptr);
+    freeAligned_SSSE3 (nullptr);
+    for (const int32_t n : { 1, 3, 1000 })
+    {
+        uint8_t* bytes = allocAlignedBytes_SSSE3 (n);
+        float* floats = allocAlignedFloats_SSSE3 (n);
+        ASSERT_NE (bytes, nullptr);
+        ASSERT_NE (floats, nullptr);
+        EXPECT_EQ (reinterpret_cast<uintptr_t> (bytes) % 64, 0u);
+        EXPECT_EQ (reinterpret_cast<uintptr_t> (floats) % 64, 0u);
+        std::memset (bytes, 0xFF, size_t (n));
+        std::fill (floats, floats + n, 1.0f);
+        freeAligned_SSSE3 (bytes);
+        freeAligned_SSSE3 (floats);
+    }
+    const auto previous = setMemoryHooks ({ [] (size_t) -> void* { return nullptr; }, [] (void*) {} });
+    EXPECT_EQ (allocAlignedBytes_SSSE3 (16), nullptr);
+    EXPECT_EQ (allocAlignedFloats_SSSE3 (16), nullptr);
+    setMemoryHooks (previous);
 }
 
 // A test of a class skips on a processor without the class's instruction sets and says

@@ -1,0 +1,29 @@
+// Built for the Atom class's instruction set (fft/CMakeLists.txt): run only behind its column.
+
+#include "SseTableBuilders.h"
+#include "SseTables.h"
+
+namespace Quellmark::Fft
+{
+using namespace SseTables;
+
+float* buildSineTable_Atom (int order, float* out) { return sineTable<false> (order, out); }
+
+float* buildSplitTwiddlesForward_Atom (int order, const float* sine, int sineOrder, float* out)
+{
+    return splitTwiddlesForward<PlanarGroups, atomFirstTwoLevelSplitOrder> (order, sine, sineOrder, out);
+}
+
+float* buildSplitTwiddlesInverse_Atom (int order, const float* sine, int sineOrder, float* out)
+{
+    return splitTwiddlesInverse<PlanarGroups, atomFirstTwoLevelSplitOrder> (order, sine, sineOrder, out);
+}
+
+float* buildRadix4Twiddles_Atom (int k, const float* sine, int sineOrder, float* out)
+{
+    return radix4Twiddles (k, sine, sineOrder, out);
+}
+
+int32_t* buildBitReversalTable_Atom (int h, int32_t* out) { return bitReversalTable (h, out); }
+
+} // namespace Quellmark::Fft
