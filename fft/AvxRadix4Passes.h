@@ -138,6 +138,20 @@ void finalPass (const float* data, float* dst, const float* twiddles, int w)
     }
 }
 
+// Stores one 128-bit half of each octet pair as two split octets; the half is a compile-time
+// selector because the lane permute takes an immediate.
+template <int select>
+inline void storeHalfOctets (float* block, const Octet (&q)[4])
+{
+    for (int octet = 0; octet < 2; ++octet)
+    {
+        const Octet& low = q[2 * octet];
+        const Octet& high = q[2 * octet + 1];
+        storeOctet (block + 16 * octet, { _mm256_permute2f128_ps (low.re, high.re, select),
+                                          _mm256_permute2f128_ps (low.im, high.im, select) });
+    }
+}
+
 // Transforms of 16 values from the 4-point DFTs in split quads, two blocks at a time, one in
 // each 128-bit half; the 96-byte block of stage 16 serves both halves. Leaves split octets.
 template <bool fused, bool inverse>
@@ -155,18 +169,8 @@ void stage16 (float* data, const float* twiddles, int length)
             q[j] = { _mm256_permute2f128_ps (quadA, quadB, 0x20), _mm256_permute2f128_ps (quadA, quadB, 0x31) };
         }
         butterfly<fused, inverse> (q[0], q[1], q[2], q[3], t);
-        for (int half = 0; half < 2; ++half)
-        {
-            const int select = half == 0 ? 0x20 : 0x31;
-            float* block = half == 0 ? a : b;
-            for (int octet = 0; octet < 2; ++octet)
-            {
-                const Octet& low = q[2 * octet];
-                const Octet& high = q[2 * octet + 1];
-                storeOctet (block + 16 * octet, { _mm256_permute2f128_ps (low.re, high.re, select),
-                                                  _mm256_permute2f128_ps (low.im, high.im, select) });
-            }
-        }
+        storeHalfOctets<0x20> (a, q);
+        storeHalfOctets<0x31> (b, q);
     }
 }
 
