@@ -25,4 +25,16 @@ void cfftRadix4Forward_AVX2 (const float* src, float* dst, int n, const float* t
 void cfftRadix4Inverse_AVX2 (const float* src, float* dst, int n, const float* twiddles, const int32_t* bitReversalTable,
                              float* work);
 
+// The first stage alone, from src in natural order into target: the 4-point DFTs of the
+// bit-reversed sequence in split quads (n a power of 4, at least 256) or its 8-point DFTs in
+// split octets (n twice a power of 4, at least 128).
+void bitReverseDft4Forward_AVX (const float* src, float* target, const int32_t* bitReversalTable, int n);
+void bitReverseDft4Inverse_AVX (const float* src, float* target, const int32_t* bitReversalTable, int n);
+void bitReverseDft8Forward_AVX (const float* src, float* target, const int32_t* bitReversalTable, int n);
+void bitReverseDft8Inverse_AVX (const float* src, float* target, const int32_t* bitReversalTable, int n);
+void bitReverseDft4Forward_AVX2 (const float* src, float* target, const int32_t* bitReversalTable, int n);
+void bitReverseDft4Inverse_AVX2 (const float* src, float* target, const int32_t* bitReversalTable, int n);
+void bitReverseDft8Forward_AVX2 (const float* src, float* target, const int32_t* bitReversalTable, int n);
+void bitReverseDft8Inverse_AVX2 (const float* src, float* target, const int32_t* bitReversalTable, int n);
+
 } // namespace Quellmark::Fft

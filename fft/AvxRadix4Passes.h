@@ -117,11 +117,17 @@ void radix4Pass (float* data, const float* twiddles, int w, int count)
     }
 }
 
-// The last pass (width w = n/4) with its results interleaved into dst, which may be data:
-// every position is read before it is written.
-template <bool fused, bool inverse>
+// The last pass (width w = n/4) with its results interleaved into dst (or, on request, in
+// split octets), which may be data: every position is read before it is written.
+template <bool fused, bool inverse, bool interleave = true>
 void finalPass (const float* data, float* dst, const float* twiddles, int w)
 {
+    const auto store = [] (float* p, Octet o) {
+        if constexpr (interleave)
+            storeInterleaved (p, o);
+        else
+            storeOctet (p, o);
+    };
     const int quarter = 2 * w;
     const float* t = twiddles;
     for (int k = 0; k < w; k += 8, t += 48)
@@ -131,10 +137,10 @@ void finalPass (const float* data, float* dst, const float* twiddles, int w)
               q3 = loadOctet (p + 3 * quarter);
         butterfly<fused, inverse> (q0, q1, q2, q3, loadTwiddles (t));
         float* out = dst + 2 * k;
-        storeInterleaved (out, q0);
-        storeInterleaved (out + quarter, q1);
-        storeInterleaved (out + 2 * quarter, q2);
-        storeInterleaved (out + 3 * quarter, q3);
+        store (out, q0);
+        store (out + quarter, q1);
+        store (out + 2 * quarter, q2);
+        store (out + 3 * quarter, q3);
     }
 }
 
@@ -286,6 +292,21 @@ void bitReverseDft8 (const float* src, float* target, const int32_t* table, int 
     }
 }
 
+// Rows X0..X3 of four interleaved values (lanes 0..3) become each lane's quad in split form:
+// quads[l] = X0..X3 real parts, then imaginary parts, of lane l.
+inline void splitQuads (const __m256 (&x)[4], __m256 (&quads)[4])
+{
+    // Per 128-bit half: rows X0..X3 of two values become the values' real and imaginary runs.
+    const __m256 t0 = _mm256_unpacklo_ps (x[0], x[1]), t1 = _mm256_unpackhi_ps (x[0], x[1]);
+    const __m256 t2 = _mm256_unpacklo_ps (x[2], x[3]), t3 = _mm256_unpackhi_ps (x[2], x[3]);
+    const __m256 re02 = _mm256_shuffle_ps (t0, t2, 0x44), im02 = _mm256_shuffle_ps (t0, t2, 0xEE);
+    const __m256 re13 = _mm256_shuffle_ps (t1, t3, 0x44), im13 = _mm256_shuffle_ps (t1, t3, 0xEE);
+    quads[0] = _mm256_permute2f128_ps (re02, im02, 0x20);
+    quads[1] = _mm256_permute2f128_ps (re13, im13, 0x20);
+    quads[2] = _mm256_permute2f128_ps (re02, im02, 0x31);
+    quads[3] = _mm256_permute2f128_ps (re13, im13, 0x31);
+}
+
 // The first stage for n a power of 4: quad g of the target gets the 4-point DFT of
 // x[r + j n/4] (j = 0..3, r = rev(g) of log2 n - 2 bits), in split form. Step t reads eight
 // values from b = rev(t) and eight from b + n/8 at each of the four offsets, which feed the
@@ -303,14 +324,8 @@ void bitReverseDft4 (const float* src, float* target, const int32_t* table, int 
                 for (int j = 0; j < 4; ++j)
                     y[j] = _mm256_loadu_ps (base + 2 * j * quarterValues);
                 dft4<inverse> (y, x);
-                // Per 128-bit half: rows X0..X3 of two values become the values' real and
-                // imaginary runs.
-                const __m256 t0 = _mm256_unpacklo_ps (x[0], x[1]), t1 = _mm256_unpackhi_ps (x[0], x[1]);
-                const __m256 t2 = _mm256_unpacklo_ps (x[2], x[3]), t3 = _mm256_unpackhi_ps (x[2], x[3]);
-                const __m256 re02 = _mm256_shuffle_ps (t0, t2, 0x44), im02 = _mm256_shuffle_ps (t0, t2, 0xEE);
-                const __m256 re13 = _mm256_shuffle_ps (t1, t3, 0x44), im13 = _mm256_shuffle_ps (t1, t3, 0xEE);
-                const __m256 quads[4] = { _mm256_permute2f128_ps (re02, im02, 0x20), _mm256_permute2f128_ps (re13, im13, 0x20),
-                                          _mm256_permute2f128_ps (re02, im02, 0x31), _mm256_permute2f128_ps (re13, im13, 0x31) };
+                __m256 quads[4];
+                splitQuads (x, quads);
                 for (int lane = 0; lane < 4; ++lane)
                     _mm256_storeu_ps (target + 8 * (2 * t + e + reversed3[4 * half + lane] * quadStride), quads[lane]);
             }

@@ -18,4 +18,24 @@ void cfftRadix4Inverse_AVX (const float* src, float* dst, int n, const float* tw
     AvxRadix4::transform<false, true> (src, dst, n, twiddles, bitReversalTable, work);
 }
 
+void bitReverseDft4Forward_AVX (const float* src, float* target, const int32_t* bitReversalTable, int n)
+{
+    AvxRadix4::bitReverseDft4<false> (src, target, bitReversalTable, n);
+}
+
+void bitReverseDft4Inverse_AVX (const float* src, float* target, const int32_t* bitReversalTable, int n)
+{
+    AvxRadix4::bitReverseDft4<true> (src, target, bitReversalTable, n);
+}
+
+void bitReverseDft8Forward_AVX (const float* src, float* target, const int32_t* bitReversalTable, int n)
+{
+    AvxRadix4::bitReverseDft8<false, false> (src, target, bitReversalTable, n);
+}
+
+void bitReverseDft8Inverse_AVX (const float* src, float* target, const int32_t* bitReversalTable, int n)
+{
+    AvxRadix4::bitReverseDft8<false, true> (src, target, bitReversalTable, n);
+}
+
 } // namespace Quellmark::Fft

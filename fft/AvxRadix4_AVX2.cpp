@@ -18,4 +18,24 @@ void cfftRadix4Inverse_AVX2 (const float* src, float* dst, int n, const float* t
     AvxRadix4::transform<true, true> (src, dst, n, twiddles, bitReversalTable, work);
 }
 
+void bitReverseDft4Forward_AVX2 (const float* src, float* target, const int32_t* bitReversalTable, int n)
+{
+    AvxRadix4::bitReverseDft4<false> (src, target, bitReversalTable, n);
+}
+
+void bitReverseDft4Inverse_AVX2 (const float* src, float* target, const int32_t* bitReversalTable, int n)
+{
+    AvxRadix4::bitReverseDft4<true> (src, target, bitReversalTable, n);
+}
+
+void bitReverseDft8Forward_AVX2 (const float* src, float* target, const int32_t* bitReversalTable, int n)
+{
+    AvxRadix4::bitReverseDft8<true, false> (src, target, bitReversalTable, n);
+}
+
+void bitReverseDft8Inverse_AVX2 (const float* src, float* target, const int32_t* bitReversalTable, int n)
+{
+    AvxRadix4::bitReverseDft8<true, true> (src, target, bitReversalTable, n);
+}
+
 } // namespace Quellmark::Fft

@@ -24,4 +24,21 @@ float* buildRadix4Twiddles_AVX2 (int k, const float* sine, int sineOrder, float*
     return AvxTables::radix4Twiddles (k, sine, sineOrder, out);
 }
 
+float* buildLargeFftPlan_AVX2 (RealFftSpec& spec, int h, const float* sine, int sineOrder, int32_t* out, const float*)
+{
+    return AvxTables::largeFftPlan (spec, h, sine, sineOrder, out);
+}
+
+float* buildLargeFftPlanLevel_AVX2 (RealFftSpec& spec, int g, const float* sine, int sineOrder, int depth, float* out)
+{
+    return AvxTables::largeFftPlanLevel (spec, g, sine, sineOrder, depth, out);
+}
+
+int32_t* buildBlockBitReversalTable_AVX2 (int h, int tileOrder, int32_t* out)
+{
+    return AvxTables::blockBitReversalTable (h, tileOrder, out);
+}
+
+int32_t* buildBlockBitReversalTail_AVX2 (int k, int32_t* out) { return AvxTables::blockBitReversalTail (k, out); }
+
 } // namespace Quellmark::Fft

@@ -104,7 +104,8 @@ struct RealFftDirectionKernels
     const SmallKernelRow* smallKernels = nullptr;
     void (*radix4) (const float* src, float* dst, int n, const float* twiddles, const int32_t* bitReversalTable,
                     float* work) = nullptr;
-    // In place on bit-reversed data; interleaveOutput 1 leaves interleaved (re, im) pairs.
+    // In place on bit-reversed data (also the tiled path's blocks); interleaveOutput 1
+    // leaves interleaved (re, im) pairs.
     void (*radix4Block) (float* data, int n, const float* twiddles, float* work, int interleaveOutput) = nullptr;
     // The tiled path; applies the record's scale itself.
     void (*large) (const RealFftSpec& spec, const float* src, float* dst, int h, float* work) = nullptr;

@@ -4,41 +4,50 @@
 #include "RealFftClassDescription.h"
 #include "RealFftMembers.h"
 #include "RealFftSteps.h"
+#include "AvxLargeFft.h"
 #include "AvxRadix4.h"
 #include "AvxRealSplit.h"
 #include "AvxTables.h"
+#include "AvxTileFft.h"
 #include "AvxVectorHelpers.h"
+#include "BitReversal.h"
 #include "ProcessorDetection.h"
 #include "SmallKernels.h"
 
 namespace Quellmark::Fft
 {
 
-// Processors with usable AVX but no AVX2. Orders 20 and up are still to come.
+// Processors with usable AVX but no AVX2.
 constexpr RealFftClassDescription realFftClassAVX {
     "AVX",
     CpuFeatureAVX | CpuFeatureOsAvx,
-    19, // highest carried order
+    maxOrder, // highest carried order: all of them
     7,  // D
-    18, // R
+    avxLastTileFftHalfOrder, // R: also the largest blocks of the tiled path
     0,  // no bit reversal and block kernel band
     20, // first tiled order
     18, // S
-    makeLargePlanSplitTable ({ { 19, 22, { 4, 10 } }, { 23, 30, { 8, 14 } } }),
+    avxLargePlanSplitOrders,
     19, // first block bit-reversal half-order
     6,  // 64 x 64 tiles
     { 23, 0x800000 * 8 }, // copy first from h = 23, 64 MiB a step
     { buildSineTable_AVX, buildSplitTwiddlesForward_AVX, buildSplitTwiddlesInverse_AVX, buildBitReversalTable_AVX,
-      buildRadix4Twiddles_AVX, nullptr }, // the tiled plan
-    // The tiled path is still to come; the radix-4 path does its own bit reversal.
-    { { &smallRealFftKernelTable[smallKernelRowIndex (ProcessorClassAVX, false)], cfftRadix4Forward_AVX, nullptr, nullptr },
-      { &smallRealFftKernelTable[smallKernelRowIndex (ProcessorClassAVX, true)], cfftRadix4Inverse_AVX, nullptr, nullptr },
+      buildRadix4Twiddles_AVX, buildLargeFftPlan_AVX },
+    // The tile FFT transforms the blocks of the tiled path.
+    { { &smallRealFftKernelTable[smallKernelRowIndex (ProcessorClassAVX, false)], cfftRadix4Forward_AVX,
+        cfftLargeTileFftForward_AVX, cfftLargeForward_AVX, cfftLargeTilePassForward_AVX },
+      { &smallRealFftKernelTable[smallKernelRowIndex (ProcessorClassAVX, true)], cfftRadix4Inverse_AVX,
+        cfftLargeTileFftInverse_AVX, cfftLargeInverse_AVX, cfftLargeTilePassInverse_AVX },
       realSplitForward_AVX,
       realSplitInverse_AVX,
-      nullptr,
-      nullptr,
+      bitReverseInPlace_SSE2, // the baseline's permutations serve both classes
+      bitReverseCopy_SSE2,
       multiplyByConstantInPlace_AVX,
-      zeroFill_AVX },
+      zeroFill_AVX,
+      bitReverseBlock_SSE2,
+      gatherTile_AVX, // the tile copies serve both classes
+      scatterTile_AVX,
+      copyByteBlock_AVX },
 };
 
 FftStatus realFftGetSize_AVX (int32_t order, int32_t flag, int32_t hint, int32_t* specBytes, int32_t* initBytes, int32_t* workBytes)

@@ -4,10 +4,13 @@
 #include "RealFftClassDescription.h"
 #include "RealFftMembers.h"
 #include "RealFftSteps.h"
+#include "AvxLargeFft.h"
 #include "AvxRadix4.h"
 #include "AvxRealSplit.h"
 #include "AvxTables.h"
+#include "AvxTileFft.h"
 #include "AvxVectorHelpers.h"
+#include "BitReversal.h"
 #include "ProcessorDetection.h"
 #include "SmallKernels.h"
 
@@ -15,31 +18,37 @@ namespace Quellmark::Fft
 {
 
 // Processors with usable AVX2, FMA, BMI1 and BMI2: the AVX members with fused multiply-adds,
-// the same tables. Orders 20 and up are still to come.
+// the same tables.
 constexpr RealFftClassDescription realFftClassAVX2 {
     "AVX2",
     CpuFeatureAVX | CpuFeatureOsAvx | CpuFeatureAVX2,
-    19, // highest carried order
+    maxOrder, // highest carried order: all of them
     7,  // D
-    18, // R
+    avxLastTileFftHalfOrder, // R: also the largest blocks of the tiled path
     0,  // no bit reversal and block kernel band
     20, // first tiled order
     18, // S
-    makeLargePlanSplitTable ({ { 19, 22, { 4, 10 } }, { 23, 30, { 8, 14 } } }),
+    avxLargePlanSplitOrders,
     19, // first block bit-reversal half-order
     6,  // 64 x 64 tiles
     { 23, 0x800000 * 8 }, // copy first from h = 23, 64 MiB a step
     { buildSineTable_AVX2, buildSplitTwiddlesForward_AVX2, buildSplitTwiddlesInverse_AVX2, buildBitReversalTable_AVX2,
-      buildRadix4Twiddles_AVX2, nullptr }, // the tiled plan
-    // The tiled path is still to come; the radix-4 path does its own bit reversal.
-    { { &smallRealFftKernelTable[smallKernelRowIndex (ProcessorClassAVX2, false)], cfftRadix4Forward_AVX2, nullptr, nullptr },
-      { &smallRealFftKernelTable[smallKernelRowIndex (ProcessorClassAVX2, true)], cfftRadix4Inverse_AVX2, nullptr, nullptr },
+      buildRadix4Twiddles_AVX2, buildLargeFftPlan_AVX2 },
+    // The tile FFT transforms the blocks of the tiled path.
+    { { &smallRealFftKernelTable[smallKernelRowIndex (ProcessorClassAVX2, false)], cfftRadix4Forward_AVX2,
+        cfftLargeTileFftForward_AVX2, cfftLargeForward_AVX2, cfftLargeTilePassForward_AVX2 },
+      { &smallRealFftKernelTable[smallKernelRowIndex (ProcessorClassAVX2, true)], cfftRadix4Inverse_AVX2,
+        cfftLargeTileFftInverse_AVX2, cfftLargeInverse_AVX2, cfftLargeTilePassInverse_AVX2 },
       realSplitForward_AVX2,
       realSplitInverse_AVX, // one routine for both classes
-      nullptr,
-      nullptr,
+      bitReverseInPlace_SSE2, // the baseline's permutations serve both classes
+      bitReverseCopy_SSE2,
       multiplyByConstantInPlace_AVX2,
-      zeroFill_AVX2 },
+      zeroFill_AVX2,
+      bitReverseBlock_SSE2,
+      gatherTile_AVX, // the tile copies serve both classes
+      scatterTile_AVX,
+      copyByteBlock_AVX2 },
 };
 
 FftStatus realFftGetSize_AVX2 (int32_t order, int32_t flag, int32_t hint, int32_t* specBytes, int32_t* initBytes, int32_t* workBytes)

@@ -1,5 +1,6 @@
-// The set-up records of the AVX and AVX2 classes, orders 0 to 19: where each table lies, what
-// it holds, and that both classes write the same bytes.
+// The set-up records of the AVX and AVX2 classes, orders 0 to 19 (the tiled orders in
+// AvxTiledPlanTest.cpp): where each table lies, what it holds, and that both classes write the
+// same bytes.
 
 #include "fft/Align.h"
 #include "fft/SineTables.h"
@@ -66,10 +67,11 @@ std::string className (const testing::TestParamInfo<ProcessorClass>& info)
 }
 } // namespace
 
+// Up to order 25 here; orders 26 to 29 in the huge-order program.
 TEST (AvxClassesSetUp, Avx2RecordsEqualAvxRecordsByteForByte)
 {
     FFT_SKIP_UNLESS_PROCESSOR_RUNS (ProcessorClassAVX2);
-    for (int order = 0; order <= 19; ++order)
+    for (int order = 0; order <= 25; ++order)
         for (const int32_t flag : allFlags)
         {
             const ColumnRecord avx (ProcessorClassAVX, order, flag), avx2 (ProcessorClassAVX2, order, flag);

@@ -1,13 +1,17 @@
-// Orders 26..29 of the baseline class, where one buffer holds up to 2^29 floats (2 GB) and
-// no double reference fits: an exact oracle streamed in double, round trips on input made
-// again from its index, and a bound on the memory the largest order takes.
+// Orders 26..29 of the baseline class and of the AVX and AVX2 classes (each through its column
+// of the dispatch table), where one buffer holds up to 2^29 floats (2 GB) and no double
+// reference fits: an exact oracle streamed in double, round trips on input made again from its
+// index, and a bound on the memory the largest order takes; for the AVX classes also their
+// records.
 //
 // Each test is a ctest entry of its own that runs alone (tests/CMakeLists.txt). Order 29
-// with the forward scaling, in place, always runs; everything else only when
+// with the forward scaling, in place, always runs for every class; everything else only when
 // ZARN_FFT_HUGE_ORDERS=1 is set (see README).
 
+#include "fft/Align.h"
 #include "fft/AlignedMemory.h"
 #include "fft/RealFft.h"
+#include "../ClassColumn.h"
 #include "../FftTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -58,28 +62,31 @@ double forwardScaleOf (int order, int32_t flag)
     return flag == FftScaleSymmetric ? 1.0 / std::sqrt (std::ldexp (1.0, order)) : 1.0;
 }
 
-// A set-up record in guarded buffers of exactly the queried sizes; the init buffer is
-// freed as soon as the set-up is done, as a caller would.
+// A set-up record of one class's members in guarded buffers of exactly the queried sizes;
+// the init buffer is freed as soon as the set-up is done, as a caller would.
 struct HugeTransform
 {
+    const RealFftMembers& members;
     int order;
     int32_t flag;
+    int32_t specBytes = 0;
     std::unique_ptr<GuardedBuffer> specMemory, work;
     RealFftSpec* spec = nullptr;
 
-    HugeTransform (int orderToUse, int32_t flagToUse) : order (orderToUse), flag (flagToUse)
+    HugeTransform (ProcessorClass processorClass, int orderToUse, int32_t flagToUse)
+        : members (FftTest::ClassColumn { processorClass }.members()), order (orderToUse), flag (flagToUse)
     {
-        int32_t specBytes = 0, initBytes = 0, workBytes = 0;
-        EXPECT_EQ (realFftGetSize (order, flag, 0, &specBytes, &initBytes, &workBytes), FftStatusOk);
+        int32_t initBytes = 0, workBytes = 0;
+        EXPECT_EQ (members.getSize (order, flag, 0, &specBytes, &initBytes, &workBytes), FftStatusOk);
         specMemory = std::make_unique<GuardedBuffer> (size_t (specBytes), 8);
         work = std::make_unique<GuardedBuffer> (size_t (workBytes), 12);
         GuardedBuffer initBuffer (size_t (initBytes), 4);
-        EXPECT_EQ (realFftInit (&spec, order, flag, 0, specMemory->bytes(), initBuffer.bytes()), FftStatusOk);
+        EXPECT_EQ (members.init (&spec, order, flag, 0, specMemory->bytes(), initBuffer.bytes()), FftStatusOk);
         EXPECT_TRUE (initBuffer.guardsIntact());
     }
 
-    void forward (const float* src, float* dst) const { ASSERT_EQ (realFftForward (src, dst, spec, work->bytes()), FftStatusOk); }
-    void inverse (const float* src, float* dst) const { ASSERT_EQ (realFftInverse (src, dst, spec, work->bytes()), FftStatusOk); }
+    void forward (const float* src, float* dst) const { ASSERT_EQ (members.forward (src, dst, spec, work->bytes()), FftStatusOk); }
+    void inverse (const float* src, float* dst) const { ASSERT_EQ (members.inverse (src, dst, spec, work->bytes()), FftStatusOk); }
     bool guardsIntact() const { return specMemory->guardsIntact() && work->guardsIntact(); }
 };
 
@@ -183,34 +190,47 @@ double peakResidentBytes()
     return double (usage.ru_maxrss) * 1024.0; // kilobytes on Linux
 }
 
+const char* classNameOf (ProcessorClass processorClass) { return realFftClassDescription (processorClass).name; }
+
+// The baseline class runs SSE2's members.
+const ProcessorClass hugeOrderClasses[] = { ProcessorClassBaseline, ProcessorClassAVX, ProcessorClassAVX2 };
+
 struct Case
 {
+    ProcessorClass processorClass;
     int order;
     int32_t flag;
 };
 
-void PrintTo (const Case& c, std::ostream* os) { *os << "order " << c.order << ", " << flagName (c.flag); }
+void PrintTo (const Case& c, std::ostream* os)
+{
+    *os << classNameOf (c.processorClass) << ", order " << c.order << ", " << flagName (c.flag);
+}
 
 std::string caseName (const testing::TestParamInfo<Case>& info)
 {
-    return "Order" + std::to_string (info.param.order) + flagName (info.param.flag);
+    return std::string (classNameOf (info.param.processorClass)) + "_Order" + std::to_string (info.param.order)
+           + flagName (info.param.flag);
 }
 
 std::vector<Case> cases (std::initializer_list<int32_t> flags)
 {
     std::vector<Case> all;
-    for (int order = 26; order <= 29; ++order)
-        for (const int32_t flag : flags)
-            all.push_back ({ order, flag });
+    for (const auto processorClass : hugeOrderClasses)
+        for (int order = 26; order <= 29; ++order)
+            for (const int32_t flag : flags)
+                all.push_back ({ processorClass, order, flag });
     return all;
 }
 
-// Order 29 with the forward scaling runs always, the others on the switch.
+// Order 29 with the forward scaling runs always, the others on the switch; a class runs where
+// the processor has its instruction sets.
 class RealFftHugeOrder : public testing::TestWithParam<Case>
 {
 protected:
     void SetUp() override
     {
+        FFT_SKIP_UNLESS_PROCESSOR_RUNS (GetParam().processorClass);
         if (! (GetParam().order == 29 && GetParam().flag == FftScaleForward))
         {
             SKIP_UNLESS_SWITCHED_ON();
@@ -223,9 +243,9 @@ protected:
 TEST_P (RealFftHugeOrder, InPlaceAgainstTheExactOracle)
 {
     const double peakAtStart = peakResidentBytes();
-    const auto [order, flag] = GetParam();
+    const auto [processorClass, order, flag] = GetParam();
     const size_t n = sizeOf (order);
-    const HugeTransform t (order, flag);
+    const HugeTransform t (processorClass, order, flag);
     GuardedBuffer data (n * sizeof (float));
 
     TwoImpulses::of (order).writeInto (data.floats(), n);
@@ -265,14 +285,18 @@ INSTANTIATE_TEST_SUITE_P (HugeOrders, RealFftHugeOrder,
 class RealFftHugeOrderScaling : public testing::TestWithParam<Case>
 {
 protected:
-    void SetUp() override { SKIP_UNLESS_SWITCHED_ON(); }
+    void SetUp() override
+    {
+        FFT_SKIP_UNLESS_PROCESSOR_RUNS (GetParam().processorClass);
+        SKIP_UNLESS_SWITCHED_ON();
+    }
 };
 
 // The scaled results are the unscaled ones times 2^-order, bit for bit: flag 1 forward,
 // flag 2 inverse. Two buffers, one record at a time.
 TEST_P (RealFftHugeOrderScaling, ScaleIsAppliedOnce)
 {
-    const auto [order, flag] = GetParam();
+    const auto [processorClass, order, flag] = GetParam();
     const size_t n = sizeOf (order);
     const float factor = std::ldexp (1.0f, -order);
     GuardedBuffer plain (n * sizeof (float)), scaled (n * sizeof (float));
@@ -281,8 +305,8 @@ TEST_P (RealFftHugeOrderScaling, ScaleIsAppliedOnce)
     const auto transform = [flag = flag] (const HugeTransform& t, float* data) {
         flag == FftScaleForward ? t.forward (data, data) : t.inverse (data, data);
     };
-    transform (HugeTransform (order, FftScaleNone), plain.floats());
-    transform (HugeTransform (order, flag), scaled.floats());
+    transform (HugeTransform (processorClass, order, FftScaleNone), plain.floats());
+    transform (HugeTransform (processorClass, order, flag), scaled.floats());
     size_t differing = 0;
     for (size_t i = 0; i < n; ++i)
         differing += FftTest::floatBits (plain.floats()[i] * factor) != FftTest::floatBits (scaled.floats()[i]);
@@ -292,19 +316,40 @@ TEST_P (RealFftHugeOrderScaling, ScaleIsAppliedOnce)
 INSTANTIATE_TEST_SUITE_P (HugeOrders, RealFftHugeOrderScaling, testing::ValuesIn (cases ({ FftScaleForward, FftScaleInverse })),
                           caseName);
 
-class RealFftHugeOrderPlacement : public testing::TestWithParam<int>
+struct PlacementCase
+{
+    ProcessorClass processorClass;
+    int order;
+};
+
+void PrintTo (const PlacementCase& c, std::ostream* os) { *os << classNameOf (c.processorClass) << ", order " << c.order; }
+
+std::vector<PlacementCase> placementCases()
+{
+    std::vector<PlacementCase> all;
+    for (const auto processorClass : hugeOrderClasses)
+        for (int order = 26; order <= 29; ++order)
+            all.push_back ({ processorClass, order });
+    return all;
+}
+
+class RealFftHugeOrderPlacement : public testing::TestWithParam<PlacementCase>
 {
 protected:
-    void SetUp() override { SKIP_UNLESS_SWITCHED_ON(); }
+    void SetUp() override
+    {
+        FFT_SKIP_UNLESS_PROCESSOR_RUNS (GetParam().processorClass);
+        SKIP_UNLESS_SWITCHED_ON();
+    }
 };
 
 // Out of place gives the in-place bits and leaves the source as it was; symmetric scaling,
 // so both directions scale. Two buffers, the source off alignment.
 TEST_P (RealFftHugeOrderPlacement, OutOfPlaceEqualsInPlace)
 {
-    const int order = GetParam();
+    const auto [processorClass, order] = GetParam();
     const size_t n = sizeOf (order);
-    const HugeTransform t (order, FftScaleSymmetric);
+    const HugeTransform t (processorClass, order, FftScaleSymmetric);
     GuardedBuffer src (n * sizeof (float), 4), dst (n * sizeof (float));
     for (const bool inverse : { false, true })
     {
@@ -321,7 +366,70 @@ TEST_P (RealFftHugeOrderPlacement, OutOfPlaceEqualsInPlace)
     EXPECT_TRUE (t.guardsIntact() && src.guardsIntact() && dst.guardsIntact());
 }
 
-INSTANTIATE_TEST_SUITE_P (HugeOrders, RealFftHugeOrderPlacement, testing::Range (26, 30),
-                          [] (const auto& info) { return "Order" + std::to_string (info.param); });
+INSTANTIATE_TEST_SUITE_P (HugeOrders, RealFftHugeOrderPlacement, testing::ValuesIn (placementCases()), [] (const auto& info) {
+    return std::string (classNameOf (info.param.processorClass)) + "_Order" + std::to_string (info.param.order);
+});
+
+// The records of the AVX classes: where the tables of each order lie and what work it needs.
+struct TiledRecordRow
+{
+    int order, blockOrder;   // the tile FFT's blocks of 2^blockOrder values
+    int32_t workBytes;
+    int deeperLevelHalfOrder; // 0: one level
+};
+
+void PrintTo (const TiledRecordRow& row, std::ostream* os) { *os << "order " << row.order; }
+
+const TiledRecordRow tiledRecordRows[] = { { 26, 17, 1048576, 0 }, { 27, 18, 2097152, 0 }, { 28, 15, 262144, 19 },
+                                           { 29, 16, 524288, 20 } };
+
+class AvxHugeOrderRecord : public testing::TestWithParam<TiledRecordRow>
+{
+protected:
+    void SetUp() override
+    {
+        FFT_SKIP_UNLESS_PROCESSOR_RUNS (ProcessorClassAVX2);
+        SKIP_UNLESS_SWITCHED_ON();
+    }
+};
+
+// Orders 28 and 29 split into 256 levels of half-order 19 or 20: that level's table (word 19)
+// lies before the depth-0 table (word 18) and is the depth-0 table of order 20 or 21. The AVX2
+// record is the AVX record byte for byte. Up to 2.7 GB.
+TEST_P (AvxHugeOrderRecord, TablesLieAsPlannedAndAvx2WritesTheSameBytes)
+{
+    const auto row = GetParam();
+    const int h = row.order - 1;
+    const HugeTransform avx (ProcessorClassAVX, row.order, FftScaleNone);
+    const RealFftSpec& spec = *avx.spec;
+    EXPECT_EQ (spec.workBufferBytes, row.workBytes);
+    EXPECT_EQ (spec.bitReversalTableOffset, 84u);
+    EXPECT_EQ (spec.twiddlesOffset, uint32_t (roundUp64 (84 + 4 * ((1 << (h - 12)) + 1025))));
+    const uint32_t afterTwiddles = spec.twiddlesOffset + (8u << row.blockOrder);
+    if (row.deeperLevelHalfOrder == 0)
+    {
+        EXPECT_EQ (spec.levelTablesOffset[0], afterTwiddles);
+        EXPECT_EQ (spec.levelTablesOffset[1], 0u);
+    }
+    else
+    {
+        EXPECT_EQ (spec.levelTablesOffset[1], afterTwiddles) << "the deeper level first";
+        EXPECT_EQ (spec.levelTablesOffset[0], spec.levelTablesOffset[1] + (8u << (row.deeperLevelHalfOrder - 1)));
+        const HugeTransform oneLevel (ProcessorClassAVX, row.deeperLevelHalfOrder + 1, FftScaleNone);
+        const size_t levelTableBytes = size_t (8) << (row.deeperLevelHalfOrder - 1);
+        EXPECT_EQ (std::memcmp (spec.levelTable (1), oneLevel.spec->levelTable (0), levelTableBytes), 0);
+        EXPECT_EQ (std::memcmp (spec.twiddles(), oneLevel.spec->twiddles(), size_t (8) << row.blockOrder), 0);
+    }
+    EXPECT_EQ (spec.levelTablesOffset[2], 0u);
+    EXPECT_EQ (spec.splitTwiddlesForwardOffset, spec.levelTablesOffset[0] + (8u << (h - 1)));
+
+    const HugeTransform avx2 (ProcessorClassAVX2, row.order, FftScaleNone);
+    ASSERT_EQ (avx2.specBytes, avx.specBytes);
+    EXPECT_EQ (std::memcmp (avx.specMemory->bytes(), avx2.specMemory->bytes(), size_t (avx.specBytes)), 0);
+    EXPECT_TRUE (avx.guardsIntact() && avx2.guardsIntact());
+}
+
+INSTANTIATE_TEST_SUITE_P (HugeOrders, AvxHugeOrderRecord, testing::ValuesIn (tiledRecordRows),
+                          [] (const auto& info) { return "Order" + std::to_string (info.param.order); });
 
 } // namespace
