@@ -17,14 +17,20 @@ inline juce::File getReviewFolder()
 // Writes the image as <review folder>/<fileName> (PNG); false when that fails.
 inline bool writeReviewPicture (const juce::Image& image, const juce::String& fileName)
 {
+    // Test processes run side by side: another one may create the folder between our look
+    // and our mkdir, and a picture is swapped in whole so no reader sees half a file.
     const auto folder = getReviewFolder();
-    if (! folder.createDirectory())
+    folder.createDirectory();
+    if (! folder.isDirectory())
         return false;
 
-    const auto file = folder.getChildFile (fileName);
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    return out.openedOk() && juce::PNGImageFormat().writeImageToStream (image, out);
+    juce::TemporaryFile temporary (folder.getChildFile (fileName));
+    {
+        juce::FileOutputStream out (temporary.getFile());
+        if (! out.openedOk() || ! juce::PNGImageFormat().writeImageToStream (image, out))
+            return false;
+    }
+    return temporary.overwriteTargetFileWithTemporary();
 }
 
 } // namespace
