@@ -2,8 +2,15 @@
 // key or the star of a row does, the item menu, and renaming in place. Rows are driven by
 // calling their handlers; menus are recorded so that a choice can come late.
 
+#include "gui/CentredImage.h"
+#include "gui/DefaultLookAndFeelHolder.h"
+#include "gui/PresetManagerLookAndFeel.h"
+#include "gui/SharedResourceManager.h"
+#include "gui/ZARNLookAndFeel.h"
+
 #include "BrowserFixture.h"
 #include "NamedRows.h"
+#include "ReviewPictures.h"
 
 namespace
 {
@@ -524,5 +531,197 @@ TEST_P (BrowserGoneWhileRenaming, ClosesTheEditorFirst)
 }
 
 INSTANTIATE_TEST_SUITE_P (Rows, BrowserGoneWhileRenaming, ::testing::ValuesIn (goneWhileRenaming), rowName);
+
+//==============================================================================
+// Drawing: the decisions through a recording double, the pixels with the product's images
+
+// Writes what it is asked to draw into a list the test keeps (the browser owns the double).
+struct RecordingDrawing final : PresetTreeComponent::LookAndFeel
+{
+    explicit RecordingDrawing (juce::StringArray& callsToFill) : calls (callsToFill) {}
+
+    void drawFolderButton (juce::Graphics&, const juce::Rectangle<int>& area, bool isOpen, bool isEmpty, bool) override
+    {
+        calls.add ("folder open=" + juce::String ((int) isOpen) + " empty=" + juce::String ((int) isEmpty) + " " + describe (area));
+    }
+    void drawActiveFolderMarker (juce::Graphics&, const juce::Rectangle<int>& area) override { calls.add ("marker " + describe (area)); }
+    void drawFavoriteButton (juce::Graphics&, const juce::Rectangle<int>& area, bool isFavorite, bool isMouseOver) override
+    {
+        calls.add ("star on=" + juce::String ((int) isFavorite) + " over=" + juce::String ((int) isMouseOver) + " " + describe (area));
+    }
+
+    static juce::String describe (const juce::Rectangle<int>& area) { return area.toString().replace (" ", ","); }
+
+    juce::StringArray& calls;
+};
+
+struct DrawingRow
+{
+    const char* name;
+    const char* path;
+    bool clickedFirst;
+    // What the row and then its button ask for, joined by "|" ("W" stands for the row's width).
+    const char* calls;
+};
+
+const DrawingRow drawingRows[] = {
+    { "OpenFolderWithPresets", "User Presets/Pads", false, "folder open=1 empty=0 0,0,17,17" },
+    { "ClosedFolderWithPresets", "User Presets/Pads/Deeper", false, "folder open=0 empty=0 0,0,17,17" },
+    { "EmptyFolder", "User Presets/Empty", false, "folder open=0 empty=1 0,0,17,17" },
+    { "SaveTargetGetsItsMarkerOverTheWholeRow", "User Presets/Pads/Deeper", true, "marker 0,0,W,17|folder open=0 empty=0 0,0,17,17" },
+    { "FavouritePreset", "User Presets/Pads/Warm", false, "star on=1 over=0 0,0,17,17" },
+    { "OtherPreset", "User Presets/Mine", false, "star on=0 over=0 0,0,17,17" },
+    { "FavouriteEntry", "Favorites/Warm", false, "star on=1 over=0 0,0,17,17" },
+    { "FactoryPresetHasItsStarToo", "Factory Presets/Lead", false, "star on=0 over=0 0,0,17,17" },
+};
+
+struct BrowserDrawing : BrowserFixture, ::testing::WithParamInterface<DrawingRow>
+{
+    BrowserDrawing()
+    {
+        browser->setTreeLookAndFeel (new RecordingDrawing (calls));
+        itemAt<PresetManager::FileItem> ("User Presets/Pads/Warm").setFavorite (true);
+        itemAt ("User Presets/Pads").setOpen (true);
+        deliverPendingMessages();
+    }
+
+    juce::StringArray drawnFor (BrowserRow& row)
+    {
+        calls.clear();
+        paintImage (row.getWidth(), row.getHeight(), [&] (juce::Graphics& g) {
+            row.paint (g);
+            if (auto* button = row.getButton())
+                button->paintButton (g, false, false);
+        });
+        return calls;
+    }
+
+    juce::StringArray calls;
+};
+
+TEST_P (BrowserDrawing, AsksTheDrawingInterfaceForItsButtonAndMarker)
+{
+    const auto& param = GetParam();
+    auto& row = rowAt (param.path);
+    if (param.clickedFirst)
+        click (row, left);
+
+    const auto expected = juce::StringArray::fromTokens (juce::String (param.calls).replace ("W", juce::String (row.getWidth())), "|", {});
+    EXPECT_EQ (drawnFor (row), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P (Rows, BrowserDrawing, ::testing::ValuesIn (drawingRows), rowName);
+
+// The product's images and the panel's colours.
+struct BrowserPixels : BrowserFixture
+{
+    BrowserPixels()
+    {
+        browser->setTreeLookAndFeel (new PresetManagerLookAndFeel());
+        browser->setColour (PresetTreeComponent::textColourId, juce::Colours::black);
+        browser->setColour (PresetTreeComponent::highlightedTextColourId, juce::Colours::black);
+        browser->setColour (juce::TreeView::selectedItemBackgroundColourId, juce::Colour (selectedColour));
+        browser->setScrollBarThickness();
+    }
+
+    static juce::Image imageOfSize (const juce::Image& source, int width, int height)
+    {
+        return paintImage (width, height, [&] (juce::Graphics& g) { drawImageCentred (g, source, { 0, 0, width, height }); });
+    }
+
+    static bool sameImages (const juce::Image& a, const juce::Image& b)
+    {
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    return false;
+        return a.getBounds() == b.getBounds();
+    }
+
+    static constexpr juce::uint32 selectedColour = 0xff01aef0;
+    Quellmark::Resources::SharedResourceManager resources;
+    DefaultLookAndFeelHolder skin;
+};
+
+TEST_F (BrowserPixels, ButtonsShowTheImagesOfTheirStates)
+{
+    auto& warm = itemAt<PresetManager::FileItem> ("User Presets/Pads/Warm");
+    auto& pads = itemAt ("User Presets/Pads");
+    auto* star = rowOf (warm).getButton();
+    auto* folder = rowOf (pads).getButton();
+    const auto paint = [] (BrowserRow::ItemButton& button, bool over) {
+        return paintImage (button.getWidth(), button.getHeight(), [&] (juce::Graphics& g) { button.paintButton (g, over, false); });
+    };
+    const auto image = [&] (const char* name) { return imageOfSize (resources->getImage (name), star->getWidth(), star->getHeight()); };
+
+    EXPECT_TRUE (sameImages (paint (*star, false), image ("FavButtonOff")));
+    EXPECT_TRUE (sameImages (paint (*star, true), image ("FavButtonOffHover")));
+    warm.setFavorite (true);
+    EXPECT_TRUE (sameImages (paint (*star, false), image ("FavButtonOn")));
+    EXPECT_TRUE (sameImages (paint (*star, true), image ("FavButtonOnHover")));
+    EXPECT_FALSE (sameImages (image ("FavButtonOn"), image ("FavButtonOff"))) << "the states differ";
+
+    EXPECT_TRUE (sameImages (paint (*folder, false), image ("PresetFolderOpen")));
+    pads.setOpen (false);
+    EXPECT_TRUE (sameImages (paint (*folder, true), image ("PresetFolderClosed")));
+}
+
+TEST_F (BrowserPixels, TheSelectedRowIsFilledAndTheSaveTargetMarkedAtItsRightEnd)
+{
+    click (rowAt ("User Presets/Pads/Warm"), left);
+    deliverPendingMessages();
+    auto& selected = rowAt ("User Presets/Pads/Warm");
+    auto& other = rowAt ("User Presets/Mine");
+    auto& saveTarget = rowAt ("User Presets/Pads");
+    const auto right = selected.getWidth() - 2;
+
+    EXPECT_TRUE (pixelIs (paintComponent (selected), right, 8, selectedColour));
+    EXPECT_TRUE (pixelIs (paintComponent (other), right, 8, 0x00000000));
+
+    const auto marked = paintComponent (saveTarget);
+    const auto square = saveTarget.getHeight();
+    auto markerPixels = 0, elsewhere = 0;
+    for (int y = 0; y < marked.getHeight(); ++y)
+        for (int x = 0; x < marked.getWidth(); ++x)
+            if (marked.getPixelAt (x, y).getAlpha() == 0xff && marked.getPixelAt (x, y).withAlpha (1.0f) == juce::Colour (PresetManagerLookAndFeel::saveMarkerColour))
+                ++(x >= marked.getWidth() - square ? markerPixels : elsewhere);
+    EXPECT_GT (markerPixels, 5);
+    EXPECT_EQ (elsewhere, 0);
+    EXPECT_EQ (countOpaquePixels (paintComponent (other).getClippedImage ({ other.getWidth() - square, 0, square, square })), 0);
+}
+
+// The header images as the editor panel draws them.
+juce::Image headerImage (const juce::String& text, int width)
+{
+    return paintImage (width, 30, [&] (juce::Graphics& g) {
+        g.setColour (juce::Colours::black);
+        g.setFont (ZARNLookAndFeel::getSharedInstance()->getPopupMenuFont().withHeight (16.0f));
+        g.drawText (text, 8, 0, width, 30, juce::Justification::centredLeft, false);
+    });
+}
+
+TEST_F (BrowserPixels, ReviewPictureOfFactoryUserAndFavouriteItems)
+{
+    const auto background = resources->getImage ("PresetBrowserBackground");
+    ASSERT_TRUE (background.isValid());
+    browser->setBounds (0, 0, background.getWidth(), background.getHeight());
+    browser->setItemHeight();
+    browser->setHeaderImages (headerImage ("FAVORITES", browser->getWidth()), headerImage ("PRESETS", browser->getWidth()));
+
+    itemAt<PresetManager::FileItem> ("Factory Presets/Lead").setFavorite (true);
+    itemAt<PresetManager::FileItem> ("User Presets/Pads/Warm").setFavorite (true);
+    for (const auto* folder : { "Factory Presets", "Factory Presets/Bass", "User Presets", "User Presets/Pads" })
+        itemAt (folder).setOpen (true);
+    click (rowAt ("User Presets/Pads/Warm"), left);
+    deliverPendingMessages();
+    ASSERT_EQ (selectedPaths(), juce::StringArray ("/PresetFiles/User Presets/Pads/Warm"));
+
+    auto picture = background.convertedToFormat (juce::Image::ARGB);
+    {
+        juce::Graphics g (picture);
+        g.drawImageAt (browser->createComponentSnapshot (browser->getLocalBounds()), 0, 0);
+    }
+    EXPECT_TRUE (writeReviewPicture (picture, "preset-browser.png"));
+}
 
 } // namespace
