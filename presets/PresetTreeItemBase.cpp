@@ -56,8 +56,8 @@ PresetManager::PresetTreeItemBase::~PresetTreeItemBase() = default;
 PresetManager* PresetManager::PresetTreeItemBase::getPresetManager() const noexcept
 {
     for (auto* parent = getParentItem(); parent != nullptr; parent = parent->getParentItem())
-        if (auto* root = dynamic_cast<PresetTreeRootItem*> (parent))
-            return &root->getOwner();
+        if (auto* rootItem = dynamic_cast<PresetTreeRootItem*> (parent))
+            return &rootItem->getOwner();
 
     return nullptr;
 }
