@@ -102,7 +102,10 @@ void PresetManager::FavoriteList::removeEntriesFor (FileItem& item, bool fileSta
             if (! fileStays)
                 manager.forgetCurrentItem();
             else if (! item.openPreset (false))
+            {
                 manager.currentItem = &item; // the sound stays; so does the mark
+                manager.currentItemChanged();
+            }
         }
 
         removeSubItem (i, true);

@@ -4,7 +4,9 @@
 #include "presets/FavoriteList.h"
 #include "presets/FileItem.h"
 #include "presets/PresetFileOperations.h"
+#include "presets/PresetTreeItemComponent.h"
 #include "presets/PresetTreeOrder.h"
+#include "presets/RenameEditorTarget.h"
 
 namespace Quellmark::Misc
 {
@@ -45,6 +47,11 @@ PresetManager::FileRepresentingItem::FileRepresentingItem (const juce::File& fil
 {
 }
 
+PresetManager::FileRepresentingItem::~FileRepresentingItem()
+{
+    dismissNameEditor();
+}
+
 bool PresetManager::FileRepresentingItem::isTopLevel() const noexcept
 {
     return dynamic_cast<PresetTreeItemBase*> (getParentItem()) == nullptr;
@@ -70,6 +77,35 @@ void PresetManager::FileRepresentingItem::startRenaming()
 
     if (auto* manager = getPresetManager(); manager != nullptr && ! readOnly)
         manager->getWindowActions().startRenaming (*this);
+}
+
+void PresetManager::FileRepresentingItem::openNameEditor()
+{
+    auto* manager = getPresetManager();
+    if (manager == nullptr || readOnly)
+        return;
+
+    // Now that the tree has laid the item out, it can be scrolled to.
+    if (auto* view = getOwnerView())
+        view->scrollToKeepItemVisible (this);
+
+    dismissNameEditor();
+
+    if (auto* row = dynamic_cast<PresetTreeComponent::ItemComponent*> (getItemComponent()); row != nullptr && isRowShowing())
+        nameEditor = RenameEditorTarget::open (*this, *row, row->getNameArea());
+    else if (auto* label = manager->getPresetNameLabel())
+        nameEditor = RenameEditorTarget::open (*this, *label, {});
+}
+
+bool PresetManager::FileRepresentingItem::isNameEditorOpen() const noexcept
+{
+    return nameEditor != nullptr && nameEditor->isOpen();
+}
+
+void PresetManager::FileRepresentingItem::dismissNameEditor()
+{
+    if (auto* target = nameEditor.get())
+        target->dismiss();
 }
 
 //==============================================================================
@@ -225,6 +261,31 @@ std::vector<PresetManager::FileRepresentingItem::MenuEntry> PresetManager::FileR
     }
 
     return entries;
+}
+
+void PresetManager::FileRepresentingItem::showPopupMenu()
+{
+    auto* manager = getPresetManager();
+    const auto entries = getMenuEntries();
+    if (manager == nullptr || entries.empty())
+        return;
+
+    juce::PopupMenu menu;
+    for (const auto& entry : entries)
+        menu.addItem (entry.command, entry.text, entry.enabled);
+
+    // The menu does not block: by the time the choice comes, the row may have scrolled
+    // away, the browser may be closed and the item deleted.
+    auto* row = getItemComponent();
+    manager->getWindowActions().showMenu (menu, row,
+                                          [item = juce::WeakReference<PresetTreeItemBase> (this),
+                                           shownRow = juce::WeakReference<juce::Component> (row),
+                                           hadRow = row != nullptr] (int choice)
+                                          {
+                                              auto* target = dynamic_cast<FileRepresentingItem*> (item.get());
+                                              if (target != nullptr && (! hadRow || shownRow != nullptr))
+                                                  target->runMenuCommand (choice);
+                                          });
 }
 
 void PresetManager::FileRepresentingItem::runMenuCommand (int command)

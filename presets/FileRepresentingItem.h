@@ -37,6 +37,8 @@ public:
     };
 
     FileRepresentingItem (const juce::File& file, bool readOnly);
+    // An open name editor closes first, so it never enters a name for an item that is gone.
+    ~FileRepresentingItem() override;
 
     const juce::File& getFile() const noexcept { return file; }
     bool isReadOnly() const noexcept { return readOnly; }
@@ -46,8 +48,16 @@ public:
     juce::String getUniqueName() const override;
     bool isMovable() const override;
 
-    // Opens every folder above the item, shows it and opens the name editor on it.
+    // Opens every folder above the item, shows it and opens the name editor on it (through
+    // the manager's window actions).
     void startRenaming();
+    // The name editor itself: over the row's name when the row is showing, else over the
+    // whole name label; nothing without either, or for a read-only item. Return renames
+    // (asking before another preset is replaced), Escape or a loss of focus cancel.
+    void openNameEditor();
+    bool isNameEditorOpen() const noexcept;
+    // What the name editor lets through; the rest cannot be typed.
+    static constexpr const char* nameCharacters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ1234567890 _().";
     // Renames on disk, keeping the old extension after the new name. An unacceptable name
     // (see isAcceptableItemName), an empty one or the present one changes nothing. A
     // folder of that name is never replaced: the item takes a numbered name. Another
@@ -67,6 +77,9 @@ public:
     // entries for read-only items.
     std::vector<MenuEntry> getMenuEntries();
     void runMenuCommand (int command);
+    // Shows the entries through the manager's window actions. A choice that arrives after
+    // the item or its row was deleted does nothing.
+    void showPopupMenu() override;
 
 protected:
     juce::File file;
@@ -74,11 +87,16 @@ protected:
 
 private:
     class PresetOverwriteRequest;
+    class RenameEditorTarget;
+
+    void dismissNameEditor();
 
     bool removeSiblingPreset (juce::File& target);
     void moveTo (const juce::File& target);
     void setFile (const juce::File& newFile);
     void afterMove();
+
+    juce::WeakReference<RenameEditorTarget> nameEditor;
 
     JUCE_DECLARE_NON_COPYABLE (FileRepresentingItem)
 };

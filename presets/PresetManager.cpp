@@ -1,12 +1,13 @@
 #include "presets/PresetManager.h"
 
-#include "presets/AlertWindowActions.h"
+#include "presets/DesktopWindowActions.h"
 #include "presets/DirectoryItem.h"
 #include "presets/FavoriteItem.h"
 #include "presets/FavoriteList.h"
 #include "presets/FavoritesFile.h"
 #include "presets/FileItem.h"
 #include "presets/PresetFileOperations.h"
+#include "presets/PresetTreeComponent.h"
 
 #include <functional>
 #include <utility>
@@ -105,7 +106,7 @@ PresetManager::PresetManager (PresetClient& clientToUse, const juce::String& sub
       favoritesFile (locations.getFavoritesFile (subFolderName)),
       root (std::make_unique<PresetTreeRootItem> (*this, "PresetFiles")),
       favorites (std::make_unique<FavoriteList> (*this, "Favorites")),
-      defaultWindowActions (std::make_unique<AlertWindowActions>()),
+      defaultWindowActions (std::make_unique<DesktopWindowActions>()),
       windowActions (defaultWindowActions.get())
 {
     if (factoryFolder.isDirectory())
@@ -125,6 +126,10 @@ PresetManager::~PresetManager()
     client.presetManager.store (nullptr, std::memory_order_release);
     stopTimer();
     stopListeningToButtons();
+
+    // A browser that outlives the manager keeps no view of the trees that go now.
+    if (auto* browser = treeComponent.getComponent())
+        browser->releaseTrees();
 
     // Favourites first: their entries refer to the file items.
     favorites.reset();
@@ -154,6 +159,22 @@ void PresetManager::setControlButtonSet (ControlButtonSet* set)
 void PresetManager::setWindowActions (WindowActions* actions) noexcept
 {
     windowActions = actions != nullptr ? actions : defaultWindowActions.get();
+}
+
+void PresetManager::WindowActions::showMenu (juce::PopupMenu menu, juce::Component* row, std::function<void (int)> onChosen)
+{
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (row).withMousePosition(), std::move (onChosen));
+}
+
+PresetManager::PresetTreeComponent* PresetManager::getPresetTreeComponent()
+{
+    if (treeComponent == nullptr)
+    {
+        treeComponent = new PresetTreeComponent (*this);
+        if (getCurrentItem() != nullptr)
+            treeComponent->postCommandMessage (PresetTreeComponent::revealCurrentItemCommand);
+    }
+    return treeComponent.getComponent();
 }
 
 void PresetManager::buttonClicked (juce::Button* button)
@@ -202,7 +223,7 @@ void PresetManager::selectPresetByPath (const juce::String& path)
 
     currentItem = nullptr;
     storedName = textAfterLastSlash (path);
-    refreshControlsSoon();
+    currentItemChanged();
 }
 
 void PresetManager::restoreCurrentPreset (const juce::String& path)
@@ -216,7 +237,7 @@ void PresetManager::restoreCurrentPreset (const juce::String& path)
         currentItem = nullptr;
         storedName = textAfterLastSlash (path);
     }
-    refreshControlsSoon();
+    currentItemChanged();
 }
 
 void PresetManager::setActiveUserFolder (const juce::String& path)
@@ -268,7 +289,16 @@ void PresetManager::setCurrentItem (PresetTreeItemBase& item)
 {
     currentItem = &item;
     changed.store (false, std::memory_order_relaxed);
+    currentItemChanged();
+}
+
+// The label follows, and the browser highlights the new current row.
+void PresetManager::currentItemChanged()
+{
     refreshControlsSoon();
+
+    if (auto* browser = treeComponent.getComponent())
+        browser->postCommandMessage (PresetTreeComponent::revealCurrentItemCommand);
 }
 
 PresetManager::PresetTreeItemBase* PresetManager::getCurrentItem() const noexcept
@@ -385,7 +415,7 @@ void PresetManager::forgetCurrentItem()
         storedName = current->getUniqueName();
 
     currentItem = nullptr;
-    refreshControlsSoon();
+    currentItemChanged();
 }
 
 void PresetManager::discardItem (FileRepresentingItem& item)

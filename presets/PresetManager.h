@@ -24,6 +24,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
 
 namespace Quellmark::Misc
@@ -41,6 +42,7 @@ public:
     class DirectoryItem;
     class FavoriteItem;
     class FavoriteList;
+    class PresetTreeComponent;
 
     //==============================================================================
     // What the manager reads preset data from and writes it to: the engine.
@@ -106,7 +108,8 @@ public:
     };
 
     //==============================================================================
-    // What needs a window: the in-place name editor and message boxes. Message thread.
+    // What needs a window: the in-place name editor, the item menu and message boxes.
+    // Message thread.
     class WindowActions
     {
     public:
@@ -115,6 +118,9 @@ public:
         virtual void startRenaming (FileRepresentingItem& item) = 0;
         // A box with a warning icon that does not block.
         virtual void showError (const juce::String& title, const juce::String& message) = 0;
+        // Shows the menu at the mouse without blocking; the chosen id, or 0 when it was
+        // dismissed, arrives later.
+        virtual void showMenu (juce::PopupMenu menu, juce::Component* row, std::function<void (int)> onChosen);
     };
 
     //==============================================================================
@@ -125,9 +131,17 @@ public:
 
     // Takes the editor's buttons and label (a null set is ignored).
     void setControlButtonSet (ControlButtonSet* set);
-    // Null goes back to the built-in one: message boxes, no name editor.
+    // Null goes back to the built-in one: the in-place name editor, menus and message boxes.
     void setWindowActions (WindowActions* actions) noexcept;
     WindowActions& getWindowActions() const noexcept { return *windowActions; }
+    // The name label of the control set, while it lives (the name editor's place when the
+    // item's row is not showing).
+    juce::Component* getPresetNameLabel() const noexcept { return nameLabel.get(); }
+
+    // The browser of these trees: the living one, or a new one when none lives. The caller
+    // owns it; the manager only watches it, and takes its trees back from it when the manager
+    // goes first. It reveals the current preset when it is made and whenever that changes.
+    PresetTreeComponent* getPresetTreeComponent();
 
     //==============================================================================
     // "*": the first preset of the first top-level folder (nothing when that folder is
@@ -195,6 +209,7 @@ private:
     bool loadPresetFile (FileItem& item, bool reportFailure);
     void releaseReferencesTo (PresetTreeItemBase& leavingItem);
     void forgetCurrentItem();
+    void currentItemChanged();
     void discardItem (FileRepresentingItem& item);
     void removeFavoritesBelow (juce::TreeViewItem& item);
     void makeActiveUserFolder (DirectoryItem& folder);
@@ -221,6 +236,7 @@ private:
 
     std::array<juce::WeakReference<juce::Component>, ControlButtonSet::numButtons> buttons;
     juce::WeakReference<juce::Component> nameLabel;
+    juce::Component::SafePointer<PresetTreeComponent> treeComponent;
 
     std::unique_ptr<WindowActions> defaultWindowActions;
     WindowActions* windowActions;

@@ -1,5 +1,7 @@
 #include "presets/PresetTreeItemBase.h"
 
+#include "presets/PresetTreeComponent.h"
+#include "presets/PresetTreeItemComponent.h"
 #include "presets/PresetTreeRootItem.h"
 
 namespace Quellmark::Misc
@@ -54,8 +56,8 @@ PresetManager::PresetTreeItemBase::~PresetTreeItemBase() = default;
 PresetManager* PresetManager::PresetTreeItemBase::getPresetManager() const noexcept
 {
     for (auto* parent = getParentItem(); parent != nullptr; parent = parent->getParentItem())
-        if (auto* root = dynamic_cast<PresetTreeRootItem*> (parent))
-            return &root->getOwner();
+        if (auto* rootItem = dynamic_cast<PresetTreeRootItem*> (parent))
+            return &rootItem->getOwner();
 
     return nullptr;
 }
@@ -88,10 +90,40 @@ void PresetManager::PresetTreeItemBase::itemOpennessChanged (bool)
         manager->refreshControlsSoon();
 }
 
+void PresetManager::PresetTreeItemBase::itemSelectionChanged (bool isNowSelected)
+{
+    auto* manager = getPresetManager();
+    if (isNowSelected && manager != nullptr && manager->getCurrentItem() != this)
+        if (auto* browser = manager->treeComponent.getComponent())
+            browser->postCommandMessage (PresetTreeComponent::revealCurrentItemCommand);
+}
+
 int PresetManager::PresetTreeItemBase::getItemHeight() const
 {
     auto* manager = getPresetManager();
     return manager != nullptr ? manager->getItemHeight() : 20;
+}
+
+std::unique_ptr<juce::Component> PresetManager::PresetTreeItemBase::createItemComponent()
+{
+    auto row = std::make_unique<PresetTreeComponent::ItemComponent> (*this);
+    itemComponent = row.get();
+    return row;
+}
+
+// Like juce::Component::isShowing, but a browser that is not on the screen (yet) counts
+// as shown when all of it is visible.
+bool PresetManager::PresetTreeItemBase::isRowShowing() const
+{
+    auto* row = getItemComponent();
+    if (row == nullptr)
+        return false;
+
+    for (auto* component = row; component != nullptr; component = component->getParentComponent())
+        if (! component->isVisible())
+            return false;
+
+    return true;
 }
 
 bool PresetManager::PresetTreeItemBase::contains (const juce::TreeViewItem& item) const noexcept

@@ -25,6 +25,9 @@ public:
     // Only a failure to read the file is reported, and only when asked to.
     virtual bool openPreset (bool reportFailure);
 
+    // The item menu, for a right click or Ctrl-click on the row; none by default.
+    virtual void showPopupMenu() {}
+
     virtual bool isMovable() const { return false; }
     virtual bool canAcceptItem (const PresetTreeItemBase&) const { return false; }
     virtual void acceptItem (PresetTreeItemBase&) {}
@@ -42,12 +45,24 @@ public:
     // The engine's state keeps which folders are open, so the manager hears of it.
     void itemOpennessChanged (bool isNowOpen) override;
     bool canBeSelected() const override { return isPresetFile(); }
+    // Only the current preset stays highlighted: the tree view also selects a row that is
+    // clicked beside its name (where the row's own clicks do not reach), and that is undone.
+    void itemSelectionChanged (bool isNowSelected) override;
     int getItemHeight() const override;
+    // The browser's row, which handles its own clicks, menu and drag and drop.
+    std::unique_ptr<juce::Component> createItemComponent() override;
+
+    // The row made last, while the tree view keeps it.
+    juce::Component* getItemComponent() const noexcept { return itemComponent.get(); }
+    // The row exists and nothing above it up to its window is hidden.
+    bool isRowShowing() const;
 
     // The item itself or one of its sub-items, at any depth.
     bool contains (const juce::TreeViewItem& item) const noexcept;
 
 private:
+    juce::WeakReference<juce::Component> itemComponent;
+
     JUCE_DECLARE_WEAK_REFERENCEABLE (PresetTreeItemBase)
     JUCE_DECLARE_NON_COPYABLE (PresetTreeItemBase)
 };
