@@ -136,6 +136,7 @@ void MessageBox::showModal (juce::Component* parent, juce::ModalComponentManager
     place.addAndMakeVisible (*shadower, -1);
 
     place.addAndMakeVisible (this, -1);
+    toFront (false); // already a child when shown again: above the new shadower all the same
     setTopLeftPosition (place.getWidth() / 2 - getWidth() / 2, place.getHeight() / 2 - getHeight() / 2);
 
     if (isCurrentlyModal (false))

@@ -179,6 +179,7 @@ TEST_F (MessageBoxTest, ASecondShowModalOnlyCentresTheBoxAgain)
     const auto shadowers = findShadowers (parent);
     ASSERT_EQ (shadowers.size(), 1u);
     EXPECT_EQ (shadowers[0]->getBounds(), parent.getLocalBounds());
+    EXPECT_LT (parent.getIndexOfChildComponent (shadowers[0]), parent.getIndexOfChildComponent (box)); // not veiled
 
     box->exitModalState (2);
     dispatchPending();

@@ -237,7 +237,7 @@ TEST_F (PreferencesTest, TheKeyboardFollowsTheGlobalChannel)
     EXPECT_EQ (editor.keyboardChannel, 3);
 
     choose (*panel, "MIDIChannel", "Omni");
-    EXPECT_FALSE (juce::isPositiveAndNotGreaterThan (editor.keyboardChannel.value_or (1), 16) && *editor.keyboardChannel >= 1);
+    EXPECT_EQ (editor.keyboardChannel, 0); // omni
 }
 
 TEST_F (PreferencesTest, TheCpuWarningSwitchIsWrittenAndReachesTheEditor)
