@@ -28,6 +28,17 @@ juce::Component& placeFor (juce::Component& parent)
     return parent;
 }
 
+// Deletes the box once its modal state has ended and its callback has heard the result.
+// JUCE's modal manager leaves a box alone when the box's parent is deleted under it, since
+// it expects the parent to delete its children; a plain parent only lets them go.
+struct BoxDeleter : juce::ModalComponentManager::Callback
+{
+    explicit BoxDeleter (juce::Component& boxToDelete) : box (&boxToDelete) {}
+    void modalStateFinished (int) override { delete box.getComponent(); }
+
+    juce::Component::SafePointer<juce::Component> box;
+};
+
 } // namespace
 
 //==============================================================================
@@ -146,7 +157,12 @@ void MessageBox::showModal (juce::Component* parent, juce::ModalComponentManager
         return;
     }
 
-    enterModalState (true, ownedCallback.release(), true);
+    // The manager calls the callbacks last attached first: the caller's, then the deleter.
+    enterModalState (true, nullptr, false);
+    auto& manager = *juce::ModalComponentManager::getInstance();
+    manager.attachCallback (this, new BoxDeleter (*this));
+    if (ownedCallback != nullptr)
+        manager.attachCallback (this, ownedCallback.release());
 }
 
 //==============================================================================

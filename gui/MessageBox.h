@@ -5,11 +5,12 @@
 // numbered buttons. A translucent Shadower covers the whole parent behind it, so nothing
 // under it can be used while it is up.
 //
-// Life: make it with new, set it up, then showModal hands it to JUCE's modal manager, which
-// deletes it when its modal state ends. The result is the number of the pressed button
-// (1..3), 0 for a click on the box while no numbered button is visible, or -1 when there
-// was no parent to show it over (the box is then deleted at once). A box owns all its
-// children: its buttons and whatever a caller adds to it.
+// Life: make it with new, set it up, then showModal makes it modal; it is deleted when its
+// modal state ends, after its callback, also when its parent was deleted under it. The
+// result is the number of the pressed button (1..3), 0 for a click on the box while no
+// numbered button is visible (or when the parent went), or -1 when there was no parent to
+// show it over (the box is then deleted at once). A box owns all its children: its
+// buttons and whatever a caller adds to it.
 //
 // Message thread only; modal loops are off, so showModal returns at once.
 

@@ -186,6 +186,21 @@ TEST_F (MessageBoxTest, ASecondShowModalOnlyCentresTheBoxAgain)
     EXPECT_EQ (results, std::vector<int> { 2 }); // the first callback is told once
 }
 
+// An editor closed while its question is up: the callback hears 0 and the box goes too.
+TEST_F (MessageBoxTest, AParentDeletedUnderTheBoxLeavesNoBoxBehind)
+{
+    auto goingParent = std::make_unique<juce::Component>();
+    goingParent->setSize (800, 500);
+    const auto box = show (goingParent.get());
+
+    goingParent.reset();
+    dispatchPending();
+
+    EXPECT_EQ (results, std::vector<int> { 0 });
+    EXPECT_TRUE (callbackDeleted);
+    EXPECT_EQ (box, nullptr);
+}
+
 TEST_F (MessageBoxTest, AnOddParentCentresTheBoxRoundingDown)
 {
     parent.setSize (301, 201);
