@@ -37,6 +37,7 @@ constexpr float maxMasterDecibels = 10.0f;
 //==============================================================================
 AudioEngine::AudioEngine (const Quellmark::Misc::PresetLocations& locations)
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      settingsFolder (locations.getSettingsFolder()),
       linkManager (*this),
       oversampling (std::make_unique<VoicePool> (sounds)),
       pool (oversampling.getProcess()),
@@ -60,7 +61,7 @@ AudioEngine::AudioEngine (const Quellmark::Misc::PresetLocations& locations)
                                                    [this] { setPresetSaved (false); });
     midiAssignments = std::make_unique<MidiControllerAssignments> (mappingTable, *parameters);
     {
-        const Quellmark::Misc::ApplicationPropertiesUser settings ("Zarn", locations.getSettingsFolder());
+        const Quellmark::Misc::ApplicationPropertiesUser settings ("Zarn", settingsFolder);
         midiAssignments->readFrom (settings);
     }
 

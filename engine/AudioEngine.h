@@ -59,6 +59,11 @@
 #include <functional>
 #include <memory>
 
+namespace juce
+{
+class AudioDeviceManager;
+}
+
 class AudioEngine final : public juce::AudioProcessor,
                           public Quellmark::Parameter::ParameterGUILinker::AudioProcessorWithParameterDirtyCheck,
                           private juce::MidiKeyboardState::Listener,
@@ -88,6 +93,15 @@ public:
     // pass folders of their own.
     explicit AudioEngine (const Quellmark::Misc::PresetLocations& locations = Quellmark::Misc::PresetLocations::fromEnvironment());
     ~AudioEngine() override;
+
+    // The folder of the settings file the engine was built with: whoever else opens the
+    // settings (the preferences dialog, the editor) opens the same file.
+    const juce::File& getSettingsFolder() const noexcept { return settingsFolder; }
+
+    // The standalone program's audio device manager, for the preferences' hardware set-up;
+    // null in a plug-in. Not owned. Message thread.
+    void setAudioDeviceManager (juce::AudioDeviceManager* manager) noexcept { audioDeviceManager = manager; }
+    juce::AudioDeviceManager* getAudioDeviceManager() const noexcept { return audioDeviceManager; }
 
     //==============================================================================
     // juce::AudioProcessor
@@ -286,6 +300,9 @@ private:
     // Reads the links of preset data without marking the preset: loading is no edit.
     void readLinks (const juce::XmlElement& preset);
     void applyStateXml (const juce::XmlElement& root);
+
+    const juce::File settingsFolder;
+    juce::AudioDeviceManager* audioDeviceManager = nullptr;
 
     juce::MidiKeyboardState keyboardState;  // on-screen keyboard, message thread
     juce::MidiKeyboardState midiInputState; // MIDI input, audio thread

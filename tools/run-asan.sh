@@ -16,7 +16,8 @@ build="$root/build-asan"
 
 tests=("$@")
 if [[ ${#tests[@]} -eq 0 ]]; then
-    tests=(TextWidgetsTest ImageWidgetsTest KeyboardTest LevelMeterDisplayTest LookAndFeelTest PresetTreeComponentTest PresetDropRuleTest)
+    tests=(TextWidgetsTest ImageWidgetsTest KeyboardTest LevelMeterDisplayTest LookAndFeelTest
+           PresetTreeComponentTest PresetDropRuleTest MessageBoxTest AboutBoxTest PreferencesDialogTest)
 fi
 
 # One job per core, but instrumented JUCE sources take well over a gigabyte each to
