@@ -56,6 +56,19 @@ float pulseShape (float q, float M, float H, float I) noexcept
     return (q - 1.0f) / H;
 }
 
+// The pulse's phase after a step: above 1 it wraps by one period, and by whole periods
+// beyond that.
+float wrapPulsePhase (float phase) noexcept
+{
+    if (phase > 1.0f)
+    {
+        phase -= 1.0f;
+        if (phase > 1.0f)
+            phase -= std::floor (phase);
+    }
+    return phase;
+}
+
 // 24 steps of the shift register, each shifting left by one and feeding in the exclusive
 // or of bits 31, 29, 18 and 7. The eight bits fed in by eight steps depend on the state
 // before them only (the lowest tap, bit 7, reaches the first of them after eight steps),
@@ -194,33 +207,447 @@ void Synth404::release (bool quickly)
 }
 
 //==============================================================================
-// A render call runs in passes of VoiceGroupPass::passLength samples. Each voice first
-// computes, sample by sample, everything up to its filter: the filter's next input at the
-// voice rate, its coefficients and the values the gains after it are made of
-// (renderFront). A lane kernel of the active code path then runs the rest for all voices
-// of the group side by side in vector lanes: interpolation, ladder filter, clipper,
-// decimation and amplifier. The filter is a serial recursion whose latency bounds a lone
-// voice, while independent voices fill the same cycles. Every value is computed by the
-// same operations in the same order as one sample-by-sample loop would, so the output
-// depends neither on how voices are grouped nor on the code path.
+// A render call runs in passes of VoiceGroupPass::passLength samples. The group's front
+// end first computes, sample by sample, everything up to each voice's filter: the filter's
+// next input at the voice rate, its coefficients and the values the gains after it are made
+// of (FrontLanes). It keeps every voice's values in a lane of its own, so one loop over
+// the lanes does a step for all voices and the compiler can turn it into vector code; what
+// is rare or branchy (a new pitch, a new cutoff, the pulse's edges, the noise register)
+// runs lane by lane on the voice itself. A lane kernel of the active code path then runs
+// the rest for all voices of the group side by side in vector lanes: interpolation, ladder
+// filter, clipper, decimation and amplifier. The filter is a serial recursion whose latency
+// bounds a lone voice, while independent voices fill the same cycles. Every value is
+// computed by the same operations in the same order as one sample-by-sample loop would, so
+// the output depends neither on how voices are grouped nor on the code path.
 
 namespace
 {
 constexpr int passLength = VoiceGroupPass::passLength;
 } // namespace
 
-// What one render call carries from pass to pass.
-struct Synth404::RenderState
+// The front end's values of a group's voices, lane by lane, gathered before the first pass
+// and handed back after the last. Unused lanes hold a silent voice: no gain, no change.
+template <int numLanes>
+struct Synth404::FrontLanes
 {
-    float lfo1Phase = 0.5f, lfo1Increment = 0.0f, lfo2Phase = 0.5f, lfo2Increment = 0.0f;
-    double glideTarget = 0.0;
-    bool fm = false, pwm = false;
+    static constexpr size_t N = (size_t) numLanes;
+    template <typename T>
+    using Lanes = std::array<T, N>;
 
-    // NaN never equals a pitch, so the first sample computes the frequencies.
-    float lastOscillatorPitch = std::numeric_limits<float>::quiet_NaN();
-    float lastCutoffPitch = std::numeric_limits<float>::quiet_NaN();
-    float pulseIncrement = 0.0f, risingHalfWidth = 1.0e-10f, fallingHalfWidth = 1.0e-10f;
+    void gather (Synth404* const* group, int count) noexcept;
+    void scatter() const noexcept;
+    void renderSample (VoiceGroupPass& pass, int n) noexcept;
+
+private:
+    void gatherVoice (size_t l, Synth404& voice) noexcept;
+    void gatherSilence (size_t l, const Synth404& model) noexcept;
+    void tickRampingSmoothers() noexcept;
+    void stepEnvelopes() noexcept;
+    void stepPitches() noexcept;
+    void changeOscillatorPitch (size_t l) noexcept;
+    void readSaws() noexcept;
+    void stepPulses() noexcept;
+    void readNoise() noexcept;
+    void stepCutoffs() noexcept;
+    void changeFilter (size_t l, float cutoffPitch) noexcept;
+    void store (VoiceGroupPass& pass, int n) const noexcept;
+
+    using Floats = FloatLanesOf<numLanes>;
+
+    Synth404* voices[N] {};
+    int used = 0;
+    std::uint32_t ramping = 0; // lanes whose smoother is moving
+    bool anyPulse = false, anyNoise = false;
+
+    alignas (64) float smoothed[ParameterSmoother::numValues][N] {};
+    float value (ParameterSmoother::Index index, size_t l) const noexcept { return smoothed[index][l]; }
+
+    alignas (64) Lanes<double> env {}, attackCoefficient {}, decayCoefficient {}, releaseCoefficient {}, sustainTarget {};
+    alignas (64) Lanes<int> stage {};
+
+    alignas (64) Lanes<float> lfo1Phase {}, lfo1Increment {}, lfo2Phase {}, lfo2Increment {}, lfo1 {}, lfo2 {};
+
+    alignas (64) Lanes<double> glidePitch {}, glideTarget {}, glideCoefficient {};
+    alignas (64) Lanes<float> pitch {}, oscillatorPitch {}, lastOscillatorPitch {};
+    alignas (64) Lanes<float> fm {}; // 1 where FM, else 0
+    Lanes<bool> pwm {};
+
+    alignas (64) Lanes<float> oscillatorPhase {}, oscillatorIncrement {}, tableLength {}, saw {};
+    Lanes<const float*> tableSamples {};
+    alignas (64) Lanes<int> tableMask {};
+
+    alignas (64) Lanes<float> pulsePhase {}, pulseIncrement {}, risingHalfWidth {}, fallingHalfWidth {}, pulse {}, noise {};
+
+    alignas (64) Lanes<float> keyTracking {}, lastCutoffPitch {}, cachedEmphasis {}, envelope {}, mix {};
+    alignas (64) float coefficients[6][N] {};
 };
+
+template <int numLanes>
+void Synth404::FrontLanes<numLanes>::gather (Synth404* const* group, int count) noexcept
+{
+    used = count;
+    for (size_t l = 0; l < N; ++l)
+        if ((int) l < count)
+            gatherVoice (l, *group[l]);
+        else
+            gatherSilence (l, *group[0]);
+}
+
+template <int numLanes>
+void Synth404::FrontLanes<numLanes>::gatherVoice (size_t l, Synth404& v) noexcept
+{
+    voices[l] = &v;
+    if (v.smoother.isMoving())
+        ramping |= 1u << l;
+    for (int k = 0; k < ParameterSmoother::numValues; ++k)
+        smoothed[k][l] = v.smoother[k];
+    anyPulse = anyPulse || v.smoother.getTarget (ParameterSmoother::pulseGain) != 0.0f || value (ParameterSmoother::pulseGain, l) != 0.0f;
+    anyNoise = anyNoise || v.smoother.getTarget (ParameterSmoother::noiseGain) != 0.0f || value (ParameterSmoother::noiseGain, l) != 0.0f;
+
+    const auto& s = v.settings;
+    env[l] = v.env;
+    stage[l] = v.stage;
+    attackCoefficient[l] = s.attackCoefficient;
+    decayCoefficient[l] = s.decayCoefficient;
+    releaseCoefficient[l] = v.quick ? v.quickReleaseCoefficient : s.releaseCoefficient;
+    sustainTarget[l] = s.sustainTarget;
+
+    if (v.sound != nullptr)
+    {
+        lfo1Phase[l] = v.sound->getLfoPhase (false);
+        lfo1Increment[l] = v.sound->getLfoIncrement (false);
+        lfo2Phase[l] = v.sound->getLfoPhase (true);
+        lfo2Increment[l] = v.sound->getLfoIncrement (true);
+    }
+    else
+    {
+        lfo1Phase[l] = lfo2Phase[l] = 0.5f;
+        lfo1Increment[l] = lfo2Increment[l] = 0.0f;
+    }
+
+    glidePitch[l] = v.glidePitch;
+    glideTarget[l] = 2.0 * v.readBend() + v.targetNote + s.tune;
+    glideCoefficient[l] = s.glideCoefficient;
+    fm[l] = s.modulationMode == tOscillatorModulationMode::FM ? 1.0f : 0.0f;
+    pwm[l] = s.modulationMode == tOscillatorModulationMode::PWM;
+    // NaN never equals a pitch, so the first sample computes the frequencies.
+    lastOscillatorPitch[l] = std::numeric_limits<float>::quiet_NaN();
+    lastCutoffPitch[l] = std::numeric_limits<float>::quiet_NaN();
+    pulseIncrement[l] = 0.0f;
+    risingHalfWidth[l] = fallingHalfWidth[l] = 1.0e-10f;
+
+    oscillatorPhase[l] = v.oscillator.getPhase();
+    oscillatorIncrement[l] = v.oscillator.getPhaseIncrement();
+    tableLength[l] = (float) v.oscillator.getTableLength();
+    tableSamples[l] = v.oscillator.getTableSamples();
+    tableMask[l] = v.oscillator.getTableMask();
+    pulsePhase[l] = v.pulsePhase;
+
+    keyTracking[l] = s.keyTracking;
+    cachedEmphasis[l] = v.filter.getEmphasis();
+    const auto& c = v.filter.getCoefficients();
+    coefficients[0][l] = c.G;
+    coefficients[1][l] = c.G74;
+    coefficients[2][l] = c.h;
+    coefficients[3][l] = c.shelfBlend;
+    coefficients[4][l] = c.shelfMinusOne;
+    coefficients[5][l] = c.k;
+}
+
+// Zero gains and coefficients, unity drive, nothing that moves: the lane's filter input
+// stays at the mix's tiny offset and nothing reaches the voices.
+template <int numLanes>
+void Synth404::FrontLanes<numLanes>::gatherSilence (size_t l, const Synth404& model) noexcept
+{
+    voices[l] = nullptr;
+    smoothed[ParameterSmoother::drivePreGain][l] = 1.0f;
+    smoothed[ParameterSmoother::driveGain][l] = 1.0f;
+    stage[l] = releaseStage;
+    // A pitch that the glide's offset of 1e-15 cannot move, and the cutoff pitch it gives
+    // without tracking.
+    glidePitch[l] = glideTarget[l] = 64.0;
+    lastOscillatorPitch[l] = 64.0f;
+    lastCutoffPitch[l] = 0.0f;
+    lfo1Phase[l] = lfo2Phase[l] = 0.5f;
+    risingHalfWidth[l] = fallingHalfWidth[l] = 1.0e-10f;
+    tableLength[l] = (float) model.oscillator.getTableLength();
+    tableSamples[l] = model.oscillator.getTableSamples();
+    tableMask[l] = model.oscillator.getTableMask();
+}
+
+template <int numLanes>
+void Synth404::FrontLanes<numLanes>::scatter() const noexcept
+{
+    for (size_t l = 0; l < (size_t) used; ++l)
+    {
+        auto& v = *voices[l];
+        v.env = env[l];
+        v.stage = stage[l];
+        v.glidePitch = glidePitch[l];
+        v.oscillator.setPhase (oscillatorPhase[l]);
+        v.pulsePhase = pulsePhase[l];
+    }
+}
+
+template <int numLanes>
+void Synth404::FrontLanes<numLanes>::renderSample (VoiceGroupPass& pass, int n) noexcept
+{
+    if (ramping != 0)
+        tickRampingSmoothers();
+    stepEnvelopes();
+    stepPitches();
+    readSaws();
+    stepPulses();
+    if (anyNoise)
+        readNoise();
+    stepCutoffs();
+    store (pass, n);
+}
+
+template <int numLanes>
+void Synth404::FrontLanes<numLanes>::tickRampingSmoothers() noexcept
+{
+    for (size_t l = 0; l < N; ++l)
+    {
+        if ((ramping & (1u << l)) == 0)
+            continue;
+        auto& smoother = voices[l]->smoother;
+        smoother.tick();
+        for (int k = 0; k < ParameterSmoother::numValues; ++k)
+            smoothed[k][l] = smoother[k];
+        if (! smoother.isMoving())
+            ramping &= ~(1u << l);
+    }
+}
+
+template <int numLanes>
+void Synth404::FrontLanes<numLanes>::stepEnvelopes() noexcept
+{
+    for (size_t l = 0; l < N; ++l)
+    {
+        switch (stage[l])
+        {
+            case attackStage:
+                env[l] += (1.468 - env[l]) * attackCoefficient[l] + 1.0e-15;
+                if (env[l] >= 1.0)
+                    stage[l] = decayStage;
+                break;
+            case decayStage:
+                env[l] += (sustainTarget[l] - env[l]) * decayCoefficient[l] + 1.0e-15;
+                break;
+            default:
+                env[l] -= env[l] * releaseCoefficient[l] - 1.0e-15;
+                break;
+        }
+    }
+    for (size_t l = 0; l < N; ++l)
+        envelope[l] = std::max ((float) (env[l] - 0.1), 0.0f);
+}
+
+template <int numLanes>
+void Synth404::FrontLanes<numLanes>::stepPitches() noexcept
+{
+    using S = ParameterSmoother;
+    const Floats phase1 = Floats::load (lfo1Phase.data()) + Floats::load (lfo1Increment.data());
+    const Floats phase2 = Floats::load (lfo2Phase.data()) + Floats::load (lfo2Increment.data());
+    phase1.store (lfo1Phase.data());
+    phase2.store (lfo2Phase.data());
+    if (anyLess (Floats (1.0f), phase1) || anyLess (phase1, Floats (-1.0f)) || anyLess (Floats (1.0f), phase2) || anyLess (phase2, Floats (-1.0f)))
+        for (size_t l = 0; l < N; ++l)
+        {
+            lfo1Phase[l] = wrapLfoPhase (lfo1Phase[l]);
+            lfo2Phase[l] = wrapLfoPhase (lfo2Phase[l]);
+        }
+    const Floats lfo1Value = (Floats (2.0f) * absolute (Floats::load (lfo1Phase.data())) - Floats (1.0f)) * Floats::load (smoothed[S::lfo1Level]);
+    const Floats lfo2Value = (Floats (2.0f) * absolute (Floats::load (lfo2Phase.data())) - Floats (1.0f)) * Floats::load (smoothed[S::lfo2Level]);
+    lfo1Value.store (lfo1.data());
+    lfo2Value.store (lfo2.data());
+
+    for (size_t l = 0; l < N; ++l)
+    {
+        glidePitch[l] += (glideTarget[l] - glidePitch[l]) * glideCoefficient[l] + 1.0e-15;
+        pitch[l] = (float) std::clamp (glidePitch[l], -pitchLimit, pitchLimit);
+    }
+    const Floats glided = Floats::load (pitch.data());
+    const Floats P = whereEqual (Floats::load (fm.data()), Floats (0.0f), glided, glided + Floats (28.0f) * lfo1Value);
+    P.store (oscillatorPitch.data());
+    if (anyNotEqual (P, Floats::load (lastOscillatorPitch.data())))
+        for (size_t l = 0; l < N; ++l)
+            if (oscillatorPitch[l] != lastOscillatorPitch[l] && voices[l] != nullptr)
+                changeOscillatorPitch (l);
+}
+
+template <int numLanes>
+void Synth404::FrontLanes<numLanes>::changeOscillatorPitch (size_t l) noexcept
+{
+    const float P = oscillatorPitch[l];
+    lastOscillatorPitch[l] = P;
+    auto& v = *voices[l];
+    const float F = pitchToHz (P);
+    v.oscillator.setFrequency (std::min (F, 24000.0f), v.sampleRate);
+    oscillatorIncrement[l] = v.oscillator.getPhaseIncrement();
+    tableLength[l] = (float) v.oscillator.getTableLength();
+    tableSamples[l] = v.oscillator.getTableSamples();
+    tableMask[l] = v.oscillator.getTableMask();
+
+    // The pulse follows the unclamped frequency; its edges have a fixed 8.08 µs rise and a
+    // pitch-dependent fall.
+    pulseIncrement[l] = F / v.sampleRate;
+    risingHalfWidth[l] = 0.5f * F * 8.08e-6f;
+    fallingHalfWidth[l] = ((P * 4.3667e-6f - 0.00015893f) * P + 0.0069212f) * 0.395898f;
+    if (risingHalfWidth[l] == 0.0f) risingHalfWidth[l] = 1.0e-10f;
+    if (fallingHalfWidth[l] == 0.0f) fallingHalfWidth[l] = 1.0e-10f;
+}
+
+// The oscillator's table read (WavetableOscillator::addSample) for every lane: the cubic
+// between s[i - 1] and s[i], added to 0 where the saw sounds; then the phase steps.
+template <int numLanes>
+void Synth404::FrontLanes<numLanes>::readSaws() noexcept
+{
+    alignas (64) Lanes<float> fraction;
+    alignas (64) Lanes<int> index;
+    for (size_t l = 0; l < N; ++l)
+    {
+        const float position = tableLength[l] * oscillatorPhase[l];
+        index[l] = (int) position;
+        fraction[l] = position - (float) index[l];
+    }
+
+    alignas (64) float samples[4][N];
+    for (size_t l = 0; l < N; ++l)
+    {
+        const float* s = tableSamples[l];
+        const int i = index[l], mask = tableMask[l];
+        samples[0][l] = s[(size_t) ((i + 1) & mask)];
+        samples[1][l] = s[(size_t) (i & mask)];
+        samples[2][l] = s[(size_t) ((i - 1) & mask)];
+        samples[3][l] = s[(size_t) ((i - 2) & mask)];
+    }
+
+    // The weights and the sum in the order of CatmullRom::weights and addSample.
+    const float* c = Quellmark::DSP::CatmullRom::coefficients;
+    const Floats t = Floats::load (fraction.data());
+    Floats sum;
+    for (int row = 0; row < 4; ++row)
+    {
+        const float* r = c + 4 * row;
+        const Floats w = ((Floats (r[0]) * t + Floats (r[1])) * t + Floats (r[2])) * t + Floats (r[3]);
+        sum = row == 0 ? Floats::load (samples[0]) * w : sum + Floats::load (samples[row]) * w;
+    }
+    const Floats zero (0.0f);
+    whereEqual (Floats::load (smoothed[ParameterSmoother::sawGain]), zero, zero, zero + sum).store (saw.data());
+
+    const Floats phase = Floats::load (oscillatorPhase.data()) + Floats::load (oscillatorIncrement.data());
+    phase.store (oscillatorPhase.data());
+    // phase - floor (phase), which leaves a phase in [0, 1) as it is.
+    if (anyLessOrEqual (Floats (1.0f), phase) || anyLess (phase, zero))
+        for (auto& p : oscillatorPhase)
+            if (p >= 1.0f || p < 0.0f)
+                p -= std::floor (p);
+}
+
+template <int numLanes>
+void Synth404::FrontLanes<numLanes>::stepPulses() noexcept
+{
+    const Floats phase = Floats::load (pulsePhase.data()) + Floats::load (pulseIncrement.data());
+    phase.store (pulsePhase.data());
+    if (anyLess (Floats (1.0f), phase))
+        for (auto& p : pulsePhase)
+            p = wrapPulsePhase (p);
+    if (! anyPulse)
+        return;
+
+    for (size_t l = 0; l < N; ++l)
+    {
+        float D = 0.0f;
+        if (value (ParameterSmoother::pulseGain, l) != 0.0f)
+        {
+            const float width = value (ParameterSmoother::pulseWidth, l) + (pwm[l] ? 0.8f * lfo1[l] : 0.0f);
+            const float M = (width + 1.0f) * 0.5f;
+            D = pulseShape (pulsePhase[l], M, risingHalfWidth[l], fallingHalfWidth[l]) - (2.0f * std::min (M, 1.0f) - 1.0f);
+        }
+        pulse[l] = D;
+    }
+}
+
+template <int numLanes>
+void Synth404::FrontLanes<numLanes>::readNoise() noexcept
+{
+    for (size_t l = 0; l < N; ++l)
+    {
+        float filtered = 0.0f;
+        if (value (ParameterSmoother::noiseGain, l) != 0.0f)
+        {
+            auto& v = *voices[l];
+            const float x = nextNoiseSample (v.noiseState);
+            filtered = (v.noiseG * x + v.noiseZ) * v.noiseNormalise;
+            v.noiseZ += (x - filtered) * v.noiseTwoG;
+        }
+        noise[l] = filtered;
+    }
+}
+
+template <int numLanes>
+void Synth404::FrontLanes<numLanes>::stepCutoffs() noexcept
+{
+    using S = ParameterSmoother;
+    const auto gain = [this] (S::Index index) { return Floats::load (smoothed[index]); };
+    const Floats mixed = Floats::load (pulse.data()) * gain (S::pulseGain) + Floats::load (saw.data()) * gain (S::sawGain)
+                  + Floats::load (noise.data()) * gain (S::noiseGain) + Floats (1.0e-10f);
+    mixed.store (mix.data());
+
+    const Floats cutoffPitch = (Floats::load (pitch.data()) - Floats (20.0f)) * Floats::load (keyTracking.data()) + Floats (65.0f) * Floats::load (lfo2.data())
+                        + gain (S::envelopeDepth) * Floats::load (envelope.data()) + gain (S::cutoffBase);
+    const Floats emphasis = gain (S::emphasis);
+    if (anyNotEqual (cutoffPitch, Floats::load (lastCutoffPitch.data())) || anyNotEqual (emphasis, Floats::load (cachedEmphasis.data())))
+    {
+        alignas (64) Lanes<float> pitches;
+        cutoffPitch.store (pitches.data());
+        for (size_t l = 0; l < N; ++l)
+            if (voices[l] != nullptr)
+                changeFilter (l, pitches[l]);
+    }
+}
+
+// A new cutoff pitch or emphasis: new coefficients from the voice's filter.
+template <int numLanes>
+void Synth404::FrontLanes<numLanes>::changeFilter (size_t l, float cutoffPitch) noexcept
+{
+    auto& filter = voices[l]->filter;
+    if (cutoffPitch != lastCutoffPitch[l])
+    {
+        lastCutoffPitch[l] = cutoffPitch;
+        filter.setCutoff (cutoffHz (cutoffPitch));
+        coefficients[0][l] = filter.getCoefficients().G;
+    }
+    const float emphasis = value (ParameterSmoother::emphasis, l);
+    if (emphasis != cachedEmphasis[l])
+    {
+        cachedEmphasis[l] = emphasis;
+        filter.setEmphasis (emphasis);
+        const auto& c = filter.getCoefficients();
+        coefficients[1][l] = c.G74;
+        coefficients[2][l] = c.h;
+        coefficients[3][l] = c.shelfBlend;
+        coefficients[4][l] = c.shelfMinusOne;
+        coefficients[5][l] = c.k;
+    }
+}
+
+template <int numLanes>
+void Synth404::FrontLanes<numLanes>::store (VoiceGroupPass& pass, int n) const noexcept
+{
+    using S = ParameterSmoother;
+    for (size_t row = 0; row < 6; ++row)
+        Floats::load (coefficients[row]).store (pass.coefficients[row][n]);
+    const Floats a = Floats::load (smoothed[S::drivePreGain]);
+    (a * Floats::load (mix.data())).store (pass.drivenMix[n]);
+    a.store (pass.drivePreGain[n]);
+    Floats::load (smoothed[S::driveGain]).store (pass.driveGain[n]);
+    Floats::load (smoothed[S::accentVelocity]).store (pass.accentVelocity[n]);
+    Floats::load (envelope.data()).store (pass.envelope[n]);
+}
+
 
 void Synth404::render (float* output, int numSamples)
 {
@@ -236,33 +663,37 @@ void Synth404::renderGroup (Synth404* const* voices, float* const* outputs, int 
     for (int first = 0; first < count;)
     {
         const int used = std::min (kernels.wideLanes, count - first);
-        if (used <= kernels.narrowLanes)
-            renderLanes (voices + first, outputs + first, used, numSamples, kernels.narrow, kernels.narrowLanes);
+        const bool narrow = used <= kernels.narrowLanes;
+        const int lanes = narrow ? kernels.narrowLanes : kernels.wideLanes;
+        const auto kernel = narrow ? kernels.narrow : kernels.wide;
+        if (lanes == 4)
+            renderLanes<4> (voices + first, outputs + first, used, numSamples, kernel);
+        else if (lanes == 8)
+            renderLanes<8> (voices + first, outputs + first, used, numSamples, kernel);
         else
-            renderLanes (voices + first, outputs + first, used, numSamples, kernels.wide, kernels.wideLanes);
+            renderLanes<16> (voices + first, outputs + first, used, numSamples, kernel);
         first += used;
     }
 }
 
-void Synth404::renderLanes (Synth404* const* group, float* const* outputs, int used, int numSamples,
-                            VoiceLaneKernel kernel, int kernelLanes)
+template <int numLanes>
+void Synth404::renderLanes (Synth404* const* group, float* const* outputs, int used, int numSamples, VoiceLaneKernel kernel)
 {
-    std::array<RenderState, VoiceGroupPass::maxLanes> states;
-    VoiceGroupPass pass;
-    if (used < kernelLanes)
-        clearUnusedLanes (pass, used, kernelLanes);
+    static_assert (numLanes <= VoiceGroupPass::maxLanes);
+    FrontLanes<numLanes> front;
+    front.gather (group, used);
 
+    VoiceGroupPass pass;
+    if (used < numLanes)
+        clearUnusedLanes (pass);
     for (int lane = 0; lane < used; ++lane)
-    {
-        group[lane]->beginRender (states[(size_t) lane]);
         group[lane]->storeLane (pass.state, (size_t) lane);
-    }
 
     for (int start = 0; start < numSamples; start += passLength)
     {
         const int length = std::min (passLength, numSamples - start);
-        for (int lane = 0; lane < used; ++lane)
-            group[lane]->renderFront (states[(size_t) lane], pass, (size_t) lane, length);
+        for (int n = 0; n < length; ++n)
+            front.renderSample (pass, n);
         kernel (pass, length);
         for (int lane = 0; lane < used; ++lane)
         {
@@ -272,17 +703,15 @@ void Synth404::renderLanes (Synth404* const* group, float* const* outputs, int u
         }
     }
 
+    front.scatter();
     for (int lane = 0; lane < used; ++lane)
         group[lane]->loadLane (pass.state, (size_t) lane);
 }
 
-// Unused lanes run silence through a filter with zero coefficients and unity drive.
-void Synth404::clearUnusedLanes (VoiceGroupPass& pass, int used, int kernelLanes) noexcept
+// Unused lanes start from a silent filter.
+void Synth404::clearUnusedLanes (VoiceGroupPass& pass) noexcept
 {
-    std::memset (&pass, 0, sizeof (pass));
-    for (int n = 0; n < passLength; ++n)
-        for (int lane = used; lane < kernelLanes; ++lane)
-            pass.drivePreGain[n][lane] = pass.driveGain[n][lane] = 1.0f;
+    std::memset (&pass.state, 0, sizeof (pass.state));
 }
 
 void Synth404::storeLane (VoiceGroupPass::LaneState& lanes, size_t l) const noexcept
@@ -312,129 +741,6 @@ void Synth404::loadLane (const VoiceGroupPass::LaneState& lanes, size_t l) noexc
     state.z74 = lanes.filter[4][l];
     state.zF = lanes.filter[5][l];
     levelFollower = lanes.levelFollower[l];
-}
-
-void Synth404::beginRender (RenderState& r) const noexcept
-{
-    if (sound != nullptr)
-    {
-        r.lfo1Phase = sound->getLfoPhase (false);
-        r.lfo1Increment = sound->getLfoIncrement (false);
-        r.lfo2Phase = sound->getLfoPhase (true);
-        r.lfo2Increment = sound->getLfoIncrement (true);
-    }
-
-    r.glideTarget = 2.0 * readBend() + targetNote + settings.tune;
-    r.fm = settings.modulationMode == tOscillatorModulationMode::FM;
-    r.pwm = settings.modulationMode == tOscillatorModulationMode::PWM;
-}
-
-void Synth404::renderFront (RenderState& r, VoiceGroupPass& pass, size_t l, int length) noexcept
-{
-    for (int n = 0; n < length; ++n)
-    {
-        smoother.tick();
-
-        switch (stage)
-        {
-            case attackStage:
-                env += (1.468 - env) * settings.attackCoefficient + 1.0e-15;
-                if (env >= 1.0)
-                    stage = decayStage;
-                break;
-            case decayStage:
-                env += (settings.sustainTarget - env) * settings.decayCoefficient + 1.0e-15;
-                break;
-            default:
-                env -= env * (quick ? quickReleaseCoefficient : settings.releaseCoefficient) - 1.0e-15;
-                break;
-        }
-        const float E = std::max ((float) (env - 0.1), 0.0f);
-
-        r.lfo1Phase = wrapLfoPhase (r.lfo1Phase + r.lfo1Increment);
-        r.lfo2Phase = wrapLfoPhase (r.lfo2Phase + r.lfo2Increment);
-        const float lfo1 = (2.0f * std::abs (r.lfo1Phase) - 1.0f) * smoother[ParameterSmoother::lfo1Level];
-        const float lfo2 = (2.0f * std::abs (r.lfo2Phase) - 1.0f) * smoother[ParameterSmoother::lfo2Level];
-
-        glidePitch += (r.glideTarget - glidePitch) * settings.glideCoefficient + 1.0e-15;
-        const float pitch = (float) std::clamp (glidePitch, -pitchLimit, pitchLimit);
-        const float P = r.fm ? pitch + 28.0f * lfo1 : pitch;
-
-        if (P != r.lastOscillatorPitch)
-        {
-            r.lastOscillatorPitch = P;
-            const float F = pitchToHz (P);
-            oscillator.setFrequency (std::min (F, 24000.0f), sampleRate);
-            // The pulse follows the unclamped frequency; its edges have a fixed
-            // 8.08 µs rise and a pitch-dependent fall.
-            r.pulseIncrement = F / sampleRate;
-            r.risingHalfWidth = 0.5f * F * 8.08e-6f;
-            r.fallingHalfWidth = ((P * 4.3667e-6f - 0.00015893f) * P + 0.0069212f) * 0.395898f;
-            if (r.risingHalfWidth == 0.0f) r.risingHalfWidth = 1.0e-10f;
-            if (r.fallingHalfWidth == 0.0f) r.fallingHalfWidth = 1.0e-10f;
-        }
-
-        float S = 0.0f;
-        if (smoother[ParameterSmoother::sawGain] != 0.0f)
-            oscillator.addSample (S);
-        else
-            oscillator.advance();
-
-        pulsePhase += r.pulseIncrement;
-        if (pulsePhase > 1.0f)
-        {
-            pulsePhase -= 1.0f;
-            if (pulsePhase > 1.0f)
-                pulsePhase -= std::floor (pulsePhase);
-        }
-
-        float D = 0.0f;
-        if (smoother[ParameterSmoother::pulseGain] != 0.0f)
-        {
-            const float width = smoother[ParameterSmoother::pulseWidth] + (r.pwm ? 0.8f * lfo1 : 0.0f);
-            const float M = (width + 1.0f) * 0.5f;
-            D = pulseShape (pulsePhase, M, r.risingHalfWidth, r.fallingHalfWidth) - (2.0f * std::min (M, 1.0f) - 1.0f);
-        }
-
-        float N = 0.0f;
-        if (smoother[ParameterSmoother::noiseGain] != 0.0f)
-        {
-            const float v = nextNoiseSample (noiseState);
-            N = (noiseG * v + noiseZ) * noiseNormalise;
-            noiseZ += (v - N) * noiseTwoG;
-        }
-
-        const float mix = D * smoother[ParameterSmoother::pulseGain]
-                        + S * smoother[ParameterSmoother::sawGain]
-                        + N * smoother[ParameterSmoother::noiseGain]
-                        + 1.0e-10f;
-
-        const float cutoffPitch = (pitch - 20.0f) * settings.keyTracking + 65.0f * lfo2
-                                + smoother[ParameterSmoother::envelopeDepth] * E
-                                + smoother[ParameterSmoother::cutoffBase];
-        if (cutoffPitch != r.lastCutoffPitch)
-        {
-            r.lastCutoffPitch = cutoffPitch;
-            filter.setCutoff (cutoffHz (cutoffPitch));
-        }
-        filter.setEmphasis (smoother[ParameterSmoother::emphasis]);
-
-        const auto& c = filter.getCoefficients();
-        auto& k = pass.coefficients;
-        k[0][n][l] = c.G;
-        k[1][n][l] = c.G74;
-        k[2][n][l] = c.h;
-        k[3][n][l] = c.shelfBlend;
-        k[4][n][l] = c.shelfMinusOne;
-        k[5][n][l] = c.k;
-
-        const float a = smoother[ParameterSmoother::drivePreGain];
-        pass.drivenMix[n][l] = a * mix;
-        pass.drivePreGain[n][l] = a;
-        pass.driveGain[n][l] = smoother[ParameterSmoother::driveGain];
-        pass.accentVelocity[n][l] = smoother[ParameterSmoother::accentVelocity];
-        pass.envelope[n][l] = E;
-    }
 }
 
 //==============================================================================

@@ -131,18 +131,15 @@ private:
 
     float readBend() const noexcept;
 
-    struct RenderState;
-    // One group of at most kernelLanes voices, rendered by the kernel.
-    static void renderLanes (Synth404* const* group, float* const* outputs, int used, int numSamples,
-                             VoiceLaneKernel kernel, int kernelLanes);
-    static void clearUnusedLanes (VoiceGroupPass& pass, int used, int kernelLanes) noexcept;
+    template <int numLanes>
+    struct FrontLanes;
+    // One group of at most numLanes voices: front end and kernel.
+    template <int numLanes>
+    static void renderLanes (Synth404* const* group, float* const* outputs, int used, int numSamples, VoiceLaneKernel kernel);
+    static void clearUnusedLanes (VoiceGroupPass& pass) noexcept;
     // The voice's filter, interpolation, decimation and level-follower state, into and out of a lane.
     void storeLane (VoiceGroupPass::LaneState& lanes, size_t lane) const noexcept;
     void loadLane (const VoiceGroupPass::LaneState& lanes, size_t lane) noexcept;
-    void beginRender (RenderState& state) const noexcept;
-    // Everything before the ladder filter, and the values the gains after it are made of,
-    // into the voice's lane of the pass.
-    void renderFront (RenderState& state, VoiceGroupPass& pass, size_t lane, int length) noexcept;
 
     // Wraps an LFO phase into [-1, 1] for any finite step (the pool and the voices
     // may step by more than a period).

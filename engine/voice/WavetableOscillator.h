@@ -19,6 +19,8 @@ public:
     void setFrequency (float hz, float sampleRate) noexcept;
 
     void resetPhase() noexcept { phase = 0.0f; }
+    // For a caller that steps the phase itself, as addSample and advance do.
+    void setPhase (float newPhase) noexcept { phase = newPhase; }
 
     // Adds one interpolated table sample to out, then advances the phase. Inline: the
     // voice calls it every sample.
@@ -55,6 +57,9 @@ public:
     // r with r × increment > 0.5 (capped where no table could differ).
     int getRequestedLength() const noexcept { return requestedLength; }
     int getTableLength() const noexcept { return table->length; }
+    // The table in use, for a caller that reads it as addSample does.
+    const float* getTableSamples() const noexcept { return table->samples.data(); }
+    int getTableMask() const noexcept { return table->mask; }
 
 private:
     // The length search, only when the increment leaves the current length's range.
