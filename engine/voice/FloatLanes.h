@@ -45,6 +45,8 @@ struct LaneRegister
     using Part = __m256;
     static constexpr int size = 8;
     static Part broadcast (float x) noexcept { return _mm256_set1_ps (x); }
+    template <typename Fn>
+    static Part gather (Fn f, int i) noexcept { return _mm256_setr_ps (f (i), f (i + 1), f (i + 2), f (i + 3), f (i + 4), f (i + 5), f (i + 6), f (i + 7)); }
     static Part load (const float* source) noexcept { return _mm256_load_ps (source); }
     static void store (float* destination, Part part) noexcept { _mm256_store_ps (destination, part); }
     static Part add (Part a, Part b) noexcept { return _mm256_add_ps (a, b); }
@@ -69,6 +71,9 @@ struct LaneRegister
     using Part = __m128;
     static constexpr int size = 4;
     static Part broadcast (float x) noexcept { return _mm_set1_ps (x); }
+    // Lanes f (i) .. f (i + size - 1).
+    template <typename Fn>
+    static Part gather (Fn f, int i) noexcept { return _mm_setr_ps (f (i), f (i + 1), f (i + 2), f (i + 3)); }
     static Part load (const float* source) noexcept { return _mm_load_ps (source); }
     static void store (float* destination, Part part) noexcept { _mm_store_ps (destination, part); }
     static Part add (Part a, Part b) noexcept { return _mm_add_ps (a, b); }
@@ -94,6 +99,8 @@ struct LaneRegister
     using Part = float;
     static constexpr int size = 1;
     static Part broadcast (float x) noexcept { return x; }
+    template <typename Fn>
+    static Part gather (Fn f, int i) noexcept { return f (i); }
     static Part load (const float* source) noexcept { return *source; }
     static void store (float* destination, Part part) noexcept { *destination = part; }
     static Part add (Part a, Part b) noexcept { return a + b; }
@@ -132,6 +139,16 @@ public:
         for (auto& part : parts)
             part = R::broadcast (x);
     }
+
+    // The lanes that laneValue (lane) gives, lane by lane (a gather of scattered values).
+    template <typename Fn>
+    static FloatLanesOf fromEach (Fn laneValue) noexcept
+    {
+        return each ([&] (int p) { return R::gather (laneValue, p * R::size); });
+    }
+    // The lanes whose register p is partValue (p): for lane types built on the same registers.
+    template <typename Fn>
+    static FloatLanesOf fromParts (Fn partValue) noexcept { return each (partValue); }
 
     // size floats, aligned to `alignment`.
     static FloatLanesOf load (const float* source) noexcept

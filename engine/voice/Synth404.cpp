@@ -1,5 +1,6 @@
 #include "engine/voice/Synth404.h"
 
+#include "engine/voice/DoubleLanes.h"
 #include "engine/voice/VoiceLaneKernel.h"
 #include "engine/voice/VoiceRenderPath.h"
 
@@ -253,6 +254,7 @@ private:
     void store (VoiceGroupPass& pass, int n) const noexcept;
 
     using Floats = FloatLanesOf<numLanes>;
+    using Doubles = DoubleLanesOf<numLanes>;
 
     Synth404* voices[N] {};
     int used = 0;
@@ -263,7 +265,7 @@ private:
     float value (ParameterSmoother::Index index, size_t l) const noexcept { return smoothed[index][l]; }
 
     alignas (64) Lanes<double> env {}, attackCoefficient {}, decayCoefficient {}, releaseCoefficient {}, sustainTarget {};
-    alignas (64) Lanes<int> stage {};
+    alignas (64) Lanes<double> stage {}; // the Stage values
 
     alignas (64) Lanes<float> lfo1Phase {}, lfo1Increment {}, lfo2Phase {}, lfo2Increment {}, lfo1 {}, lfo2 {};
 
@@ -382,7 +384,7 @@ void Synth404::FrontLanes<numLanes>::scatter() const noexcept
     {
         auto& v = *voices[l];
         v.env = env[l];
-        v.stage = stage[l];
+        v.stage = (int) stage[l];
         v.glidePitch = glidePitch[l];
         v.oscillator.setPhase (oscillatorPhase[l]);
         v.pulsePhase = pulsePhase[l];
@@ -423,25 +425,21 @@ void Synth404::FrontLanes<numLanes>::tickRampingSmoothers() noexcept
 template <int numLanes>
 void Synth404::FrontLanes<numLanes>::stepEnvelopes() noexcept
 {
-    for (size_t l = 0; l < N; ++l)
-    {
-        switch (stage[l])
-        {
-            case attackStage:
-                env[l] += (1.468 - env[l]) * attackCoefficient[l] + 1.0e-15;
-                if (env[l] >= 1.0)
-                    stage[l] = decayStage;
-                break;
-            case decayStage:
-                env[l] += (sustainTarget[l] - env[l]) * decayCoefficient[l] + 1.0e-15;
-                break;
-            default:
-                env[l] -= env[l] * releaseCoefficient[l] - 1.0e-15;
-                break;
-        }
-    }
-    for (size_t l = 0; l < N; ++l)
-        envelope[l] = std::max ((float) (env[l] - 0.1), 0.0f);
+    // Attack and decay approach a target, the release approaches 0.
+    const Doubles now = Doubles::load (stage.data());
+    const Doubles attack ((double) attackStage);
+    const Doubles target = whereEqual (now, attack, Doubles (1.468), Doubles::load (sustainTarget.data()));
+    const Doubles coefficient = whereEqual (now, attack, Doubles::load (attackCoefficient.data()), Doubles::load (decayCoefficient.data()));
+    const Doubles e = Doubles::load (env.data());
+    const Doubles approached = e + ((target - e) * coefficient + Doubles (1.0e-15));
+    const Doubles released = e - (e * Doubles::load (releaseCoefficient.data()) - Doubles (1.0e-15));
+    const Doubles next = whereLess (now, Doubles ((double) releaseStage), approached, released);
+    next.store (env.data());
+    const Doubles decay ((double) decayStage);
+    whereEqual (now, attack, whereLessOrEqual (Doubles (1.0), next, decay, attack), now).store (stage.data());
+
+    const Floats level = (next - Doubles (0.1)).toFloats();
+    whereLess (level, Floats (0.0f), Floats (0.0f), level).store (envelope.data());
 }
 
 template <int numLanes>
@@ -463,13 +461,14 @@ void Synth404::FrontLanes<numLanes>::stepPitches() noexcept
     lfo1Value.store (lfo1.data());
     lfo2Value.store (lfo2.data());
 
-    for (size_t l = 0; l < N; ++l)
-    {
-        glidePitch[l] += (glideTarget[l] - glidePitch[l]) * glideCoefficient[l] + 1.0e-15;
-        pitch[l] = (float) std::clamp (glidePitch[l], -pitchLimit, pitchLimit);
-    }
-    const Floats glided = Floats::load (pitch.data());
-    const Floats P = whereEqual (Floats::load (fm.data()), Floats (0.0f), glided, glided + Floats (28.0f) * lfo1Value);
+    const Doubles glide = Doubles::load (glidePitch.data());
+    const Doubles glided = glide + ((Doubles::load (glideTarget.data()) - glide) * Doubles::load (glideCoefficient.data()) + Doubles (1.0e-15));
+    glided.store (glidePitch.data());
+    // std::clamp (glided, -pitchLimit, pitchLimit)
+    const Doubles low (-pitchLimit), high (pitchLimit);
+    const Floats held = whereLess (glided, low, low, whereLess (high, glided, high, glided)).toFloats();
+    held.store (pitch.data());
+    const Floats P = whereEqual (Floats::load (fm.data()), Floats (0.0f), held, held + Floats (28.0f) * lfo1Value);
     P.store (oscillatorPitch.data());
     if (anyNotEqual (P, Floats::load (lastOscillatorPitch.data())))
         for (size_t l = 0; l < N; ++l)
@@ -513,16 +512,11 @@ void Synth404::FrontLanes<numLanes>::readSaws() noexcept
         fraction[l] = position - (float) index[l];
     }
 
-    alignas (64) float samples[4][N];
-    for (size_t l = 0; l < N; ++l)
+    const auto tableSample = [this, &index] (int offset)
     {
-        const float* s = tableSamples[l];
-        const int i = index[l], mask = tableMask[l];
-        samples[0][l] = s[(size_t) ((i + 1) & mask)];
-        samples[1][l] = s[(size_t) (i & mask)];
-        samples[2][l] = s[(size_t) ((i - 1) & mask)];
-        samples[3][l] = s[(size_t) ((i - 2) & mask)];
-    }
+        return Floats::fromEach ([&] (int l) { return tableSamples[(size_t) l][(size_t) ((index[(size_t) l] + offset) & tableMask[(size_t) l])]; });
+    };
+    const Floats samples[4] { tableSample (1), tableSample (0), tableSample (-1), tableSample (-2) };
 
     // The weights and the sum in the order of CatmullRom::weights and addSample.
     const float* c = Quellmark::DSP::CatmullRom::coefficients;
@@ -532,7 +526,7 @@ void Synth404::FrontLanes<numLanes>::readSaws() noexcept
     {
         const float* r = c + 4 * row;
         const Floats w = ((Floats (r[0]) * t + Floats (r[1])) * t + Floats (r[2])) * t + Floats (r[3]);
-        sum = row == 0 ? Floats::load (samples[0]) * w : sum + Floats::load (samples[row]) * w;
+        sum = row == 0 ? samples[0] * w : sum + samples[row] * w;
     }
     const Floats zero (0.0f);
     whereEqual (Floats::load (smoothed[ParameterSmoother::sawGain]), zero, zero, zero + sum).store (saw.data());
