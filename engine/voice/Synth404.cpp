@@ -247,6 +247,7 @@ private:
     void stepPitches() noexcept;
     void changeOscillatorPitch (size_t l) noexcept;
     void readSaws() noexcept;
+    void readTables() noexcept;
     void stepPulses() noexcept;
     void readNoise() noexcept;
     void stepCutoffs() noexcept;
@@ -259,7 +260,8 @@ private:
     Synth404* voices[N] {};
     int used = 0;
     std::uint32_t ramping = 0; // lanes whose smoother is moving
-    bool anyPulse = false, anyNoise = false;
+    // Whether a lane's source sounds or may start to within the call (its gain or target is not 0).
+    bool anySaw = false, anyPulse = false, anyNoise = false;
 
     alignas (64) float smoothed[ParameterSmoother::numValues][N] {};
     float value (ParameterSmoother::Index index, size_t l) const noexcept { return smoothed[index][l]; }
@@ -303,8 +305,10 @@ void Synth404::FrontLanes<numLanes>::gatherVoice (size_t l, Synth404& v) noexcep
         ramping |= 1u << l;
     for (int k = 0; k < ParameterSmoother::numValues; ++k)
         smoothed[k][l] = v.smoother[k];
-    anyPulse = anyPulse || v.smoother.getTarget (ParameterSmoother::pulseGain) != 0.0f || value (ParameterSmoother::pulseGain, l) != 0.0f;
-    anyNoise = anyNoise || v.smoother.getTarget (ParameterSmoother::noiseGain) != 0.0f || value (ParameterSmoother::noiseGain, l) != 0.0f;
+    const auto sounds = [&] (ParameterSmoother::Index gain) { return v.smoother.getTarget (gain) != 0.0f || value (gain, l) != 0.0f; };
+    anySaw = anySaw || sounds (ParameterSmoother::sawGain);
+    anyPulse = anyPulse || sounds (ParameterSmoother::pulseGain);
+    anyNoise = anyNoise || sounds (ParameterSmoother::noiseGain);
 
     const auto& s = v.settings;
     env[l] = v.env;
@@ -503,6 +507,21 @@ void Synth404::FrontLanes<numLanes>::changeOscillatorPitch (size_t l) noexcept
 template <int numLanes>
 void Synth404::FrontLanes<numLanes>::readSaws() noexcept
 {
+    if (anySaw)
+        readTables();
+    const Floats zero (0.0f);
+    const Floats phase = Floats::load (oscillatorPhase.data()) + Floats::load (oscillatorIncrement.data());
+    phase.store (oscillatorPhase.data());
+    // phase - floor (phase), which leaves a phase in [0, 1) as it is.
+    if (anyLessOrEqual (Floats (1.0f), phase) || anyLess (phase, zero))
+        for (auto& p : oscillatorPhase)
+            if (p >= 1.0f || p < 0.0f)
+                p -= std::floor (p);
+}
+
+template <int numLanes>
+void Synth404::FrontLanes<numLanes>::readTables() noexcept
+{
     alignas (64) Lanes<float> fraction;
     alignas (64) Lanes<int> index;
     for (size_t l = 0; l < N; ++l)
@@ -530,14 +549,6 @@ void Synth404::FrontLanes<numLanes>::readSaws() noexcept
     }
     const Floats zero (0.0f);
     whereEqual (Floats::load (smoothed[ParameterSmoother::sawGain]), zero, zero, zero + sum).store (saw.data());
-
-    const Floats phase = Floats::load (oscillatorPhase.data()) + Floats::load (oscillatorIncrement.data());
-    phase.store (oscillatorPhase.data());
-    // phase - floor (phase), which leaves a phase in [0, 1) as it is.
-    if (anyLessOrEqual (Floats (1.0f), phase) || anyLess (phase, zero))
-        for (auto& p : oscillatorPhase)
-            if (p >= 1.0f || p < 0.0f)
-                p -= std::floor (p);
 }
 
 template <int numLanes>
