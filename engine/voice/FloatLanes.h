@@ -8,7 +8,7 @@
 // serial recursion without changing a sample; several registers rather than one keep
 // several independent chains of the recursion in flight.
 //
-// The helpers absolute, minimum, squareRoot, negatedWhereNegative, whereLess, whereEqual,
+// The helpers absolute, minimum, squareRoot, negatedWhereNegative, whereLess, whereLessOrEqual, whereEqual,
 // anyLess, anyLessOrEqual and anyNotEqual exist for float and for lanes with the same
 // meaning, for such generic code.
 
@@ -31,6 +31,8 @@ inline float squareRoot (float x) noexcept { return std::sqrt (x); }
 inline float negatedWhereNegative (float value, float sign) noexcept { return sign < 0.0f ? -value : value; }
 // a < b ? ifLess : otherwise.
 inline float whereLess (float a, float b, float ifLess, float otherwise) noexcept { return a < b ? ifLess : otherwise; }
+// a <= b ? ifLessOrEqual : otherwise.
+inline float whereLessOrEqual (float a, float b, float ifLessOrEqual, float otherwise) noexcept { return a <= b ? ifLessOrEqual : otherwise; }
 // a == b ? ifEqual : otherwise.
 inline float whereEqual (float a, float b, float ifEqual, float otherwise) noexcept { return a == b ? ifEqual : otherwise; }
 // Whether a < b, a <= b or a != b holds in any lane (NaN compares as the operators do).
@@ -180,6 +182,10 @@ public:
     friend FloatLanesOf whereLess (FloatLanesOf a, FloatLanesOf b, FloatLanesOf ifLess, FloatLanesOf otherwise) noexcept
     {
         return each ([&] (int p) { return R::select (R::less (a.parts[p], b.parts[p]), ifLess.parts[p], otherwise.parts[p]); });
+    }
+    friend FloatLanesOf whereLessOrEqual (FloatLanesOf a, FloatLanesOf b, FloatLanesOf ifLessOrEqual, FloatLanesOf otherwise) noexcept
+    {
+        return each ([&] (int p) { return R::select (R::lessOrEqual (a.parts[p], b.parts[p]), ifLessOrEqual.parts[p], otherwise.parts[p]); });
     }
     friend FloatLanesOf whereEqual (FloatLanesOf a, FloatLanesOf b, FloatLanesOf ifEqual, FloatLanesOf otherwise) noexcept
     {

@@ -44,19 +44,6 @@ float prewarp (float hz, float rate) noexcept
     return std::tan (std::clamp (pi * hz / rate, 0.0f, 1.5f));
 }
 
-// The analog-style pulse: rising edge of half width H around phase 0, falling edge of
-// half width I around the duty point M. M >= 1 holds the output high (silence once
-// the mean is removed).
-float pulseShape (float q, float M, float H, float I) noexcept
-{
-    if (M >= 1.0f) return 1.0f;
-    if (q < H) return q / H;
-    if (q < M - I) return 1.0f;
-    if (q < M + I) return (M - q) / I;
-    if (q < 1.0f - H) return -1.0f;
-    return (q - 1.0f) / H;
-}
-
 // The pulse's phase after a step: above 1 it wraps by one period, and by whole periods
 // beyond that.
 float wrapPulsePhase (float phase) noexcept
@@ -234,6 +221,8 @@ struct Synth404::FrontLanes
     static constexpr size_t N = (size_t) numLanes;
     template <typename T>
     using Lanes = std::array<T, N>;
+    using Floats = FloatLanesOf<numLanes>;
+    using Doubles = DoubleLanesOf<numLanes>;
 
     void gather (Synth404* const* group, int count) noexcept;
     void scatter() const noexcept;
@@ -245,17 +234,17 @@ private:
     void tickRampingSmoothers() noexcept;
     void stepEnvelopes() noexcept;
     void stepPitches() noexcept;
-    void changeOscillatorPitch (size_t l) noexcept;
+    void changeOscillatorPitches (Floats P) noexcept;
+    void changeTable (size_t l) noexcept;
+    void takeTable (size_t l, const WavetableOscillator& oscillator) noexcept;
     void readSaws() noexcept;
     void readTables() noexcept;
     void stepPulses() noexcept;
     void readNoise() noexcept;
     void stepCutoffs() noexcept;
-    void changeFilter (size_t l, float cutoffPitch) noexcept;
+    void changeCutoffs (Floats cutoffPitch) noexcept;
+    void changeEmphasis (size_t l) noexcept;
     void store (VoiceGroupPass& pass, int n) const noexcept;
-
-    using Floats = FloatLanesOf<numLanes>;
-    using Doubles = DoubleLanesOf<numLanes>;
 
     Synth404* voices[N] {};
     int used = 0;
@@ -272,17 +261,20 @@ private:
     alignas (64) Lanes<float> lfo1Phase {}, lfo1Increment {}, lfo2Phase {}, lfo2Increment {}, lfo1 {}, lfo2 {};
 
     alignas (64) Lanes<double> glidePitch {}, glideTarget {}, glideCoefficient {};
-    alignas (64) Lanes<float> pitch {}, oscillatorPitch {}, lastOscillatorPitch {};
+    alignas (64) Lanes<float> pitch {}, oscillatorPitch {}, lastOscillatorPitch {}, pitchFrequency {};
     alignas (64) Lanes<float> fm {}; // 1 where FM, else 0
-    Lanes<bool> pwm {};
+    alignas (64) Lanes<float> pwm {}; // 1 where PWM, else 0
 
-    alignas (64) Lanes<float> oscillatorPhase {}, oscillatorIncrement {}, tableLength {}, saw {};
+    alignas (64) Lanes<float> active {}, sampleRate {}, filterRate {}; // active: 1 in used lanes, else 0
+    alignas (64) Lanes<float> oscillatorPhase {}, oscillatorIncrement {}, oscillatorFrequency {}, tableLength {}, saw {};
+    // The increments (lowest, highest] that keep the table.
+    alignas (64) Lanes<float> lowestIncrement {}, highestIncrement {};
     Lanes<const float*> tableSamples {};
     alignas (64) Lanes<int> tableMask {};
 
     alignas (64) Lanes<float> pulsePhase {}, pulseIncrement {}, risingHalfWidth {}, fallingHalfWidth {}, pulse {}, noise {};
 
-    alignas (64) Lanes<float> keyTracking {}, lastCutoffPitch {}, cachedEmphasis {}, envelope {}, mix {};
+    alignas (64) Lanes<float> keyTracking {}, lastCutoffPitch {}, cutoffFrequency {}, cachedEmphasis {}, envelope {}, mix {};
     alignas (64) float coefficients[6][N] {};
 };
 
@@ -335,21 +327,24 @@ void Synth404::FrontLanes<numLanes>::gatherVoice (size_t l, Synth404& v) noexcep
     glideTarget[l] = 2.0 * v.readBend() + v.targetNote + s.tune;
     glideCoefficient[l] = s.glideCoefficient;
     fm[l] = s.modulationMode == tOscillatorModulationMode::FM ? 1.0f : 0.0f;
-    pwm[l] = s.modulationMode == tOscillatorModulationMode::PWM;
+    pwm[l] = s.modulationMode == tOscillatorModulationMode::PWM ? 1.0f : 0.0f;
     // NaN never equals a pitch, so the first sample computes the frequencies.
     lastOscillatorPitch[l] = std::numeric_limits<float>::quiet_NaN();
     lastCutoffPitch[l] = std::numeric_limits<float>::quiet_NaN();
     pulseIncrement[l] = 0.0f;
     risingHalfWidth[l] = fallingHalfWidth[l] = 1.0e-10f;
 
+    active[l] = 1.0f;
+    sampleRate[l] = v.sampleRate;
+    filterRate[l] = v.filter.getRate();
     oscillatorPhase[l] = v.oscillator.getPhase();
     oscillatorIncrement[l] = v.oscillator.getPhaseIncrement();
-    tableLength[l] = (float) v.oscillator.getTableLength();
-    tableSamples[l] = v.oscillator.getTableSamples();
-    tableMask[l] = v.oscillator.getTableMask();
+    oscillatorFrequency[l] = v.oscillator.getFrequency();
+    takeTable (l, v.oscillator);
     pulsePhase[l] = v.pulsePhase;
 
     keyTracking[l] = s.keyTracking;
+    cutoffFrequency[l] = v.filter.getCutoff();
     cachedEmphasis[l] = v.filter.getEmphasis();
     const auto& c = v.filter.getCoefficients();
     coefficients[0][l] = c.G;
@@ -376,9 +371,11 @@ void Synth404::FrontLanes<numLanes>::gatherSilence (size_t l, const Synth404& mo
     lastCutoffPitch[l] = 0.0f;
     lfo1Phase[l] = lfo2Phase[l] = 0.5f;
     risingHalfWidth[l] = fallingHalfWidth[l] = 1.0e-10f;
-    tableLength[l] = (float) model.oscillator.getTableLength();
-    tableSamples[l] = model.oscillator.getTableSamples();
-    tableMask[l] = model.oscillator.getTableMask();
+    sampleRate[l] = model.sampleRate;
+    filterRate[l] = model.filter.getRate();
+    takeTable (l, model.oscillator);
+    lowestIncrement[l] = -std::numeric_limits<float>::infinity();
+    highestIncrement[l] = std::numeric_limits<float>::infinity();
 }
 
 template <int numLanes>
@@ -390,7 +387,9 @@ void Synth404::FrontLanes<numLanes>::scatter() const noexcept
         v.env = env[l];
         v.stage = (int) stage[l];
         v.glidePitch = glidePitch[l];
+        v.oscillator.setFrequency (oscillatorFrequency[l], sampleRate[l]);
         v.oscillator.setPhase (oscillatorPhase[l]);
+        v.filter.setCutoff (cutoffFrequency[l]);
         v.pulsePhase = pulsePhase[l];
     }
 }
@@ -475,35 +474,64 @@ void Synth404::FrontLanes<numLanes>::stepPitches() noexcept
     const Floats P = whereEqual (Floats::load (fm.data()), Floats (0.0f), held, held + Floats (28.0f) * lfo1Value);
     P.store (oscillatorPitch.data());
     if (anyNotEqual (P, Floats::load (lastOscillatorPitch.data())))
-        for (size_t l = 0; l < N; ++l)
-            if (oscillatorPitch[l] != lastOscillatorPitch[l] && voices[l] != nullptr)
-                changeOscillatorPitch (l);
+        changeOscillatorPitches (P);
 }
 
+// A new oscillator pitch in some lane: its frequency, and what follows from it in every lane
+// (the same values where the frequency stays).
 template <int numLanes>
-void Synth404::FrontLanes<numLanes>::changeOscillatorPitch (size_t l) noexcept
+void Synth404::FrontLanes<numLanes>::changeOscillatorPitches (Floats P) noexcept
 {
-    const float P = oscillatorPitch[l];
-    lastOscillatorPitch[l] = P;
-    auto& v = *voices[l];
-    const float F = pitchToHz (P);
-    v.oscillator.setFrequency (std::min (F, 24000.0f), v.sampleRate);
-    oscillatorIncrement[l] = v.oscillator.getPhaseIncrement();
-    tableLength[l] = (float) v.oscillator.getTableLength();
-    tableSamples[l] = v.oscillator.getTableSamples();
-    tableMask[l] = v.oscillator.getTableMask();
+    const Floats F = Floats::fromEach ([this] (int lane)
+    {
+        const auto l = (size_t) lane;
+        return oscillatorPitch[l] != lastOscillatorPitch[l] ? pitchToHz (oscillatorPitch[l]) : pitchFrequency[l];
+    });
+    F.store (pitchFrequency.data());
+    P.store (lastOscillatorPitch.data());
+    const Floats rate = Floats::load (sampleRate.data());
+
+    // WavetableOscillator::setFrequency: the increment, and a new table where it leaves its range.
+    const Floats highest (24000.0f);
+    const Floats frequency = whereLess (highest, F, highest, F); // std::min (F, 24000)
+    const Floats increment = frequency / rate;
+    frequency.store (oscillatorFrequency.data());
+    increment.store (oscillatorIncrement.data());
+    if (anyLessOrEqual (increment, Floats::load (lowestIncrement.data())) || anyLess (Floats::load (highestIncrement.data()), increment)
+        || anyNotEqual (increment, increment))
+        for (size_t l = 0; l < N; ++l)
+            if (voices[l] != nullptr && ! (oscillatorIncrement[l] > lowestIncrement[l] && oscillatorIncrement[l] <= highestIncrement[l]))
+                changeTable (l);
 
     // The pulse follows the unclamped frequency; its edges have a fixed 8.08 µs rise and a
     // pitch-dependent fall.
-    pulseIncrement[l] = F / v.sampleRate;
-    risingHalfWidth[l] = 0.5f * F * 8.08e-6f;
-    fallingHalfWidth[l] = ((P * 4.3667e-6f - 0.00015893f) * P + 0.0069212f) * 0.395898f;
-    if (risingHalfWidth[l] == 0.0f) risingHalfWidth[l] = 1.0e-10f;
-    if (fallingHalfWidth[l] == 0.0f) fallingHalfWidth[l] = 1.0e-10f;
+    (F / rate).store (pulseIncrement.data());
+    const Floats rising = Floats (0.5f) * F * Floats (8.08e-6f);
+    const Floats falling = ((P * Floats (4.3667e-6f) - Floats (0.00015893f)) * P + Floats (0.0069212f)) * Floats (0.395898f);
+    const Floats zero (0.0f), narrowest (1.0e-10f);
+    whereEqual (rising, zero, narrowest, rising).store (risingHalfWidth.data());
+    whereEqual (falling, zero, narrowest, falling).store (fallingHalfWidth.data());
 }
 
-// The oscillator's table read (WavetableOscillator::addSample) for every lane: the cubic
-// between s[i - 1] and s[i], added to 0 where the saw sounds; then the phase steps.
+template <int numLanes>
+void Synth404::FrontLanes<numLanes>::changeTable (size_t l) noexcept
+{
+    auto& oscillator = voices[l]->oscillator;
+    oscillator.setFrequency (oscillatorFrequency[l], sampleRate[l]);
+    takeTable (l, oscillator);
+}
+
+template <int numLanes>
+void Synth404::FrontLanes<numLanes>::takeTable (size_t l, const WavetableOscillator& oscillator) noexcept
+{
+    tableLength[l] = (float) oscillator.getTableLength();
+    tableSamples[l] = oscillator.getTableSamples();
+    tableMask[l] = oscillator.getTableMask();
+    const auto range = oscillator.getIncrementRange();
+    lowestIncrement[l] = range.lower;
+    highestIncrement[l] = range.upper;
+}
+
 template <int numLanes>
 void Synth404::FrontLanes<numLanes>::readSaws() noexcept
 {
@@ -562,17 +590,23 @@ void Synth404::FrontLanes<numLanes>::stepPulses() noexcept
     if (! anyPulse)
         return;
 
-    for (size_t l = 0; l < N; ++l)
-    {
-        float D = 0.0f;
-        if (value (ParameterSmoother::pulseGain, l) != 0.0f)
-        {
-            const float width = value (ParameterSmoother::pulseWidth, l) + (pwm[l] ? 0.8f * lfo1[l] : 0.0f);
-            const float M = (width + 1.0f) * 0.5f;
-            D = pulseShape (pulsePhase[l], M, risingHalfWidth[l], fallingHalfWidth[l]) - (2.0f * std::min (M, 1.0f) - 1.0f);
-        }
-        pulse[l] = D;
-    }
+    // The analog-style pulse: rising edge of half width H around phase 0, falling edge of
+    // half width I around the duty point M; M >= 1 holds the output high (silence once the
+    // mean is removed). Its cases are taken from the last to the first.
+    using S = ParameterSmoother;
+    const Floats zero (0.0f), one (1.0f);
+    const Floats q = Floats::load (pulsePhase.data());
+    const Floats H = Floats::load (risingHalfWidth.data()), I = Floats::load (fallingHalfWidth.data());
+    const Floats modulation = whereEqual (Floats::load (pwm.data()), zero, zero, Floats (0.8f) * Floats::load (lfo1.data()));
+    const Floats M = (Floats::load (smoothed[S::pulseWidth]) + modulation + one) * Floats (0.5f);
+    Floats shape = (q - one) / H;
+    shape = whereLess (q, one - H, Floats (-1.0f), shape);
+    shape = whereLess (q, M + I, (M - q) / I, shape);
+    shape = whereLess (q, M - I, one, shape);
+    shape = whereLess (q, H, q / H, shape);
+    shape = whereLessOrEqual (one, M, one, shape);
+    const Floats D = shape - (Floats (2.0f) * whereLess (one, M, one, M) - one); // std::min (M, 1)
+    whereEqual (Floats::load (smoothed[S::pulseGain]), zero, zero, D).store (pulse.data());
 }
 
 template <int numLanes>
@@ -598,45 +632,64 @@ void Synth404::FrontLanes<numLanes>::stepCutoffs() noexcept
     using S = ParameterSmoother;
     const auto gain = [this] (S::Index index) { return Floats::load (smoothed[index]); };
     const Floats mixed = Floats::load (pulse.data()) * gain (S::pulseGain) + Floats::load (saw.data()) * gain (S::sawGain)
-                  + Floats::load (noise.data()) * gain (S::noiseGain) + Floats (1.0e-10f);
+                       + Floats::load (noise.data()) * gain (S::noiseGain) + Floats (1.0e-10f);
     mixed.store (mix.data());
 
-    const Floats cutoffPitch = (Floats::load (pitch.data()) - Floats (20.0f)) * Floats::load (keyTracking.data()) + Floats (65.0f) * Floats::load (lfo2.data())
-                        + gain (S::envelopeDepth) * Floats::load (envelope.data()) + gain (S::cutoffBase);
-    const Floats emphasis = gain (S::emphasis);
-    if (anyNotEqual (cutoffPitch, Floats::load (lastCutoffPitch.data())) || anyNotEqual (emphasis, Floats::load (cachedEmphasis.data())))
-    {
-        alignas (64) Lanes<float> pitches;
-        cutoffPitch.store (pitches.data());
+    const Floats cutoffPitch = (Floats::load (pitch.data()) - Floats (20.0f)) * Floats::load (keyTracking.data())
+                             + Floats (65.0f) * Floats::load (lfo2.data())
+                             + gain (S::envelopeDepth) * Floats::load (envelope.data()) + gain (S::cutoffBase);
+    if (anyNotEqual (cutoffPitch, Floats::load (lastCutoffPitch.data())))
+        changeCutoffs (cutoffPitch);
+
+    if (anyNotEqual (gain (S::emphasis), Floats::load (cachedEmphasis.data())))
         for (size_t l = 0; l < N; ++l)
-            if (voices[l] != nullptr)
-                changeFilter (l, pitches[l]);
-    }
+            if (voices[l] != nullptr && value (S::emphasis, l) != cachedEmphasis[l])
+                changeEmphasis (l);
 }
 
-// A new cutoff pitch or emphasis: new coefficients from the voice's filter.
+// A new cutoff pitch in some lane: its cutoff frequency and, where that changed, the cutoff
+// coefficient as LadderFilter::setCutoff computes it: the integrator gain g / (1 + g) with
+// g = tan (pi f / rate), the angle held to [0, 1.5].
 template <int numLanes>
-void Synth404::FrontLanes<numLanes>::changeFilter (size_t l, float cutoffPitch) noexcept
+void Synth404::FrontLanes<numLanes>::changeCutoffs (Floats cutoffPitch) noexcept
 {
+    alignas (64) Lanes<float> pitches, previous;
+    cutoffPitch.store (pitches.data());
+    const Floats before = Floats::load (cutoffFrequency.data());
+    before.store (previous.data());
+    const Floats hz = Floats::fromEach ([&] (int lane)
+    {
+        const auto l = (size_t) lane;
+        return pitches[l] != lastCutoffPitch[l] ? cutoffHz (pitches[l]) : previous[l];
+    });
+    cutoffPitch.store (lastCutoffPitch.data());
+    hz.store (cutoffFrequency.data());
+
+    const Floats zero (0.0f), widest (1.5f);
+    const Floats angle = Floats (3.14159265f) * hz / Floats::load (filterRate.data());
+    alignas (64) Lanes<float> angles;
+    whereLess (angle, zero, zero, whereLess (widest, angle, widest, angle)).store (angles.data());
+    const Floats g = Floats::fromEach ([&] (int lane)
+    {
+        const auto l = (size_t) lane;
+        return cutoffFrequency[l] != previous[l] ? std::tan (angles[l]) : 0.0f;
+    });
+    const Floats G = whereEqual (hz, before, Floats::load (coefficients[0]), g / (Floats (1.0f) + g));
+    whereEqual (Floats::load (active.data()), zero, zero, G).store (coefficients[0]);
+}
+
+template <int numLanes>
+void Synth404::FrontLanes<numLanes>::changeEmphasis (size_t l) noexcept
+{
+    cachedEmphasis[l] = value (ParameterSmoother::emphasis, l);
     auto& filter = voices[l]->filter;
-    if (cutoffPitch != lastCutoffPitch[l])
-    {
-        lastCutoffPitch[l] = cutoffPitch;
-        filter.setCutoff (cutoffHz (cutoffPitch));
-        coefficients[0][l] = filter.getCoefficients().G;
-    }
-    const float emphasis = value (ParameterSmoother::emphasis, l);
-    if (emphasis != cachedEmphasis[l])
-    {
-        cachedEmphasis[l] = emphasis;
-        filter.setEmphasis (emphasis);
-        const auto& c = filter.getCoefficients();
-        coefficients[1][l] = c.G74;
-        coefficients[2][l] = c.h;
-        coefficients[3][l] = c.shelfBlend;
-        coefficients[4][l] = c.shelfMinusOne;
-        coefficients[5][l] = c.k;
-    }
+    filter.setEmphasis (cachedEmphasis[l]);
+    const auto& c = filter.getCoefficients();
+    coefficients[1][l] = c.G74;
+    coefficients[2][l] = c.h;
+    coefficients[3][l] = c.shelfBlend;
+    coefficients[4][l] = c.shelfMinusOne;
+    coefficients[5][l] = c.k;
 }
 
 template <int numLanes>
@@ -652,7 +705,6 @@ void Synth404::FrontLanes<numLanes>::store (VoiceGroupPass& pass, int n) const n
     Floats::load (smoothed[S::accentVelocity]).store (pass.accentVelocity[n]);
     Floats::load (envelope.data()).store (pass.envelope[n]);
 }
-
 
 void Synth404::render (float* output, int numSamples)
 {

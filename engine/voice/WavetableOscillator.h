@@ -60,6 +60,12 @@ public:
     // The table in use, for a caller that reads it as addSample does.
     const float* getTableSamples() const noexcept { return table->samples.data(); }
     int getTableMask() const noexcept { return table->mask; }
+    // The increments (lower, upper] for which the table stays at the next setFrequency.
+    struct IncrementRange
+    {
+        float lower, upper;
+    };
+    IncrementRange getIncrementRange() const noexcept { return { lengthLowerBound, lengthUpperBound }; }
 
 private:
     // The length search, only when the increment leaves the current length's range.
