@@ -8,9 +8,9 @@
 // serial recursion without changing a sample; several registers rather than one keep
 // several independent chains of the recursion in flight.
 //
-// The helpers absolute, minimum, squareRoot, negatedWhereNegative, whereLess, whereLessOrEqual, whereEqual,
-// anyLess, anyLessOrEqual and anyNotEqual exist for float and for lanes with the same
-// meaning, for such generic code.
+// The helpers absolute, minimum, squareRoot, negatedWhereNegative, whereLess,
+// whereLessOrEqual, whereEqual, anyLess, anyLessOrEqual and anyNotEqual exist for float
+// and for lanes with the same meaning, for such generic code.
 
 #include "engine/voice/VoiceInstructionSet.h"
 

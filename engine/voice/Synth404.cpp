@@ -198,14 +198,16 @@ void Synth404::release (bool quickly)
 // A render call runs in passes of VoiceGroupPass::passLength samples. The group's front
 // end first computes, sample by sample, everything up to each voice's filter: the filter's
 // next input at the voice rate, its coefficients and the values the gains after it are made
-// of (FrontLanes). It keeps every voice's values in a lane of its own, so one loop over
-// the lanes does a step for all voices and the compiler can turn it into vector code; what
-// is rare or branchy (a new pitch, a new cutoff, the pulse's edges, the noise register)
-// runs lane by lane on the voice itself. A lane kernel of the active code path then runs
-// the rest for all voices of the group side by side in vector lanes: interpolation, ladder
-// filter, clipper, decimation and amplifier. The filter is a serial recursion whose latency
-// bounds a lone voice, while independent voices fill the same cycles. Every value is
-// computed by the same operations in the same order as one sample-by-sample loop would, so
+// of (FrontLanes). Every voice's values sit in a lane of their own, so each step runs for
+// all voices at once in vector registers (float and double lanes of the baseline
+// instruction set, which every code path shares). What is rare or needs a library call runs
+// lane by lane on the voice itself, and only where it is needed: a new oscillator table, a
+// new emphasis, a moving smoother, the noise register, and the exp2 and tan of a changed
+// pitch or cutoff. A lane kernel of the active code path then runs the rest for all voices
+// of the group side by side in vector lanes: interpolation, ladder filter, clipper,
+// decimation and amplifier. The filter is a serial recursion whose latency bounds a lone
+// voice, while independent voices fill the same cycles. Every value is computed by the
+// same operations in the same order as one sample-by-sample loop of one voice would, so
 // the output depends neither on how voices are grouped nor on the code path.
 
 namespace

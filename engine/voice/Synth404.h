@@ -9,10 +9,10 @@
 // -> amplifier curve of envelope, velocity and accent. Pitch glides; two triangle
 // LFOs, owned by the device, modulate pitch or pulse width and the cutoff.
 //
-// A pool renders its voices in groups (renderGroup): each voice computes its filter's
-// input and coefficients, and a lane kernel of the code path chosen for the processor
-// (VoiceRenderPath) runs the rest of the group's voices side by side in SIMD lanes; the
-// output is bit-identical to rendering alone, on every code path.
+// A pool renders its voices in groups (renderGroup): the group's front end computes every
+// voice's filter input and coefficients, one lane per voice, and a lane kernel of the code
+// path chosen for the processor (VoiceRenderPath) runs the rest of the group's voices side
+// by side in SIMD lanes; the output is bit-identical to rendering alone, on every code path.
 //
 // Synth404::Sound holds a device's values in converted units, its two LFOs and the
 // list of voices currently playing on it.

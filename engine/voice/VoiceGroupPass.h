@@ -4,9 +4,9 @@
 // samples, the lane state that the group carries from pass to pass, and the output of
 // the pass. Lane-interleaved: row[n][lane], so the lane kernels load whole registers.
 //
-// The voices fill their lanes (Synth404::FrontLanes), a lane kernel (VoiceLaneKernel.h)
-// runs interpolation, ladder filter, clipper, decimation and amplifier on all lanes, and
-// each voice takes its lane of the output.
+// The group's front end (Synth404::FrontLanes) fills the voices' lanes, a lane kernel
+// (VoiceLaneKernel.h) runs interpolation, ladder filter, clipper, decimation and amplifier
+// on all lanes, and each voice takes its lane of the output.
 
 struct VoiceGroupPass
 {

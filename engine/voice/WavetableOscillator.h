@@ -19,11 +19,12 @@ public:
     void setFrequency (float hz, float sampleRate) noexcept;
 
     void resetPhase() noexcept { phase = 0.0f; }
-    // For a caller that steps the phase itself, as addSample and advance do.
+    // For a caller that steps the phase itself, as advance does.
     void setPhase (float newPhase) noexcept { phase = newPhase; }
 
-    // Adds one interpolated table sample to out, then advances the phase. Inline: the
-    // voice calls it every sample.
+    // Adds one interpolated table sample to out, then advances the phase. The voices of a
+    // group read their tables and step their phases the same way, all voices at once
+    // (Synth404's front end), with the table and range getters below.
     void addSample (float& out) noexcept
     {
         // The cubic between s[i - 1] and s[i]: the table read one sample late.
