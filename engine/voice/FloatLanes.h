@@ -8,8 +8,9 @@
 // serial recursion without changing a sample; several registers rather than one keep
 // several independent chains of the recursion in flight.
 //
-// The helpers absolute, minimum, squareRoot, negatedWhereNegative and whereLess exist for
-// float and for lanes with the same meaning, for such generic code.
+// The helpers absolute, minimum, squareRoot, negatedWhereNegative, whereLess,
+// whereLessOrEqual, whereEqual, anyLess, anyLessOrEqual and anyNotEqual exist for float
+// and for lanes with the same meaning, for such generic code.
 
 #include "engine/voice/VoiceInstructionSet.h"
 
@@ -30,6 +31,14 @@ inline float squareRoot (float x) noexcept { return std::sqrt (x); }
 inline float negatedWhereNegative (float value, float sign) noexcept { return sign < 0.0f ? -value : value; }
 // a < b ? ifLess : otherwise.
 inline float whereLess (float a, float b, float ifLess, float otherwise) noexcept { return a < b ? ifLess : otherwise; }
+// a <= b ? ifLessOrEqual : otherwise.
+inline float whereLessOrEqual (float a, float b, float ifLessOrEqual, float otherwise) noexcept { return a <= b ? ifLessOrEqual : otherwise; }
+// a == b ? ifEqual : otherwise.
+inline float whereEqual (float a, float b, float ifEqual, float otherwise) noexcept { return a == b ? ifEqual : otherwise; }
+// Whether a < b, a <= b or a != b holds in any lane (NaN compares as the operators do).
+inline bool anyLess (float a, float b) noexcept { return a < b; }
+inline bool anyLessOrEqual (float a, float b) noexcept { return a <= b; }
+inline bool anyNotEqual (float a, float b) noexcept { return a != b; }
 
 // The vector register of the including file's instruction set, and its operations.
 struct LaneRegister
@@ -38,6 +47,8 @@ struct LaneRegister
     using Part = __m256;
     static constexpr int size = 8;
     static Part broadcast (float x) noexcept { return _mm256_set1_ps (x); }
+    template <typename Fn>
+    static Part gather (Fn f, int i) noexcept { return _mm256_setr_ps (f (i), f (i + 1), f (i + 2), f (i + 3), f (i + 4), f (i + 5), f (i + 6), f (i + 7)); }
     static Part load (const float* source) noexcept { return _mm256_load_ps (source); }
     static void store (float* destination, Part part) noexcept { _mm256_store_ps (destination, part); }
     static Part add (Part a, Part b) noexcept { return _mm256_add_ps (a, b); }
@@ -50,6 +61,11 @@ struct LaneRegister
     static Part minimum (Part a, Part b) noexcept { return _mm256_min_ps (b, a); }
     static Part squareRoot (Part x) noexcept { return _mm256_sqrt_ps (x); }
     static Part less (Part a, Part b) noexcept { return _mm256_cmp_ps (a, b, _CMP_LT_OQ); }
+    static Part lessOrEqual (Part a, Part b) noexcept { return _mm256_cmp_ps (a, b, _CMP_LE_OQ); }
+    static Part equal (Part a, Part b) noexcept { return _mm256_cmp_ps (a, b, _CMP_EQ_OQ); }
+    static Part notEqual (Part a, Part b) noexcept { return _mm256_cmp_ps (a, b, _CMP_NEQ_UQ); }
+    static Part either (Part a, Part b) noexcept { return _mm256_or_ps (a, b); }
+    static bool anySet (Part mask) noexcept { return _mm256_movemask_ps (mask) != 0; }
     static Part select (Part mask, Part ifSet, Part otherwise) noexcept { return _mm256_blendv_ps (otherwise, ifSet, mask); }
     static Part flipSign (Part x) noexcept { return _mm256_xor_ps (x, _mm256_set1_ps (-0.0f)); }
     static Part zero() noexcept { return _mm256_setzero_ps(); }
@@ -57,6 +73,9 @@ struct LaneRegister
     using Part = __m128;
     static constexpr int size = 4;
     static Part broadcast (float x) noexcept { return _mm_set1_ps (x); }
+    // Lanes f (i) .. f (i + size - 1).
+    template <typename Fn>
+    static Part gather (Fn f, int i) noexcept { return _mm_setr_ps (f (i), f (i + 1), f (i + 2), f (i + 3)); }
     static Part load (const float* source) noexcept { return _mm_load_ps (source); }
     static void store (float* destination, Part part) noexcept { _mm_store_ps (destination, part); }
     static Part add (Part a, Part b) noexcept { return _mm_add_ps (a, b); }
@@ -67,6 +86,11 @@ struct LaneRegister
     static Part minimum (Part a, Part b) noexcept { return _mm_min_ps (b, a); }
     static Part squareRoot (Part x) noexcept { return _mm_sqrt_ps (x); }
     static Part less (Part a, Part b) noexcept { return _mm_cmplt_ps (a, b); }
+    static Part lessOrEqual (Part a, Part b) noexcept { return _mm_cmple_ps (a, b); }
+    static Part equal (Part a, Part b) noexcept { return _mm_cmpeq_ps (a, b); }
+    static Part notEqual (Part a, Part b) noexcept { return _mm_cmpneq_ps (a, b); }
+    static Part either (Part a, Part b) noexcept { return _mm_or_ps (a, b); }
+    static bool anySet (Part mask) noexcept { return _mm_movemask_ps (mask) != 0; }
     static Part select (Part mask, Part ifSet, Part otherwise) noexcept
     {
         return _mm_or_ps (_mm_and_ps (mask, ifSet), _mm_andnot_ps (mask, otherwise));
@@ -77,6 +101,8 @@ struct LaneRegister
     using Part = float;
     static constexpr int size = 1;
     static Part broadcast (float x) noexcept { return x; }
+    template <typename Fn>
+    static Part gather (Fn f, int i) noexcept { return f (i); }
     static Part load (const float* source) noexcept { return *source; }
     static void store (float* destination, Part part) noexcept { *destination = part; }
     static Part add (Part a, Part b) noexcept { return a + b; }
@@ -87,6 +113,11 @@ struct LaneRegister
     static Part minimum (Part a, Part b) noexcept { return ZARN_VOICE_ISA::minimum (a, b); }
     static Part squareRoot (Part x) noexcept { return ZARN_VOICE_ISA::squareRoot (x); }
     static Part less (Part a, Part b) noexcept { return a < b ? 1.0f : 0.0f; }
+    static Part lessOrEqual (Part a, Part b) noexcept { return a <= b ? 1.0f : 0.0f; }
+    static Part equal (Part a, Part b) noexcept { return a == b ? 1.0f : 0.0f; }
+    static Part notEqual (Part a, Part b) noexcept { return a != b ? 1.0f : 0.0f; }
+    static Part either (Part a, Part b) noexcept { return a != 0.0f || b != 0.0f ? 1.0f : 0.0f; }
+    static bool anySet (Part mask) noexcept { return mask != 0.0f; }
     static Part select (Part mask, Part ifSet, Part otherwise) noexcept { return mask != 0.0f ? ifSet : otherwise; }
     static Part flipSign (Part x) noexcept { return -x; }
     static Part zero() noexcept { return 0.0f; }
@@ -110,6 +141,16 @@ public:
         for (auto& part : parts)
             part = R::broadcast (x);
     }
+
+    // The lanes that laneValue (lane) gives, lane by lane (a gather of scattered values).
+    template <typename Fn>
+    static FloatLanesOf fromEach (Fn laneValue) noexcept
+    {
+        return each ([&] (int p) { return R::gather (laneValue, p * R::size); });
+    }
+    // The lanes whose register p is partValue (p): for lane types built on the same registers.
+    template <typename Fn>
+    static FloatLanesOf fromParts (Fn partValue) noexcept { return each (partValue); }
 
     // size floats, aligned to `alignment`.
     static FloatLanesOf load (const float* source) noexcept
@@ -142,12 +183,33 @@ public:
     {
         return each ([&] (int p) { return R::select (R::less (a.parts[p], b.parts[p]), ifLess.parts[p], otherwise.parts[p]); });
     }
+    friend FloatLanesOf whereLessOrEqual (FloatLanesOf a, FloatLanesOf b, FloatLanesOf ifLessOrEqual, FloatLanesOf otherwise) noexcept
+    {
+        return each ([&] (int p) { return R::select (R::lessOrEqual (a.parts[p], b.parts[p]), ifLessOrEqual.parts[p], otherwise.parts[p]); });
+    }
+    friend FloatLanesOf whereEqual (FloatLanesOf a, FloatLanesOf b, FloatLanesOf ifEqual, FloatLanesOf otherwise) noexcept
+    {
+        return each ([&] (int p) { return R::select (R::equal (a.parts[p], b.parts[p]), ifEqual.parts[p], otherwise.parts[p]); });
+    }
+    friend bool anyLess (FloatLanesOf a, FloatLanesOf b) noexcept { return any ([&] (int p) { return R::less (a.parts[p], b.parts[p]); }); }
+    friend bool anyLessOrEqual (FloatLanesOf a, FloatLanesOf b) noexcept { return any ([&] (int p) { return R::lessOrEqual (a.parts[p], b.parts[p]); }); }
+    friend bool anyNotEqual (FloatLanesOf a, FloatLanesOf b) noexcept { return any ([&] (int p) { return R::notEqual (a.parts[p], b.parts[p]); }); }
 
 private:
     static constexpr int numParts = numLanes / R::size;
 
     struct Uninitialised {};
     explicit FloatLanesOf (Uninitialised) noexcept {}
+
+    // Whether the mask that fn (p) gives for part p is set in any lane of any part.
+    template <typename Fn>
+    static bool any (Fn fn) noexcept
+    {
+        auto mask = fn (0);
+        for (int p = 1; p < numParts; ++p)
+            mask = R::either (mask, fn (p));
+        return R::anySet (mask);
+    }
 
     template <typename Fn>
     static FloatLanesOf each (Fn fn) noexcept

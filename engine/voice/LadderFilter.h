@@ -54,6 +54,9 @@ public:
     }
 
     float getCutoff() const noexcept { return fc; }
+    float getRate() const noexcept { return rate; }
+    // The emphasis of the coefficients (-1 before the first setEmphasis).
+    float getEmphasis() const noexcept { return cachedEmphasis; }
 
     float processSample (float x) noexcept { return step (coefficients, state, x); }
 

@@ -73,6 +73,9 @@ public:
         remaining = 0;
     }
 
+    // Whether a ramp is under way (tick changes the values).
+    bool isMoving() const noexcept { return remaining != 0; }
+
     float operator[] (int index) const noexcept { return current[(size_t) index]; }
     float getTarget (int index) const noexcept { return target[(size_t) index]; }
     const std::array<float, numValues>& getTargets() const noexcept { return target; }

@@ -9,10 +9,11 @@
 // -> amplifier curve of envelope, velocity and accent. Pitch glides; two triangle
 // LFOs, owned by the device, modulate pitch or pulse width and the cutoff.
 //
-// A pool renders its voices in groups (renderGroup): each voice computes its filter's
-// input and coefficients, and a lane kernel of the code path chosen for the processor
-// (VoiceRenderPath) runs the rest of the group's voices side by side in SIMD lanes; the
-// output is bit-identical to rendering alone, on every code path.
+// A pool renders its voices in groups (renderGroup), with the code path chosen for the
+// processor (VoiceRenderPath): the group's front end computes every voice's filter input
+// and coefficients, one lane per voice, and a lane kernel runs the rest of the group's
+// voices side by side in SIMD lanes; the output is bit-identical to rendering alone, on
+// every code path.
 //
 // Synth404::Sound holds a device's values in converted units, its two LFOs and the
 // list of voices currently playing on it.
@@ -131,18 +132,18 @@ private:
 
     float readBend() const noexcept;
 
-    struct RenderState;
-    // One group of at most kernelLanes voices, rendered by the kernel.
-    static void renderLanes (Synth404* const* group, float* const* outputs, int used, int numSamples,
-                             VoiceLaneKernel kernel, int kernelLanes);
-    static void clearUnusedLanes (VoiceGroupPass& pass, int used, int kernelLanes) noexcept;
+    // One group of at most numLanes voices: front end and lane kernel, compiled for each
+    // code path from Synth404Lanes.h (InstructionSet: a type of the path's lane namespace).
+    template <int numLanes, class InstructionSet>
+    struct FrontLanes;
+    template <int numLanes, class InstructionSet>
+    static void renderLanes (Synth404* const* group, float* const* outputs, int used, int numSamples);
+    friend const VoiceLaneKernels& getSse2VoiceLaneKernels() noexcept;
+    friend const VoiceLaneKernels& getAvx2VoiceLaneKernels() noexcept;
+    static void clearUnusedLanes (VoiceGroupPass& pass) noexcept;
     // The voice's filter, interpolation, decimation and level-follower state, into and out of a lane.
     void storeLane (VoiceGroupPass::LaneState& lanes, size_t lane) const noexcept;
     void loadLane (const VoiceGroupPass::LaneState& lanes, size_t lane) noexcept;
-    void beginRender (RenderState& state) const noexcept;
-    // Everything before the ladder filter, and the values the gains after it are made of,
-    // into the voice's lane of the pass.
-    void renderFront (RenderState& state, VoiceGroupPass& pass, size_t lane, int length) noexcept;
 
     // Wraps an LFO phase into [-1, 1] for any finite step (the pool and the voices
     // may step by more than a period).

@@ -4,9 +4,9 @@
 // samples, the lane state that the group carries from pass to pass, and the output of
 // the pass. Lane-interleaved: row[n][lane], so the lane kernels load whole registers.
 //
-// The voices fill their lanes (Synth404::renderFront), a lane kernel (VoiceLaneKernel.h)
-// runs interpolation, ladder filter, clipper, decimation and amplifier on all lanes, and
-// each voice takes its lane of the output.
+// The group's front end (Synth404::FrontLanes) fills the voices' lanes, a lane kernel
+// (VoiceLaneKernel.h) runs interpolation, ladder filter, clipper, decimation and amplifier
+// on all lanes, and each voice takes its lane of the output.
 
 struct VoiceGroupPass
 {
@@ -38,19 +38,22 @@ struct VoiceGroupPass
     LaneState state;
 };
 
-// Runs one pass of length samples on the first `lanes` lanes.
-using VoiceLaneKernel = void (*) (VoiceGroupPass& pass, int length);
+class Synth404;
 
-// A code path's kernels: one for few voices, one for up to wideLanes voices.
+// Renders `used` distinct voices (at most the kernel's lanes), numSamples into each output:
+// the group's front end and the lane kernel of one code path.
+using VoiceGroupRender = void (*) (Synth404* const* group, float* const* outputs, int used, int numSamples);
+
+// A code path's group renders: one for few voices, one for up to wideLanes voices.
 struct VoiceLaneKernels
 {
     int narrowLanes;
-    VoiceLaneKernel narrow;
+    VoiceGroupRender narrow;
     int wideLanes;
-    VoiceLaneKernel wide;
+    VoiceGroupRender wide;
 };
 
-// Baseline (SSE2) kernels, and kernels built for AVX2; call the AVX2 ones only on a
+// Baseline (SSE2) renders, and renders built for AVX2; call the AVX2 ones only on a
 // processor that has it (VoiceRenderPath).
 const VoiceLaneKernels& getSse2VoiceLaneKernels() noexcept;
 const VoiceLaneKernels& getAvx2VoiceLaneKernels() noexcept;

@@ -19,9 +19,12 @@ public:
     void setFrequency (float hz, float sampleRate) noexcept;
 
     void resetPhase() noexcept { phase = 0.0f; }
+    // For a caller that steps the phase itself, as advance does.
+    void setPhase (float newPhase) noexcept { phase = newPhase; }
 
-    // Adds one interpolated table sample to out, then advances the phase. Inline: the
-    // voice calls it every sample.
+    // Adds one interpolated table sample to out, then advances the phase. The voices of a
+    // group read their tables and step their phases the same way, all voices at once
+    // (Synth404's front end), with the table and range getters below.
     void addSample (float& out) noexcept
     {
         // The cubic between s[i - 1] and s[i]: the table read one sample late.
@@ -55,6 +58,15 @@ public:
     // r with r × increment > 0.5 (capped where no table could differ).
     int getRequestedLength() const noexcept { return requestedLength; }
     int getTableLength() const noexcept { return table->length; }
+    // The table in use, for a caller that reads it as addSample does.
+    const float* getTableSamples() const noexcept { return table->samples.data(); }
+    int getTableMask() const noexcept { return table->mask; }
+    // The increments (lower, upper] for which the table stays at the next setFrequency.
+    struct IncrementRange
+    {
+        float lower, upper;
+    };
+    IncrementRange getIncrementRange() const noexcept { return { lengthLowerBound, lengthUpperBound }; }
 
 private:
     // The length search, only when the increment leaves the current length's range.

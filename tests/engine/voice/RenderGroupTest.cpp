@@ -12,14 +12,18 @@
 #include "ScopedVoicePath.h"
 #include "engine/AudioEngineVoicePool.h"
 #include "engine/allocation/MultiSoundVoiceController.h"
+#include "fft/RealFft.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -135,7 +139,9 @@ struct Ensemble
             s.advanceLfos (numSamples);
     }
 
-    // What happens between chunks: releases, a retrigger, new values, bends.
+    // What happens between chunks: releases, a retrigger, new values, bends; then sources
+    // switched while their gains still ramp, modulation switched over, a pulse held high,
+    // a wrapping audio-rate LFO, and legato notes that glide across the saw's tables.
     void event (int chunk)
     {
         switch (chunk)
@@ -146,8 +152,28 @@ struct Ensemble
             case 11: voices.back()->start (&bends[3], 1.0f, true); voices.back()->setNote (50, 62.0f); break;
             case 14: sounds[1].setDrive (0.2f); sounds[3].setTune (5.0f); applyUpdates(); break;
             case 17: for (size_t i = 1; i < voices.size(); i += 2) voices[i]->release (true); break;
+            case 20: sounds[0].setOscillatorMode (Mode::Pulse); sounds[2].setOscillatorMode (Mode::Saw); applyUpdates(); break;
+            case 22: sounds[0].setOscillatorMode (Mode::Noise); sounds[3].setOscillatorMode (Mode::Pulse); applyUpdates(); break;
+            case 25: sounds[1].setOscillatorModulationMode (Modulation::FM); sounds[1].setLfo1Rate (150000.0f);
+                     sounds[1].setOscillatorMode (Mode::Saw); sounds[2].setOscillatorModulationMode (Modulation::PWM);
+                     sounds[2].setLfo1Level (1.0f); sounds[2].setOscillatorMode (Mode::Pulse); applyUpdates(); break;
+            case 28: sounds[2].setPulseWidth (1.0f); sounds[3].setEmphasis (0.1f); sounds[0].setTracking (Tracking::Off); applyUpdates(); break;
+            case 30: legato (0, 110, 30.0f); legato (1, 20, 100.0f); break;
+            case 34: sounds[0].setOscillatorMode (Mode::Saw); sounds[0].setGlide (0.01f); sounds[3].setAttack (0.0f); applyUpdates();
+                     legato (2, 96, 12.0f); break;
+            case 38: for (size_t i = 0; i < voices.size(); i += 3) voices[i]->start (&bends[0], 0.8f, true); break;
+            case 45: for (size_t i = 0; i < voices.size(); ++i) voices[i]->release (i % 2 == 0); break;
             default: break;
         }
+    }
+
+    // A new note without a retrigger on voice i, if there is one, gliding from another.
+    void legato (size_t i, int note, float from)
+    {
+        if (i >= voices.size())
+            return;
+        voices[i]->start (&bends[i % 4], 0.7f, false);
+        voices[i]->setNote (note, from);
     }
 
     std::array<Synth404::Sound, 4> sounds;
@@ -318,6 +344,102 @@ TEST_P (PooledVoices, TheEnginesGroupedPoolRendersAsOneByOneOnEveryPath)
 const CountRow countRows[] = { { "One", 1 }, { "Three", 3 }, { "Eight", 8 }, { "EightAndThree", 11 }, { "SixteenAndThree", 19 } };
 INSTANTIATE_TEST_SUITE_P (Rows, GroupedVoices, ::testing::ValuesIn (countRows), rowName);
 INSTANTIATE_TEST_SUITE_P (Rows, PooledVoices, ::testing::ValuesIn (countRows), rowName);
+
+//==============================================================================
+// The ensembles' sound, pinned: every voice's samples over the scripted chunks, hashed per
+// group size and compared with golden/RenderGroupReferences.txt. The hashes were taken
+// from the voices as they rendered before their front end ran in lanes; they must hold on
+// every code path, and with the plain-loop lanes. ZARN_REGENERATE_GOLDEN=1 rewrites the
+// file (review why the sound changed first).
+juce::File groupGoldenFile()
+{
+    return juce::File (ZARN_VOICE_GOLDEN_FOLDER).getChildFile ("RenderGroupReferences.txt");
+}
+
+// FNV-1a over the bits of every voice's samples, chunk after chunk.
+std::uint64_t hashEnsemble (int count)
+{
+    Ensemble ensemble (count);
+    std::vector<Synth404*> voices;
+    std::vector<float*> outputs;
+    for (int i = 0; i < count; ++i)
+    {
+        voices.push_back (ensemble.voices[(size_t) i].get());
+        outputs.push_back (ensemble.outputs[(size_t) i].data());
+    }
+
+    std::uint64_t hash = 14695981039346656037ull;
+    for (int chunk = 0; chunk < 60; ++chunk)
+    {
+        ensemble.event (chunk);
+        const int length = chunkLengths[(size_t) chunk % std::size (chunkLengths)];
+        Synth404::renderGroup (voices.data(), outputs.data(), count, length);
+        for (const auto* output : outputs)
+            for (int n = 0; n < length; ++n)
+            {
+                std::uint32_t bits;
+                std::memcpy (&bits, output + n, sizeof (bits));
+                for (int byte = 0; byte < 4; ++byte)
+                {
+                    hash ^= (bits >> (8 * byte)) & 0xFFu;
+                    hash *= 1099511628211ull;
+                }
+            }
+        ensemble.advance (length);
+    }
+    return hash;
+}
+
+std::string hexOf (std::uint64_t value)
+{
+    std::ostringstream text;
+    text << std::hex << value;
+    return text.str();
+}
+
+class GroupReference : public ::testing::TestWithParam<CountRow>
+{
+protected:
+    // The saw tables depend on the FFT's code path; the hashes hold for the baseline one.
+    static void SetUpTestSuite() { ASSERT_TRUE (Quellmark::Fft::pinProcessorClass (Quellmark::Fft::ProcessorClassSSE2)); }
+};
+
+bool regeneratingGolden()
+{
+    const char* regenerate = std::getenv ("ZARN_REGENERATE_GOLDEN");
+    return regenerate != nullptr && std::string (regenerate) == "1";
+}
+
+void rewriteGroupGoldenHashes()
+{
+    juce::String text;
+    for (const auto& row : countRows)
+        text << row.name << " " << hexOf (hashEnsemble (row.voices)) << "\n";
+    ASSERT_TRUE (groupGoldenFile().replaceWithText (text, false, false, "\n"));
+}
+
+TEST_P (GroupReference, KeepsTheGoldenHashOnEveryPath)
+{
+    if (regeneratingGolden())
+    {
+        static const bool rewritten = (rewriteGroupGoldenHashes(), true);
+        (void) rewritten;
+        GTEST_SKIP() << "rewrote " << groupGoldenFile().getFullPathName();
+    }
+
+    juce::StringArray lines;
+    lines.addLines (groupGoldenFile().loadFileAsString());
+    std::string expected;
+    for (const auto& line : lines)
+        if (line.upToFirstOccurrenceOf (" ", false, false) == GetParam().name)
+            expected = line.fromFirstOccurrenceOf (" ", false, false).trim().toStdString();
+    ASSERT_FALSE (expected.empty()) << "no hash for " << GetParam().name << " in " << groupGoldenFile().getFullPathName();
+
+    const int count = GetParam().voices;
+    forEachPath ([&] { EXPECT_EQ (hexOf (hashEnsemble (count)), expected); });
+}
+
+INSTANTIATE_TEST_SUITE_P (Rows, GroupReference, ::testing::ValuesIn (countRows), rowName);
 
 //==============================================================================
 // The filter step on eight lanes at once against eight scalar filters, sample by sample,
