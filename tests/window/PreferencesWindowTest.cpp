@@ -55,7 +55,8 @@ TEST (PreferencesWindow, OpensCentredWithTheNativeTitleBarAndClosesItself)
     EXPECT_LE (std::abs (bounds.getCentreY() - screen.getCentreY()), 1);
 
     const auto picture = getReviewFolder().getChildFile ("preferences-xvfb.png");
-    ASSERT_TRUE (getReviewFolder().createDirectory());
+    getReviewFolder().createDirectory(); // a neighbouring test process may have made it
+    ASSERT_TRUE (getReviewFolder().isDirectory());
     ASSERT_TRUE (takeScreenshot (picture));
     const auto image = juce::ImageFileFormat::loadFrom (picture);
     ASSERT_TRUE (image.isValid());
