@@ -100,6 +100,11 @@ juce::String ParameterLinkManager::ParameterController::getText() const
     return manager.processor.getParameterValueText (index, manager.processor.getParameterValue (index));
 }
 
+float ParameterLinkManager::ParameterController::getDefaultValue() const
+{
+    return manager.processor.getParameterDefault (index);
+}
+
 bool ParameterLinkManager::ParameterController::isInGesture() const
 {
     return manager.isGestureOpen (index);

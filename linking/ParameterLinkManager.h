@@ -80,7 +80,9 @@ public:
         virtual void valueChanged() {}
 
         juce::String getText() const;
+        float getDefaultValue() const;
         int getIndex() const noexcept { return index; }
+        ParameterLinkManager& getManager() const noexcept { return manager; }
         float getValue() const noexcept { return value; }
         bool isInGesture() const;
 
