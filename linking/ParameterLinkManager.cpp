@@ -256,6 +256,18 @@ std::vector<std::pair<int, int>> ParameterLinkManager::getConnections() const
     return connections;
 }
 
+float ParameterLinkManager::getControlValue (int index) const
+{
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+
+        if (const auto* controller = controllerOf (index))
+            return controller->value;
+    }
+
+    return processor.getParameterValue (index);
+}
+
 void ParameterLinkManager::setParameterValue (int index, float value)
 {
     ParameterController* controller = nullptr;

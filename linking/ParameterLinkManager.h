@@ -126,6 +126,10 @@ public:
     // Every link once as (a, b) with a < b, ascending.
     std::vector<std::pair<int, int>> getConnections() const;
 
+    // The position of the index's controller (beyond 0..1 while a group move pushes it
+    // there), or the parameter's value when it has none.
+    float getControlValue (int index) const;
+
     // Sets one parameter without moving its group: through its controller inside a
     // gesture when it has one, otherwise as a user change the host hears.
     void setParameterValue (int index, float value);
