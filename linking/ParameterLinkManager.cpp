@@ -100,6 +100,11 @@ juce::String ParameterLinkManager::ParameterController::getText() const
     return manager.processor.getParameterValueText (index, manager.processor.getParameterValue (index));
 }
 
+float ParameterLinkManager::ParameterController::getDefaultValue() const
+{
+    return manager.processor.getParameterDefault (index);
+}
+
 bool ParameterLinkManager::ParameterController::isInGesture() const
 {
     return manager.isGestureOpen (index);
@@ -249,6 +254,18 @@ std::vector<std::pair<int, int>> ParameterLinkManager::getConnections() const
             connections.emplace_back (a, *b);
 
     return connections;
+}
+
+float ParameterLinkManager::getControlValue (int index) const
+{
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+
+        if (const auto* controller = controllerOf (index))
+            return controller->value;
+    }
+
+    return processor.getParameterValue (index);
 }
 
 void ParameterLinkManager::setParameterValue (int index, float value)

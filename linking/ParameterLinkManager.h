@@ -80,7 +80,9 @@ public:
         virtual void valueChanged() {}
 
         juce::String getText() const;
+        float getDefaultValue() const;
         int getIndex() const noexcept { return index; }
+        ParameterLinkManager& getManager() const noexcept { return manager; }
         float getValue() const noexcept { return value; }
         bool isInGesture() const;
 
@@ -123,6 +125,10 @@ public:
     std::set<int> getLinks (int index) const;
     // Every link once as (a, b) with a < b, ascending.
     std::vector<std::pair<int, int>> getConnections() const;
+
+    // The position of the index's controller (beyond 0..1 while a group move pushes it
+    // there), or the parameter's value when it has none.
+    float getControlValue (int index) const;
 
     // Sets one parameter without moving its group: through its controller inside a
     // gesture when it has one, otherwise as a user change the host hears.

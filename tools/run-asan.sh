@@ -17,7 +17,8 @@ build="$root/build-asan"
 tests=("$@")
 if [[ ${#tests[@]} -eq 0 ]]; then
     tests=(TextWidgetsTest ImageWidgetsTest KeyboardTest LevelMeterDisplayTest LookAndFeelTest
-           PresetTreeComponentTest PresetDropRuleTest MessageBoxTest AboutBoxTest PreferencesDialogTest)
+           PresetTreeComponentTest PresetDropRuleTest MessageBoxTest AboutBoxTest PreferencesDialogTest
+           LinkableKnobTest LinkClipboardTest LinkEditorTest)
 fi
 
 # One job per core, but instrumented JUCE sources take well over a gigabyte each to
