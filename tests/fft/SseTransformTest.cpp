@@ -24,11 +24,12 @@ struct OrderCase
     int order;
 };
 
+// The orders below the tiled path; SseLargeOrder takes the others.
 std::vector<OrderCase> carriedOrders()
 {
     std::vector<OrderCase> cases;
     for (const auto processorClass : FftTest::sseClasses)
-        for (int order = 0; order <= realFftClassDescription (processorClass).highestCarriedOrder; ++order)
+        for (int order = 0; order < realFftClassDescription (processorClass).firstTiledOrder; ++order)
             cases.push_back ({ processorClass, order });
     return cases;
 }
