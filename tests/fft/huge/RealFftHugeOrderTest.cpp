@@ -506,4 +506,72 @@ TEST_P (AvxHugeOrderRecord, TablesLieAsPlannedAndAvx2WritesTheSameBytes)
 INSTANTIATE_TEST_SUITE_P (HugeOrders, AvxHugeOrderRecord, testing::ValuesIn (tiledRecordRows),
                           [] (const auto& info) { return "Order" + std::to_string (info.param.order); });
 
+class SseHugeOrderRecord : public testing::TestWithParam<int>
+{
+protected:
+    void SetUp() override
+    {
+        FFT_SKIP_UNLESS_PROCESSOR_RUNS (ProcessorClassSSE41);
+        SKIP_UNLESS_SWITCHED_ON();
+    }
+};
+
+// From order 27 the SSSE3 and SSE4.1 classes split into 256 levels of half-order order - 9:
+// that level's table (word 19) lies before the depth-0 table (word 18) and is the depth-0 table
+// of the order one above that half-order. The SSE4.1 record is the SSSE3 one byte for byte and
+// gives the same bits, except at order 29, where the plans differ at half-order 20 and the
+// results by rounding only. Up to 7 GB.
+TEST_P (SseHugeOrderRecord, TablesLieAsPlannedAndSse41MatchesSsse3)
+{
+    const int order = GetParam();
+    const int h = order - 1;
+    const bool plansAgree = order != 29;
+    std::vector<float> results[2];
+    const ProcessorClass classes[2] = { ProcessorClassSSSE3, ProcessorClassSSE41 };
+    std::unique_ptr<HugeTransform> records[2];
+    for (int c = 0; c < 2; ++c)
+    {
+        SCOPED_TRACE (classNameOf (classes[c]));
+        records[c] = std::make_unique<HugeTransform> (classes[c], order, FftScaleNone);
+        const RealFftSpec& spec = *records[c]->spec;
+        if (order >= 27)
+        {
+            const int deeper = h - 8;
+            EXPECT_LT (spec.levelTablesOffset[1], spec.levelTablesOffset[0]) << "the deeper level first";
+            EXPECT_EQ (spec.levelTablesOffset[0], spec.levelTablesOffset[1] + (8u << (deeper - 1)));
+            const HugeTransform oneLevel (classes[c], deeper + 1, FftScaleNone);
+            EXPECT_EQ (std::memcmp (spec.levelTable (1), oneLevel.spec->levelTable (0), size_t (8) << (deeper - 1)), 0);
+        }
+        else
+            EXPECT_EQ (spec.levelTablesOffset[1], 0u);
+        EXPECT_EQ (spec.splitTwiddlesForwardOffset, spec.levelTablesOffset[0] + (8u << (h - 1)));
+    }
+    const bool sameRecord = records[0]->specBytes == records[1]->specBytes
+                            && std::memcmp (records[0]->specMemory->bytes(), records[1]->specMemory->bytes(),
+                                            size_t (records[0]->specBytes)) == 0;
+    EXPECT_EQ (sameRecord, plansAgree);
+
+    const size_t n = sizeOf (order);
+    GuardedBuffer a (n * sizeof (float)), b (n * sizeof (float));
+    fillInput (a.floats(), n);
+    records[0]->forward (a.floats(), a.floats());
+    fillInput (b.floats(), n);
+    records[1]->forward (b.floats(), b.floats());
+    if (plansAgree)
+        EXPECT_EQ (std::memcmp (a.floats(), b.floats(), n * sizeof (float)), 0);
+    else
+    {
+        double difference = 0.0, energy = 0.0;
+        for (size_t i = 0; i < n; ++i)
+        {
+            difference += std::pow (double (a.floats()[i]) - double (b.floats()[i]), 2.0);
+            energy += std::pow (double (a.floats()[i]), 2.0);
+        }
+        EXPECT_LT (std::sqrt (difference / energy), 1e-6);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (HugeOrders, SseHugeOrderRecord, testing::Range (26, 30),
+                          [] (const auto& info) { return "Order" + std::to_string (info.param); });
+
 } // namespace
