@@ -96,7 +96,7 @@ class RealFftClassSize : public testing::TestWithParam<ClassSizes>
 std::string where (const SizeRow& row) { return "order " + std::to_string (row.order); }
 } // namespace
 
-// What the class's own set-up and transforms need, whether it carries the order yet or not.
+// What the class's own set-up and transforms need.
 TEST_P (RealFftClassSize, OwnSizesOfEveryOrder)
 {
     const auto& description = realFftClassDescription (GetParam().processorClass);
