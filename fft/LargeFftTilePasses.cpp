@@ -1,102 +1,18 @@
 #include "LargeFft.h"
 
-#include "Radix4Passes.h"
+#include "LargeFftTilePassBodies.h"
 
 namespace Quellmark::Fft
 {
-namespace
-{
-using namespace Radix4;
-
-// cos(pi/4) rounded to the nearest float (0x3F3504F3).
-constexpr float eighthTurn = 0x1.6a09e6p-1f;
-
-inline Quad operator+ (Quad a, Quad b) { return { _mm_add_ps (a.re, b.re), _mm_add_ps (a.im, b.im) }; }
-inline Quad operator- (Quad a, Quad b) { return { _mm_sub_ps (a.re, b.re), _mm_sub_ps (a.im, b.im) }; }
-
-// x * (-i w), or x * conj(-i w) for the inverse, with c and s the cos and -sin of w.
-template <bool inverse>
-inline Quad rotateMinusI (Quad x, __m128 c, __m128 s)
-{
-    if constexpr (inverse)
-        return { _mm_sub_ps (_mm_mul_ps (x.re, s), _mm_mul_ps (x.im, c)),
-                 _mm_add_ps (_mm_mul_ps (x.im, s), _mm_mul_ps (x.re, c)) };
-    else
-        return { _mm_add_ps (_mm_mul_ps (x.re, s), _mm_mul_ps (x.im, c)),
-                 _mm_sub_ps (_mm_mul_ps (x.im, s), _mm_mul_ps (x.re, c)) };
-}
-
-// The last pass's butterfly from u = W^K and the product with v = W^2K:
-// x2 W^K + x3 W^3K is formed as (x2 + x3 v) u, so W^3K is never needed.
-template <bool inverse, class TimesV>
-inline void halvedButterfly (Quad& x0, Quad& x1, Quad& x2, Quad& x3, __m128 uc, __m128 us, TimesV timesV)
-{
-    const Quad c = timesV (x3);
-    const Quad et = rotate<inverse> (x2 + c, uc, us);
-    const Quad ft = rotate<inverse> (x2 - c, uc, us);
-    const Quad g = timesV (x1);
-    const Quad sum = x0 + g, dif = x0 - g;
-    x0 = sum + et;
-    x2 = sum - et;
-    // dif -+ i ft
-    Quad y1 = { _mm_add_ps (dif.re, ft.im), _mm_sub_ps (dif.im, ft.re) };
-    Quad y3 = { _mm_sub_ps (dif.re, ft.im), _mm_add_ps (dif.im, ft.re) };
-    if constexpr (inverse)
-        std::swap (y1, y3);
-    x1 = y1;
-    x3 = y3;
-}
-
-// One half of the last pass: positions [0, span/2) with the stored twiddles, or
-// [span/2, span) with the same entries turned by e^(-i pi/4).
-template <bool inverse, bool secondHalf>
-void lastPassHalf (float* tile, int span, const float* twiddles)
-{
-    const int blockFloats = 2 * span;
-    float* const start = tile + (secondHalf ? span : 0);
-    const __m128 turn = _mm_set1_ps (eighthTurn);
-    const float* w = twiddles;
-    for (int k = 0; k < span; k += 8, w += 16)
-    {
-        float* p = start + k;
-        Quad x0 = loadQuad (p), x1 = loadQuad (p + blockFloats), x2 = loadQuad (p + 2 * blockFloats),
-             x3 = loadQuad (p + 3 * blockFloats);
-        __m128 uc = _mm_load_ps (w), us = _mm_load_ps (w + 4);
-        const __m128 vc = _mm_load_ps (w + 8), vs = _mm_load_ps (w + 12);
-        if constexpr (secondHalf)
-        {
-            const __m128 c = _mm_mul_ps (_mm_add_ps (uc, us), turn);
-            us = _mm_mul_ps (_mm_sub_ps (us, uc), turn);
-            uc = c;
-            halvedButterfly<inverse> (x0, x1, x2, x3, uc, us, [&] (Quad x) { return rotateMinusI<inverse> (x, vc, vs); });
-        }
-        else
-            halvedButterfly<inverse> (x0, x1, x2, x3, uc, us, [&] (Quad x) { return rotate<inverse> (x, vc, vs); });
-        storeQuad (p, x0);
-        storeQuad (p + blockFloats, x1);
-        storeQuad (p + 2 * blockFloats, x2);
-        storeQuad (p + 3 * blockFloats, x3);
-    }
-}
-
-template <bool inverse>
-void tilePass (float* tile, int span, int groups, const float* twiddles)
-{
-    if (groups > 1)
-        return middlePass<inverse> (tile, span, groups, twiddles);
-    lastPassHalf<inverse, false> (tile, span, twiddles);
-    lastPassHalf<inverse, true> (tile, span, twiddles);
-}
-} // namespace
 
 void cfftLargeTilePassForward_SSE2 (float* tile, int span, int groups, const float* twiddles)
 {
-    tilePass<false> (tile, span, groups, twiddles);
+    LargeFftTilePass::tilePass<false, false> (tile, span, groups, twiddles);
 }
 
 void cfftLargeTilePassInverse_SSE2 (float* tile, int span, int groups, const float* twiddles)
 {
-    tilePass<true> (tile, span, groups, twiddles);
+    LargeFftTilePass::tilePass<true, false> (tile, span, groups, twiddles);
 }
 
 } // namespace Quellmark::Fft

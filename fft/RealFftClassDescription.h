@@ -16,13 +16,11 @@
 //     bit reversal and block copy, which the shared tiled driver (LargeFft.h) and plan
 //     builder (LargePlanTables.h) call with the class's plan.
 //
-// A class, or a band of one, is added by adding its files and filling in its description;
-// the shared steps stay as they are. Until a class carries an order (highestCarriedOrder),
-// that order is sized, set up and transformed by the SSE2 description, so a record is
-// always read by the members that built it. To plug in a band: write its builders and
-// kernels in the class's files, put them into its description (and its kernels into its
-// rows of the small-kernel table), and raise highestCarriedOrder to the band's last order.
-// The transform tests then run the new orders through the class's column.
+// A class is added by adding its files and filling in its description; the shared steps
+// stay as they are. Every class carries every order itself, so a record is always read by
+// the members that built it: write the class's builders and kernels in its files, put them
+// into its description (and its kernels into its rows of the small-kernel table). The
+// transform tests run the orders through the class's column.
 //
 // A class's own files are named *_<class>.cpp (SSSE3, Atom, SSE41, AVX, AVX2) and are built
 // for its instruction set (fft/CMakeLists.txt), so their code may only run behind that
@@ -133,7 +131,6 @@ struct RealFftClassDescription
 {
     const char* name;
     uint64_t requiredCpuFeatures; // feature-mask bits its instructions need
-    int highestCarriedOrder;      // above it the SSE2 description stands in; -1 carries none
 
     // Bands, by real order.
     int lastDirectOrder;         // D: direct complex kernels (orders 0..4 always run a real one)
@@ -161,9 +158,5 @@ extern const RealFftClassDescription realFftClassAVX2;
 
 // The description of a class; the baseline class runs SSE2's.
 const RealFftClassDescription& realFftClassDescription (ProcessorClass processorClass);
-
-// The description whose members size, set up and transform an order for a class: its
-// own when it carries the order, else SSE2's.
-const RealFftClassDescription& realFftClassRunning (const RealFftClassDescription& own, int32_t order);
 
 } // namespace Quellmark::Fft

@@ -21,7 +21,6 @@ namespace Quellmark::Fft
 constexpr RealFftClassDescription realFftClassAVX {
     "AVX",
     CpuFeatureAVX | CpuFeatureOsAvx,
-    maxOrder, // highest carried order: all of them
     7,  // D
     avxLastTileFftHalfOrder, // R: also the largest blocks of the tiled path
     0,  // no bit reversal and block kernel band

@@ -22,7 +22,6 @@ namespace Quellmark::Fft
 constexpr RealFftClassDescription realFftClassAVX2 {
     "AVX2",
     CpuFeatureAVX | CpuFeatureOsAvx | CpuFeatureAVX2,
-    maxOrder, // highest carried order: all of them
     7,  // D
     avxLastTileFftHalfOrder, // R: also the largest blocks of the tiled path
     0,  // no bit reversal and block kernel band

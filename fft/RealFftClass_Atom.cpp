@@ -7,6 +7,7 @@
 #include "BitReversal.h"
 #include "ProcessorDetection.h"
 #include "SmallKernels.h"
+#include "SseLargeFft.h"
 #include "SseRadix4.h"
 #include "SseRealSplit.h"
 #include "SseTables.h"
@@ -18,26 +19,26 @@ namespace Quellmark::Fft
 
 // Processors with SSSE3 and MOVBE, built for cores that execute in order: the baseline's
 // bands, smaller tiles and copy steps, the radix-4 and complex direct kernels of the SSSE3
-// class. Orders 17 and up, the tiled path, are still to come.
+// class; orders 17 and up by the tiled path (SseLargeFft.h), which copies an out-of-place
+// input before any bit reversal.
 constexpr RealFftClassDescription realFftClassAtom {
     "Atom",
     CpuFeatureSSSE3 | CpuFeatureMOVBE,
-    16, // highest carried order
     6,  // D
-    15, // R
+    atomLastRadix4HalfOrder, // R: also the largest blocks of the tiled path
     16, // bit reversal and block kernel
     17, // first tiled order
     atomFirstTwoLevelSplitOrder, // S
-    makeLargePlanSplitTable ({ { 16, 19, { 4, 10 } }, { 20, 21, { 6, 14 } }, { 22, 30, { 8, 14 } } }),
+    atomLargePlanSplitOrders,
     17, // first block bit-reversal half-order
     5,  // 32 x 32 tiles
-    { 19, 0x80000 * 8 }, // copy first from h = 19, 4 MiB a step
+    { 19, 0x80000 * 8, true }, // copy first from h = 19, 4 MiB a step, and before the whole-array reversal
     { buildSineTable_Atom, buildSplitTwiddlesForward_Atom, buildSplitTwiddlesInverse_Atom, buildBitReversalTable_Atom,
-      buildRadix4Twiddles_Atom, nullptr }, // the tiled plan
+      buildRadix4Twiddles_Atom, buildLargeFftPlan_Atom },
     { { &smallRealFftKernelTable[smallKernelRowIndex (ProcessorClassAtom, false)], cfftRadix4Forward_Atom,
-        cfftRadix4ForwardBlock_Atom, nullptr, nullptr },
+        cfftRadix4ForwardBlock_Atom, cfftLargeForward_Atom, cfftLargeTilePassForward_Atom },
       { &smallRealFftKernelTable[smallKernelRowIndex (ProcessorClassAtom, true)], cfftRadix4Inverse_Atom,
-        cfftRadix4InverseBlock_Atom, nullptr, nullptr },
+        cfftRadix4InverseBlock_Atom, cfftLargeInverse_Atom, cfftLargeTilePassInverse_Atom },
       realSplitForward_Atom,
       realSplitInverse_Atom,
       bitReverseInPlace_SSE2,

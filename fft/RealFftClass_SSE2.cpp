@@ -17,12 +17,10 @@
 namespace Quellmark::Fft
 {
 
-// The baseline: every x86-64 processor runs it, and it stands in for the orders the other
-// classes do not carry yet.
+// The baseline: every x86-64 processor runs it.
 constexpr RealFftClassDescription realFftClassSSE2 {
     "SSE2",
     0,  // required features
-    maxOrder, // highest carried order: all of them
     6,  // D
     15, // R
     16, // bit reversal and block kernel

@@ -8,6 +8,7 @@
 #include "ProcessorDetection.h"
 #include "Radix4Tables.h"
 #include "SmallKernels.h"
+#include "SseLargeFft.h"
 #include "SseRadix4.h"
 #include "SseRealSplit.h"
 #include "SseTables.h"
@@ -18,27 +19,25 @@ namespace Quellmark::Fft
 {
 
 // Processors with SSE4.1 whose AVX state the system does not save: the SSSE3 class's routines
-// with the two-level split tables one order later and their own tiled plan. Orders 19 and up,
-// the tiled path, are still to come.
+// with the two-level split tables one order later and their own tiled plan.
 constexpr RealFftClassDescription realFftClassSSE41 {
     "SSE4.1",
     CpuFeatureSSE41,
-    18, // highest carried order
     6,  // D
-    17, // R
+    ssse3LastRadix4HalfOrder, // R: also the largest blocks of the tiled path
     0,  // no bit reversal and block kernel band
     19, // first tiled order
     sse41FirstTwoLevelSplitOrder, // S
-    makeLargePlanSplitTable ({ { 18, 20, { 4, 10 } }, { 21, 30, { 8, 14 } } }),
+    sse41LargePlanSplitOrders,
     19, // first block bit-reversal half-order
     6,  // 64 x 64 tiles
     { 23, 0x800000 * 8 }, // copy first from h = 23, 64 MiB a step
     { buildSineTable_SSE41, buildSplitTwiddlesForward_SSE41, buildSplitTwiddlesInverse_SSE41, buildBitReversalTable,
-      buildRadix4Twiddles_SSSE3, nullptr }, // the tiled plan
+      buildRadix4Twiddles_SSSE3, buildLargeFftPlan_SSE41 },
     { { &smallRealFftKernelTable[smallKernelRowIndex (ProcessorClassSSE41, false)], cfftRadix4Forward_SSE41,
-        cfftRadix4ForwardBlock_SSE41, nullptr, nullptr },
+        cfftRadix4ForwardBlock_SSE41, cfftLargeForward_SSE41, cfftLargeTilePassForward_SSE41 },
       { &smallRealFftKernelTable[smallKernelRowIndex (ProcessorClassSSE41, true)], cfftRadix4Inverse_SSE41,
-        cfftRadix4InverseBlock_SSE41, nullptr, nullptr },
+        cfftRadix4InverseBlock_SSE41, cfftLargeInverse_SSE41, cfftLargeTilePassInverse_SSE41 },
       realSplitForward_SSE41,
       realSplitInverse_SSE41,
       bitReverseInPlace_SSE2,

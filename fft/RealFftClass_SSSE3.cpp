@@ -9,6 +9,7 @@
 #include "ProcessorDetection.h"
 #include "Radix4Tables.h"
 #include "SmallKernels.h"
+#include "SseLargeFft.h"
 #include "SseRadix4.h"
 #include "SseRealSplit.h"
 #include "SseTables.h"
@@ -18,27 +19,26 @@
 namespace Quellmark::Fft
 {
 
-// Processors with SSSE3 but neither MOVBE nor SSE4.1. Orders 19 and up, the tiled path, are
-// still to come. The permutations and tile copies are the baseline's routines.
+// Processors with SSSE3 but neither MOVBE nor SSE4.1; orders 19 and up by the tiled path
+// (SseLargeFft.h). The permutations and tile copies are the baseline's routines.
 constexpr RealFftClassDescription realFftClassSSSE3 {
     "SSSE3",
     CpuFeatureSSSE3,
-    18, // highest carried order
     6,  // D
-    17, // R
+    ssse3LastRadix4HalfOrder, // R: also the largest blocks of the tiled path
     0,  // no bit reversal and block kernel band
     19, // first tiled order
     ssse3FirstTwoLevelSplitOrder, // S
-    makeLargePlanSplitTable ({ { 18, 19, { 4, 10 } }, { 20, 20, { 6, 12 } }, { 21, 30, { 8, 14 } } }),
+    ssse3LargePlanSplitOrders,
     19, // first block bit-reversal half-order
     6,  // 64 x 64 tiles
     { 23, 0x800000 * 8 }, // copy first from h = 23, 64 MiB a step
     { buildSineTable_SSSE3, buildSplitTwiddlesForward_SSSE3, buildSplitTwiddlesInverse_SSSE3, buildBitReversalTable,
-      buildRadix4Twiddles_SSSE3, nullptr }, // the tiled plan
+      buildRadix4Twiddles_SSSE3, buildLargeFftPlan_SSSE3 },
     { { &smallRealFftKernelTable[smallKernelRowIndex (ProcessorClassSSSE3, false)], cfftRadix4Forward_SSSE3,
-        cfftRadix4ForwardBlock_SSSE3, nullptr, nullptr },
+        cfftRadix4ForwardBlock_SSSE3, cfftLargeForward_SSSE3, cfftLargeTilePassForward_SSSE3 },
       { &smallRealFftKernelTable[smallKernelRowIndex (ProcessorClassSSSE3, true)], cfftRadix4Inverse_SSSE3,
-        cfftRadix4InverseBlock_SSSE3, nullptr, nullptr },
+        cfftRadix4InverseBlock_SSSE3, cfftLargeInverse_SSSE3, cfftLargeTilePassInverse_SSSE3 },
       realSplitForward_SSSE3,
       realSplitInverse_SSSE3,
       bitReverseInPlace_SSE2,

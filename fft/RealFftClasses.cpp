@@ -16,12 +16,4 @@ const RealFftClassDescription& realFftClassDescription (ProcessorClass processor
     return *descriptions[processorClass];
 }
 
-// While the classes land band by band, the SSE2 members size, set up and transform what a
-// class does not carry yet; the choice depends on the order alone, so the members that
-// built a record are the ones that read it.
-const RealFftClassDescription& realFftClassRunning (const RealFftClassDescription& own, int32_t order)
-{
-    return order <= own.highestCarriedOrder ? own : realFftClassSSE2;
-}
-
 } // namespace Quellmark::Fft

@@ -89,7 +89,7 @@ namespace
     }
 } // namespace
 
-FftStatus realFftInitFor (const RealFftClassDescription& own, RealFftSpec** specOut, int32_t order, int32_t flag,
+FftStatus realFftInitFor (const RealFftClassDescription& processorClass, RealFftSpec** specOut, int32_t order, int32_t flag,
                           int32_t hint, uint8_t* specMemory, uint8_t* initBuffer)
 {
     if (specOut == nullptr)
@@ -99,7 +99,6 @@ FftStatus realFftInitFor (const RealFftClassDescription& own, RealFftSpec** spec
     if (specMemory == nullptr)
         return FftStatusNullPointer;
 
-    const auto& processorClass = realFftClassRunning (own, order);
     auto* spec = reinterpret_cast<RealFftSpec*> (alignUp64 (specMemory));
     processorClass.kernels.zeroFill (spec, realFftSpecHeaderBytes);
     spec->hint = hint;

@@ -94,7 +94,7 @@ FftStatus realFftGetSizeFor (const RealFftClassDescription& processorClass, int3
     if (order > maxOrder)
         return FftStatusBadOrder;
 
-    const auto sizes = realFftClassSizes (realFftClassRunning (processorClass, order), order);
+    const auto sizes = realFftClassSizes (processorClass, order);
     *specBytes = sizes.specBytes;
     *initBytes = sizes.initBytes;
     *workBytes = sizes.workBytes;

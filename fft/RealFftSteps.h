@@ -2,8 +2,7 @@
 
 // The size query, set-up and transforms that every class's members run on its
 // description (RealFftClassDescription.h). Each validates its arguments as the entry
-// point's contract says, then hands an order the class does not carry yet to the SSE2
-// description.
+// point's contract says, then runs the order with the class's own tables and kernels.
 
 #include "RealFftClassDescription.h"
 
@@ -24,8 +23,7 @@ struct RealFftSizes
     int32_t specBytes, initBytes, workBytes;
 };
 
-// What a class's own set-up and transforms need for an order 0..29, whether or not the
-// class carries it yet.
+// What a class's own set-up and transforms need for an order 0..29.
 RealFftSizes realFftClassSizes (const RealFftClassDescription& processorClass, int32_t order);
 
 } // namespace Quellmark::Fft

@@ -102,13 +102,12 @@ namespace
     }
 } // namespace
 
-FftStatus realFftForwardFor (const RealFftClassDescription& own, const float* src, float* dst,
+FftStatus realFftForwardFor (const RealFftClassDescription& processorClass, const float* src, float* dst,
                              const RealFftSpec* spec, uint8_t* work)
 {
     if (const FftStatus status = checkTransformArguments (src, dst, spec); status != FftStatusOk)
         return status;
 
-    const auto& processorClass = realFftClassRunning (own, spec->order);
     const Direction forward { processorClass, processorClass.kernels.forward, *spec, spec->scaleForward != 0 };
     if (spec->order <= 4)
     {
@@ -130,13 +129,12 @@ FftStatus realFftForwardFor (const RealFftClassDescription& own, const float* sr
     return FftStatusOk;
 }
 
-FftStatus realFftInverseFor (const RealFftClassDescription& own, const float* src, float* dst,
+FftStatus realFftInverseFor (const RealFftClassDescription& processorClass, const float* src, float* dst,
                              const RealFftSpec* spec, uint8_t* work)
 {
     if (const FftStatus status = checkTransformArguments (src, dst, spec); status != FftStatusOk)
         return status;
 
-    const auto& processorClass = realFftClassRunning (own, spec->order);
     const Direction inverse { processorClass, processorClass.kernels.inverse, *spec, spec->scaleInverse != 0 };
     if (spec->order <= 4)
     {

@@ -22,6 +22,17 @@
 //     four first fields, then the four second fields.
 //   bit-reversal table (Atom; the others use buildBitReversalTable): 2^(h-2) entries
 //     2 rev(i) (h - 2 bits), then a 0.
+//
+// The tiled plan (SSSE3 and SSE4.1: orders 19..29, Atom: 17..29; h = order - 1), written by
+// the shared plan builder (LargePlanTables.h) with the class's own split table below:
+//   the whole-array bit-reversal table at the first order (h = 18, Atom 16), else the block
+//     table of 64 x 64 tiles (Atom: 32 x 32);
+//   radix-4 twiddles for the innermost block length;
+//   level tables, the deepest level first (LargePlanTables.h), 2^(g-1) * 8 bytes each.
+//   The work size is the largest of the block kernel's 2^d * 8 bytes, the combine tile's
+//   2^B * 8 and, with tiled bit reversal, the two bit-reversal tiles (65536, Atom 16384).
+
+#include "RealFftClassDescription.h"
 
 #include <cstdint>
 
@@ -44,6 +55,35 @@ float* buildRadix4Twiddles_SSSE3 (int k, const float* sine, int sineOrder, float
 float* buildRadix4Twiddles_Atom (int k, const float* sine, int sineOrder, float* out);
 
 int32_t* buildBitReversalTable_Atom (int h, int32_t* out);
+
+// The splits (A, B) of a level of half-order g: 2^A blocks combined on tiles of 2^B values.
+// The two SSE classes differ at g = 20 only.
+constexpr LargePlanSplitTable ssse3LargePlanSplitOrders =
+    makeLargePlanSplitTable ({ { 18, 19, { 4, 10 } }, { 20, 20, { 6, 12 } }, { 21, 30, { 8, 14 } } });
+constexpr LargePlanSplitTable sse41LargePlanSplitOrders =
+    makeLargePlanSplitTable ({ { 18, 20, { 4, 10 } }, { 21, 30, { 8, 14 } } });
+constexpr LargePlanSplitTable atomLargePlanSplitOrders =
+    makeLargePlanSplitTable ({ { 16, 19, { 4, 10 } }, { 20, 21, { 6, 14 } }, { 22, 30, { 8, 14 } } });
+
+// Blocks up to this half-order go to the radix-4 block kernel, larger ones are levels.
+constexpr int ssse3LastRadix4HalfOrder = 17;
+constexpr int atomLastRadix4HalfOrder = 15;
+
+// The tiled plan at out; sets the record's twiddles, level tables and work size and returns
+// where the split tables start. sineEnd is not used.
+float* buildLargeFftPlan_SSSE3 (RealFftSpec& spec, int h, const float* sine, int sineOrder, int32_t* out,
+                                const float* sineEnd);
+float* buildLargeFftPlan_SSE41 (RealFftSpec& spec, int h, const float* sine, int sineOrder, int32_t* out,
+                                const float* sineEnd);
+float* buildLargeFftPlan_Atom (RealFftSpec& spec, int h, const float* sine, int sineOrder, int32_t* out,
+                               const float* sineEnd);
+// One level and the levels below it; returns its level table's start + 2^(g-1) * 8 bytes.
+float* buildLargeFftPlanLevel_SSSE3 (RealFftSpec& spec, int g, const float* sine, int sineOrder, int depth, float* out);
+float* buildLargeFftPlanLevel_SSE41 (RealFftSpec& spec, int g, const float* sine, int sineOrder, int depth, float* out);
+float* buildLargeFftPlanLevel_Atom (RealFftSpec& spec, int g, const float* sine, int sineOrder, int depth, float* out);
+// The block bit-reversal table for tiles of 2^tileOrder x 2^tileOrder values (the Atom plan
+// takes 5), as buildBlockBitReversalTable (LargePlanTables.h) writes it.
+int32_t* buildBlockBitReversalTable_Atom (int h, int tileOrder, int32_t* out);
 
 // The first orders whose split tables take the two-level form.
 constexpr int ssse3FirstTwoLevelSplitOrder = 19;

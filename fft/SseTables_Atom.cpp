@@ -3,6 +3,8 @@
 #include "SseTableBuilders.h"
 #include "SseTables.h"
 
+#include "LargePlanTables.h"
+
 namespace Quellmark::Fft
 {
 using namespace SseTables;
@@ -25,5 +27,20 @@ float* buildRadix4Twiddles_Atom (int k, const float* sine, int sineOrder, float*
 }
 
 int32_t* buildBitReversalTable_Atom (int h, int32_t* out) { return bitReversalTable (h, out); }
+
+float* buildLargeFftPlan_Atom (RealFftSpec& spec, int h, const float* sine, int sineOrder, int32_t* out, const float*)
+{
+    return buildLargeFftPlanFor (realFftClassAtom, spec, h, sine, sineOrder, out);
+}
+
+float* buildLargeFftPlanLevel_Atom (RealFftSpec& spec, int g, const float* sine, int sineOrder, int depth, float* out)
+{
+    return buildLargeFftPlanLevel (realFftClassAtom, spec, g, sine, sineOrder, depth, out);
+}
+
+int32_t* buildBlockBitReversalTable_Atom (int h, int tileOrder, int32_t* out)
+{
+    return buildBlockBitReversalTable (h, tileOrder, out);
+}
 
 } // namespace Quellmark::Fft

@@ -3,6 +3,8 @@
 #include "SseTableBuilders.h"
 #include "SseTables.h"
 
+#include "LargePlanTables.h"
+
 namespace Quellmark::Fft
 {
 using namespace SseTables;
@@ -17,6 +19,16 @@ float* buildSplitTwiddlesForward_SSE41 (int order, const float* sine, int sineOr
 float* buildSplitTwiddlesInverse_SSE41 (int order, const float* sine, int sineOrder, float* out)
 {
     return splitTwiddlesInverse<PairSwapped, sse41FirstTwoLevelSplitOrder> (order, sine, sineOrder, out);
+}
+
+float* buildLargeFftPlan_SSE41 (RealFftSpec& spec, int h, const float* sine, int sineOrder, int32_t* out, const float*)
+{
+    return buildLargeFftPlanFor (realFftClassSSE41, spec, h, sine, sineOrder, out);
+}
+
+float* buildLargeFftPlanLevel_SSE41 (RealFftSpec& spec, int g, const float* sine, int sineOrder, int depth, float* out)
+{
+    return buildLargeFftPlanLevel (realFftClassSSE41, spec, g, sine, sineOrder, depth, out);
 }
 
 } // namespace Quellmark::Fft

@@ -4,6 +4,8 @@
 #include "SseTableBuilders.h"
 #include "SseTables.h"
 
+#include "LargePlanTables.h"
+
 namespace Quellmark::Fft
 {
 using namespace SseTables;
@@ -23,6 +25,16 @@ float* buildSplitTwiddlesInverse_SSSE3 (int order, const float* sine, int sineOr
 float* buildRadix4Twiddles_SSSE3 (int k, const float* sine, int sineOrder, float* out)
 {
     return radix4Twiddles (k, sine, sineOrder, out);
+}
+
+float* buildLargeFftPlan_SSSE3 (RealFftSpec& spec, int h, const float* sine, int sineOrder, int32_t* out, const float*)
+{
+    return buildLargeFftPlanFor (realFftClassSSSE3, spec, h, sine, sineOrder, out);
+}
+
+float* buildLargeFftPlanLevel_SSSE3 (RealFftSpec& spec, int g, const float* sine, int sineOrder, int depth, float* out)
+{
+    return buildLargeFftPlanLevel (realFftClassSSSE3, spec, g, sine, sineOrder, depth, out);
 }
 
 } // namespace Quellmark::Fft

@@ -1,10 +1,11 @@
 // The class descriptions and the columns of the dispatch table: bands that the set-up and
-// the transforms read alike, the SSE2 stand-in for orders a class does not carry yet, and
-// the instruction sets a class needs.
+// the transforms read alike, every band carried by the class itself, and the instruction
+// sets a class needs.
 
 #include "fft/AlignedMemory.h"
 #include "fft/RealFftClassDescription.h"
 #include "fft/RealFftMembers.h"
+#include "fft/RealFftSteps.h"
 #include "fft/SmallKernels.h"
 #include "ClassColumn.h"
 #include "FftTestSupport.h"
@@ -46,17 +47,22 @@ TEST (RealFftClassDescription, SetUpAndTransformsSeeTheSameBands)
     EXPECT_EQ (&realFftClassDescription (ProcessorClassBaseline), &realFftClassSSE2);
 }
 
-TEST (RealFftClassDescription, SseTwoStandsInForOrdersAClassDoesNotCarry)
+// Every class carries every order itself: whatever band an order falls in, the class's
+// description names the builders and kernels of that band, for both directions.
+TEST (RealFftClassDescription, EveryClassNamesTheCalleesOfEveryBand)
 {
     for (const auto processorClass : everyClass)
     {
         const auto& description = realFftClassDescription (processorClass);
-        for (int order = 0; order <= maxOrder; ++order)
-        {
-            const bool carried = order <= description.highestCarriedOrder;
-            EXPECT_EQ (&realFftClassRunning (description, order), carried ? &description : &realFftClassSSE2)
-                << description.name << " order " << order;
-        }
+        const std::string name = description.name;
+        const auto& build = description.builders;
+        const auto& kernels = description.kernels;
+        EXPECT_TRUE (build.sineTable && build.splitTwiddlesForward && build.splitTwiddlesInverse) << name;
+        EXPECT_TRUE (build.bitReversalTable && build.radix4Twiddles && build.largeFftPlan) << name;
+        EXPECT_LE (description.firstTiledOrder, maxOrder) << name;
+        for (const auto* direction : { &kernels.forward, &kernels.inverse })
+            EXPECT_TRUE (direction->radix4 && direction->radix4Block && direction->large && direction->tilePass) << name;
+        EXPECT_TRUE (kernels.bitReverseBlock && kernels.gatherTile && kernels.scatterTile && kernels.copyByteBlock) << name;
     }
 }
 
@@ -66,39 +72,26 @@ protected:
     void SetUp() override { FFT_SKIP_UNLESS_PROCESSOR_RUNS (GetParam()); }
 };
 
-// A record goes back to the members that built it: a class that does not carry an order
-// sets it up with SSE2's members, so the record is SSE2's bit for bit and SSE2's
-// transforms read it as the column's do.
-TEST_P (RealFftClassColumn, OrdersNotCarriedAreSse2Records)
+// A column sizes and sets up its first tiled order itself: the class's own sizes, and a
+// record whose work size holds the class's combine tile and fits the queried work memory.
+TEST_P (RealFftClassColumn, FirstTiledOrderIsSetUpByTheClassItself)
 {
     const FftTest::ClassColumn column { GetParam() };
-    const int order = std::max (9, column.description().highestCarriedOrder + 1);
-    if (order > realFftClassSSE2.highestCarriedOrder)
-        GTEST_SKIP() << column.description().name << " carries every order that SSE2 builds";
-
+    const auto& description = column.description();
+    const int order = description.firstTiledOrder;
     int32_t specBytes = 0, initBytes = 0, workBytes = 0;
     ASSERT_EQ (column.members().getSize (order, FftScaleNone, 0, &specBytes, &initBytes, &workBytes), FftStatusOk);
-    const auto bytes = size_t (specBytes);
-    GuardedBuffer classMemory (bytes), sse2Memory (bytes);
-    // Large orders build their tables in a set-up buffer of their own.
-    GuardedBuffer initMemory (size_t (std::max (initBytes, 1)));
-    RealFftSpec* classSpec = nullptr;
-    RealFftSpec* sse2Spec = nullptr;
-    ASSERT_EQ (column.members().init (&classSpec, order, FftScaleNone, 0, classMemory.bytes(), initMemory.bytes()), FftStatusOk);
-    ASSERT_EQ (realFftInit_SSE2 (&sse2Spec, order, FftScaleNone, 0, sse2Memory.bytes(), initMemory.bytes()), FftStatusOk);
-    EXPECT_EQ (std::vector<uint8_t> (classMemory.bytes(), classMemory.bytes() + specBytes),
-               std::vector<uint8_t> (sse2Memory.bytes(), sse2Memory.bytes() + specBytes));
+    const auto sizes = realFftClassSizes (description, order);
+    EXPECT_EQ (specBytes, sizes.specBytes);
+    EXPECT_EQ (workBytes, sizes.workBytes);
 
-    const auto signal = FftTest::randomSignal (1 << order, 17);
-    for (const bool inverse : { false, true })
-    {
-        const auto viaColumn = inverse ? column.members().inverse : column.members().forward;
-        const auto viaSse2 = inverse ? realFftInverse_SSE2 : realFftForward_SSE2;
-        std::vector<float> columnResult (signal.size()), sse2Result (signal.size());
-        ASSERT_EQ (viaColumn (signal.data(), columnResult.data(), classSpec, nullptr), FftStatusOk);
-        ASSERT_EQ (viaSse2 (signal.data(), sse2Result.data(), classSpec, nullptr), FftStatusOk);
-        EXPECT_EQ (columnResult, sse2Result) << (inverse ? "inverse" : "forward");
-    }
+    GuardedBuffer memory { size_t (specBytes) }, initMemory { size_t (initBytes) };
+    RealFftSpec* spec = nullptr;
+    ASSERT_EQ (column.members().init (&spec, order, FftScaleNone, 0, memory.bytes(), initMemory.bytes()), FftStatusOk);
+    const int64_t tile = int64_t (8) << description.largePlanSplitOrders[size_t (order - 1)].tileOrder;
+    EXPECT_GE (spec->workBufferBytes, tile);
+    EXPECT_LE (spec->workBufferBytes + 64, workBytes);
+    EXPECT_TRUE (memory.guardsIntact());
 }
 
 const ProcessorClass classesBesideSse2[] = { ProcessorClassSSSE3, ProcessorClassAtom, ProcessorClassSSE41,

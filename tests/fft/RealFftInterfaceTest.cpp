@@ -96,7 +96,7 @@ class RealFftClassSize : public testing::TestWithParam<ClassSizes>
 std::string where (const SizeRow& row) { return "order " + std::to_string (row.order); }
 } // namespace
 
-// What the class's own set-up and transforms need, whether it carries the order yet or not.
+// What the class's own set-up and transforms need.
 TEST_P (RealFftClassSize, OwnSizesOfEveryOrder)
 {
     const auto& description = realFftClassDescription (GetParam().processorClass);
@@ -111,19 +111,17 @@ TEST_P (RealFftClassSize, OwnSizesOfEveryOrder)
     }
 }
 
-// The column sizes what its members set up: the class's own sizes for the orders it
-// carries, SSE2's for those that SSE2 stands in for.
+// The column sizes what its members set up: the class's own sizes for every order.
 TEST_P (RealFftClassSize, ColumnSizesWhatItsMembersSetUp)
 {
     FFT_SKIP_UNLESS_PROCESSOR_RUNS (GetParam().processorClass);
     const FftTest::ClassColumn column { GetParam().processorClass };
     for (int order = 0; order <= maxOrder; ++order)
     {
-        const bool carried = order <= column.description().highestCarriedOrder;
-        const auto& row = carried ? GetParam().rows[order] : baselineSizes[order];
+        const auto& row = GetParam().rows[order];
         int32_t spec = -1, init = -1, work = -1;
         ASSERT_EQ (column.members().getSize (order, FftScaleSymmetric, 0, &spec, &init, &work), FftStatusOk) << where (row);
-        EXPECT_EQ (spec, row.specBytes) << where (row) << (carried ? ", carried" : ", SSE2 stands in");
+        EXPECT_EQ (spec, row.specBytes) << where (row);
         EXPECT_EQ (init, row.initBytes) << where (row);
         EXPECT_EQ (work, row.workBytes) << where (row);
     }

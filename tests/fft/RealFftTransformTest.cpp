@@ -19,9 +19,10 @@ namespace
 {
 using FftTest::Transform;
 
-// Up to order 19 every class runs its direct and radix-4 bands (the baseline also its
-// order-16 band and the first tiled orders); the larger orders have tests of their own
-// (RealFftLargeOrderTest and the huge-order program).
+// Up to order 19 every class runs its direct and radix-4 bands (the baseline and the Atom
+// class also their order-16 band, and the first tiled orders); the larger orders have tests
+// of their own (RealFftLargeOrderTest, AvxLargeOrderTest, SseLargeOrderTest and the
+// huge-order program).
 constexpr int highestClassColumnOrder = 19;
 
 struct Case
@@ -39,18 +40,14 @@ std::string caseName (const testing::TestParamInfo<Case>& info)
     return className + "_Order" + std::to_string (info.param.order) + "Scale" + flags[info.param.flag];
 }
 
-// Every class with the orders up to 19 it carries itself; for the others its column runs
-// SSE2's members (RealFftClassColumn), and the baseline's column is SSE2's.
+// Every class with the orders up to 19; the baseline's column is SSE2's.
 std::vector<Case> builtCases()
 {
     std::vector<Case> cases;
     for (ProcessorClass processorClass = ProcessorClassSSE2; processorClass < numProcessorClasses; ++processorClass)
-    {
-        const int highest = std::min (highestClassColumnOrder, realFftClassDescription (processorClass).highestCarriedOrder);
-        for (int order = 0; order <= highest; ++order)
+        for (int order = 0; order <= highestClassColumnOrder; ++order)
             for (const int32_t flag : { FftScaleForward, FftScaleInverse, FftScaleSymmetric, FftScaleNone })
                 cases.push_back ({ processorClass, order, flag });
-    }
     return cases;
 }
 

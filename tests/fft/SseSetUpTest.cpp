@@ -275,7 +275,7 @@ TEST_P (SseSetUp, OrderEightClosingRadixTwoBlock)
 // computed ones.
 TEST_P (SseSetUp, Radix4TwiddlesOfEveryStage)
 {
-    const int highest = realFftClassDescription (GetParam()).highestCarriedOrder;
+    const int highest = realFftClassDescription (GetParam()).firstTiledOrder - 1;
     for (const int order : { 9, 10, 11, 14, highest - 1, highest })
     {
         SCOPED_TRACE ("order " + std::to_string (order));
@@ -388,7 +388,7 @@ INSTANTIATE_TEST_SUITE_P (Cases, SseSplitTableForms, testing::ValuesIn (splitFor
 // The header words of each band, and no table reaching past the queried spec memory.
 TEST_P (SseSetUp, HeaderWordsOfEveryOrder)
 {
-    for (int order = 0; order <= realFftClassDescription (GetParam()).highestCarriedOrder; ++order)
+    for (int order = 0; order < realFftClassDescription (GetParam()).firstTiledOrder; ++order)
     {
         SCOPED_TRACE ("order " + std::to_string (order));
         const ColumnRecord record (GetParam(), order, FftScaleInverse, size_t (order % 8) * 8);

@@ -1,7 +1,7 @@
-// Whole transforms of the SSSE3, Atom and SSE4.1 classes over the orders they carry: the same
+// Whole transforms of the SSSE3, Atom and SSE4.1 classes below their tiled path: the same
 // bits in the three classes, the largest error against FFTW in double, and exact power-of-two
 // scaling. The relative RMS error, round trips and placement of every order and flag are
-// checked by RealFftTransform.
+// checked by RealFftTransform; the tiled orders by SseLargeOrder.
 
 #include "SseTestSupport.h"
 
@@ -24,11 +24,12 @@ struct OrderCase
     int order;
 };
 
+// The orders below the tiled path; SseLargeOrder takes the others.
 std::vector<OrderCase> carriedOrders()
 {
     std::vector<OrderCase> cases;
     for (const auto processorClass : FftTest::sseClasses)
-        for (int order = 0; order <= realFftClassDescription (processorClass).highestCarriedOrder; ++order)
+        for (int order = 0; order < realFftClassDescription (processorClass).firstTiledOrder; ++order)
             cases.push_back ({ processorClass, order });
     return cases;
 }

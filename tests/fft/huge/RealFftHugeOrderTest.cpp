@@ -1,11 +1,12 @@
-// Orders 26..29 of the baseline class and of the AVX and AVX2 classes (each through its column
-// of the dispatch table), where one buffer holds up to 2^29 floats (2 GB) and no double
+// Orders 26..29 of the baseline class and of the SSSE3, Atom, SSE4.1, AVX and AVX2 classes (each
+// through its column of the dispatch table), where one buffer holds up to 2^29 floats (2 GB) and no double
 // reference fits: an exact oracle streamed in double, round trips on input made again from its
 // index, and a bound on the memory the largest order takes; for the AVX classes also their
 // records.
 //
 // Each test is a ctest entry of its own that runs alone (tests/CMakeLists.txt). Order 29
-// with the forward scaling, in place, always runs for every class; everything else only when
+// with the forward scaling, in place, always runs for every class (for the SSSE3, Atom and
+// SSE4.1 classes one after another in one entry); everything else only when
 // ZARN_FFT_HUGE_ORDERS=1 is set (see README).
 
 #include "fft/Align.h"
@@ -19,6 +20,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <complex>
 #include <cstdio>
@@ -190,10 +192,51 @@ double peakResidentBytes()
     return double (usage.ru_maxrss) * 1024.0; // kilobytes on Linux
 }
 
+// Starts the peak resident size of the process afresh (VmHWM), so that several classes in one
+// process each get a peak of their own; false where the system does not allow it.
+bool restartPeakResident()
+{
+    FILE* file = std::fopen ("/proc/self/clear_refs", "w");
+    if (file == nullptr)
+        return false;
+    const bool written = std::fputs ("5", file) >= 0;
+    return std::fclose (file) == 0 && written;
+}
+
+// The peak resident size since the last restart, or since the process began.
+double highWaterResidentBytes()
+{
+    FILE* file = std::fopen ("/proc/self/status", "r");
+    double bytes = peakResidentBytes();
+    char line[256];
+    while (file != nullptr && std::fgets (line, sizeof line, file) != nullptr)
+        if (std::strncmp (line, "VmHWM:", 6) == 0)
+            bytes = std::atof (line + 6) * 1024.0; // kilobytes
+    if (file != nullptr)
+        std::fclose (file);
+    return bytes;
+}
+
 const char* classNameOf (ProcessorClass processorClass) { return realFftClassDescription (processorClass).name; }
 
+// The class's name without its dots, for test names ("SSE41").
+std::string classTestNameOf (ProcessorClass processorClass)
+{
+    std::string name = classNameOf (processorClass);
+    name.erase (std::remove (name.begin(), name.end(), '.'), name.end());
+    return name;
+}
+
 // The baseline class runs SSE2's members.
-const ProcessorClass hugeOrderClasses[] = { ProcessorClassBaseline, ProcessorClassAVX, ProcessorClassAVX2 };
+const ProcessorClass hugeOrderClasses[] = { ProcessorClassBaseline, ProcessorClassSSSE3, ProcessorClassAtom,
+                                            ProcessorClassSSE41,    ProcessorClassAVX,   ProcessorClassAVX2 };
+// Their order-29 entry runs the three classes in one process, one after another.
+const ProcessorClass sseClasses[] = { ProcessorClassSSSE3, ProcessorClassAtom, ProcessorClassSSE41 };
+
+bool isSseClass (ProcessorClass processorClass)
+{
+    return std::find (std::begin (sseClasses), std::end (sseClasses), processorClass) != std::end (sseClasses);
+}
 
 struct Case
 {
@@ -209,7 +252,7 @@ void PrintTo (const Case& c, std::ostream* os)
 
 std::string caseName (const testing::TestParamInfo<Case>& info)
 {
-    return std::string (classNameOf (info.param.processorClass)) + "_Order" + std::to_string (info.param.order)
+    return classTestNameOf (info.param.processorClass) + "_Order" + std::to_string (info.param.order)
            + flagName (info.param.flag);
 }
 
@@ -223,27 +266,12 @@ std::vector<Case> cases (std::initializer_list<int32_t> flags)
     return all;
 }
 
-// Order 29 with the forward scaling runs always, the others on the switch; a class runs where
-// the processor has its instruction sets.
-class RealFftHugeOrder : public testing::TestWithParam<Case>
-{
-protected:
-    void SetUp() override
-    {
-        FFT_SKIP_UNLESS_PROCESSOR_RUNS (GetParam().processorClass);
-        if (! (GetParam().order == 29 && GetParam().flag == FftScaleForward))
-        {
-            SKIP_UNLESS_SWITCHED_ON();
-        }
-    }
-};
-
 // In place: the forward transform of the two impulses against the oracle, then (with the
 // forward scaling) a round trip on input in [-1, 1]. One buffer of the order and the record.
-TEST_P (RealFftHugeOrder, InPlaceAgainstTheExactOracle)
+void expectInPlaceAgainstTheExactOracle (ProcessorClass processorClass, int order, int32_t flag)
 {
-    const double peakAtStart = peakResidentBytes();
-    const auto [processorClass, order, flag] = GetParam();
+    const bool peakRestarted = restartPeakResident();
+    const double peakAtStart = peakRestarted ? 0.0 : peakResidentBytes();
     const size_t n = sizeOf (order);
     const HugeTransform t (processorClass, order, flag);
     GuardedBuffer data (n * sizeof (float));
@@ -253,7 +281,8 @@ TEST_P (RealFftHugeOrder, InPlaceAgainstTheExactOracle)
     const auto errors = spectrumErrors (data.floats(), order, forwardScaleOf (order, flag));
     EXPECT_LE (errors.max, 4e-6);
     EXPECT_LE (errors.rms(), 1e-6);
-    std::printf ("order %d flag %d: oracle max error %.3g, rms %.3g\n", order, flag, errors.max, errors.rms());
+    std::printf ("%s order %d flag %d: oracle max error %.3g, rms %.3g\n", classNameOf (processorClass), order, flag,
+                 errors.max, errors.rms());
 
     if (flag == FftScaleForward)
     {
@@ -264,7 +293,7 @@ TEST_P (RealFftHugeOrder, InPlaceAgainstTheExactOracle)
         for (size_t i = 0; i < n; ++i)
             worst = std::max (worst, std::fabs (double (data.floats()[i]) - inputAt (i)));
         EXPECT_LE (worst, 1e-5) << "round trip";
-        std::printf ("order %d flag %d: round trip max error %.3g\n", order, flag, worst);
+        std::printf ("%s order %d flag %d: round trip max error %.3g\n", classNameOf (processorClass), order, flag, worst);
     }
     EXPECT_TRUE (t.guardsIntact() && data.guardsIntact());
 
@@ -273,9 +302,54 @@ TEST_P (RealFftHugeOrder, InPlaceAgainstTheExactOracle)
     const double gigabyte = 1024.0 * 1024.0 * 1024.0;
     if (peakAtStart < 0.5 * gigabyte)
     {
-        EXPECT_LE (peakResidentBytes(), 6.0 * gigabyte);
-        std::printf ("order %d flag %d: peak resident %.2f GB\n", order, flag, peakResidentBytes() / gigabyte);
+        const double peak = peakRestarted ? highWaterResidentBytes() : peakResidentBytes();
+        EXPECT_LE (peak, 6.0 * gigabyte) << classNameOf (processorClass);
+        std::printf ("%s order %d flag %d: peak resident %.2f GB\n", classNameOf (processorClass), order, flag, peak / gigabyte);
     }
+}
+
+// Order 29 with the forward scaling runs always (for the SSSE3, Atom and SSE4.1 classes in
+// SseClassesHugeOrder), the others on the switch; a class runs where the processor has its
+// instruction sets.
+class RealFftHugeOrder : public testing::TestWithParam<Case>
+{
+protected:
+    void SetUp() override
+    {
+        FFT_SKIP_UNLESS_PROCESSOR_RUNS (GetParam().processorClass);
+        if (GetParam().order == 29 && GetParam().flag == FftScaleForward && isSseClass (GetParam().processorClass))
+            GTEST_SKIP() << "runs in SseClassesHugeOrder.OrderTwentyNineInPlaceOneClassAfterAnother";
+        if (! (GetParam().order == 29 && GetParam().flag == FftScaleForward))
+        {
+            SKIP_UNLESS_SWITCHED_ON();
+        }
+    }
+};
+
+TEST_P (RealFftHugeOrder, InPlaceAgainstTheExactOracle)
+{
+    const auto [processorClass, order, flag] = GetParam();
+    expectInPlaceAgainstTheExactOracle (processorClass, order, flag);
+}
+
+// The three classes one after another in one entry, each with a peak resident size of its own;
+// the time each takes is printed (its budget is a minute).
+TEST (SseClassesHugeOrder, OrderTwentyNineInPlaceOneClassAfterAnother)
+{
+    int ran = 0;
+    for (const auto processorClass : sseClasses)
+    {
+        if (! FftTest::missingFeaturesOfThisProcessor (processorClass).empty())
+            continue;
+        SCOPED_TRACE (classNameOf (processorClass));
+        const auto start = std::chrono::steady_clock::now();
+        expectInPlaceAgainstTheExactOracle (processorClass, 29, FftScaleForward);
+        const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
+        std::printf ("%s order 29: %.1f s\n", classNameOf (processorClass), seconds.count());
+        ++ran;
+    }
+    if (ran == 0)
+        GTEST_SKIP() << "this processor runs none of the SSSE3, Atom and SSE4.1 classes";
 }
 
 INSTANTIATE_TEST_SUITE_P (HugeOrders, RealFftHugeOrder,
@@ -367,7 +441,7 @@ TEST_P (RealFftHugeOrderPlacement, OutOfPlaceEqualsInPlace)
 }
 
 INSTANTIATE_TEST_SUITE_P (HugeOrders, RealFftHugeOrderPlacement, testing::ValuesIn (placementCases()), [] (const auto& info) {
-    return std::string (classNameOf (info.param.processorClass)) + "_Order" + std::to_string (info.param.order);
+    return classTestNameOf (info.param.processorClass) + "_Order" + std::to_string (info.param.order);
 });
 
 // The records of the AVX classes: where the tables of each order lie and what work it needs.
@@ -431,5 +505,73 @@ TEST_P (AvxHugeOrderRecord, TablesLieAsPlannedAndAvx2WritesTheSameBytes)
 
 INSTANTIATE_TEST_SUITE_P (HugeOrders, AvxHugeOrderRecord, testing::ValuesIn (tiledRecordRows),
                           [] (const auto& info) { return "Order" + std::to_string (info.param.order); });
+
+class SseHugeOrderRecord : public testing::TestWithParam<int>
+{
+protected:
+    void SetUp() override
+    {
+        FFT_SKIP_UNLESS_PROCESSOR_RUNS (ProcessorClassSSE41);
+        SKIP_UNLESS_SWITCHED_ON();
+    }
+};
+
+// From order 27 the SSSE3 and SSE4.1 classes split into 256 levels of half-order order - 9:
+// that level's table (word 19) lies before the depth-0 table (word 18) and is the depth-0 table
+// of the order one above that half-order. The SSE4.1 record is the SSSE3 one byte for byte and
+// gives the same bits, except at order 29, where the plans differ at half-order 20 and the
+// results by rounding only. Up to 7 GB.
+TEST_P (SseHugeOrderRecord, TablesLieAsPlannedAndSse41MatchesSsse3)
+{
+    const int order = GetParam();
+    const int h = order - 1;
+    const bool plansAgree = order != 29;
+    std::vector<float> results[2];
+    const ProcessorClass classes[2] = { ProcessorClassSSSE3, ProcessorClassSSE41 };
+    std::unique_ptr<HugeTransform> records[2];
+    for (int c = 0; c < 2; ++c)
+    {
+        SCOPED_TRACE (classNameOf (classes[c]));
+        records[c] = std::make_unique<HugeTransform> (classes[c], order, FftScaleNone);
+        const RealFftSpec& spec = *records[c]->spec;
+        if (order >= 27)
+        {
+            const int deeper = h - 8;
+            EXPECT_LT (spec.levelTablesOffset[1], spec.levelTablesOffset[0]) << "the deeper level first";
+            EXPECT_EQ (spec.levelTablesOffset[0], spec.levelTablesOffset[1] + (8u << (deeper - 1)));
+            const HugeTransform oneLevel (classes[c], deeper + 1, FftScaleNone);
+            EXPECT_EQ (std::memcmp (spec.levelTable (1), oneLevel.spec->levelTable (0), size_t (8) << (deeper - 1)), 0);
+        }
+        else
+            EXPECT_EQ (spec.levelTablesOffset[1], 0u);
+        EXPECT_EQ (spec.splitTwiddlesForwardOffset, spec.levelTablesOffset[0] + (8u << (h - 1)));
+    }
+    const bool sameRecord = records[0]->specBytes == records[1]->specBytes
+                            && std::memcmp (records[0]->specMemory->bytes(), records[1]->specMemory->bytes(),
+                                            size_t (records[0]->specBytes)) == 0;
+    EXPECT_EQ (sameRecord, plansAgree);
+
+    const size_t n = sizeOf (order);
+    GuardedBuffer a (n * sizeof (float)), b (n * sizeof (float));
+    fillInput (a.floats(), n);
+    records[0]->forward (a.floats(), a.floats());
+    fillInput (b.floats(), n);
+    records[1]->forward (b.floats(), b.floats());
+    if (plansAgree)
+        EXPECT_EQ (std::memcmp (a.floats(), b.floats(), n * sizeof (float)), 0);
+    else
+    {
+        double difference = 0.0, energy = 0.0;
+        for (size_t i = 0; i < n; ++i)
+        {
+            difference += std::pow (double (a.floats()[i]) - double (b.floats()[i]), 2.0);
+            energy += std::pow (double (a.floats()[i]), 2.0);
+        }
+        EXPECT_LT (std::sqrt (difference / energy), 1e-6);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (HugeOrders, SseHugeOrderRecord, testing::Range (26, 30),
+                          [] (const auto& info) { return "Order" + std::to_string (info.param); });
 
 } // namespace
