@@ -24,7 +24,8 @@ using Quellmark::Resources::ResourceManager;
 
 constexpr int parametersPerDevice = 20;
 constexpr int firstMacro = 80, numMacros = 8;
-constexpr int voiceModeParameter = 88, masterVolumeParameter = 92;
+constexpr int voiceModeParameter = 88, directionParameter = 89, fillParameter = 90, monophonicParameter = 91;
+constexpr int masterVolumeParameter = 92, numVoiceModes = 6;
 constexpr int knobStripFrames = 91, ledStripFrames = 512;
 
 const juce::Colour grey (0xff7d7d7d), macroItemColour (0xff5f6062);
@@ -526,7 +527,68 @@ void MainControlPanel::parameterChanged (int, float)
     postCommandMessage (syncVoiceControlsCommand);
 }
 
-void MainControlPanel::handleCommandMessage (int) {}
+void MainControlPanel::handleCommandMessage (int commandId)
+{
+    static const char* const viewButtons[] = { "TooltipButton", "LinkButton", "ValueLabelsButton", "KeyboardButton", "PresetTreeButton" };
+
+    if (commandId == syncVoiceControlsCommand)
+        return syncVoiceControls();
+
+    const auto view = (commandId - tooltipsOnCommand) / 2;
+    if (commandId < tooltipsOnCommand || view >= (int) std::size (viewButtons))
+        return;
+
+    const auto on = (commandId - tooltipsOnCommand) % 2 == 0;
+    switch (view)
+    {
+        case 0: enableTooltips (on); break;
+        case 1: setLinkMode (on); break;
+        case 2: showValueLabels (on); break;
+        case 3: showKeyboard (on); break;
+        default: showPresetTree (on); break;
+    }
+    setToggle (viewButtons[view], on);
+}
+
+void MainControlPanel::setToggle (const juce::String& buttonName, bool on)
+{
+    if (auto* button = findNamedChild<juce::Button> (*this, buttonName))
+        button->setToggleState (on, juce::dontSendNotification);
+}
+
+void MainControlPanel::syncVoiceControls()
+{
+    const auto mode = (int) engine.getVoiceMode();
+    if (auto* voiceMode = findNamedChild<juce::ComboBox> (*this, "VoiceMode"))
+        if (mode >= 0 && mode < numVoiceModes)
+            voiceMode->setSelectedId (mode + 1, juce::dontSendNotification);
+
+    const auto enable = [this] (const char* name, int parameterIndex, bool enabled)
+    {
+        if (auto* button = findNamedChild<juce::Button> (*this, name))
+        {
+            button->setToggleState (engine.getParameterValue (parameterIndex) >= 0.5f, juce::dontSendNotification);
+            button->setEnabled (enabled);
+        }
+    };
+    enable ("DirectionButton", directionParameter, mode == 2 || mode == 4 || mode == 5);
+    enable ("FillButton", fillParameter, mode == 2 || mode == 3);
+    enable ("MonophonButton", monophonicParameter, mode != 4 && mode != 5);
+
+    if (auto* split = findNamedChild<juce::Slider> (*this, "SplitPointSlider"))
+    {
+        split->setVisible (mode == 1);
+        split->setMinAndMaxValues (engine.getSplitPoint (0), engine.getSplitPoint (2), juce::sendNotificationAsync);
+        split->setValue (engine.getSplitPoint (1), juce::sendNotificationAsync);
+    }
+
+    linkEditor.refreshConnections();
+}
+
+float MainControlPanel::voiceModeValue (int itemId) noexcept
+{
+    return (float) (itemId - 1) / (float) (numVoiceModes - 1);
+}
 
 void MainControlPanel::paint (juce::Graphics& g)
 {
@@ -539,10 +601,101 @@ void MainControlPanel::paintOverChildren (juce::Graphics& g)
         linkEditor.paintOverlay (g);
 }
 
-void MainControlPanel::buttonClicked (juce::Button*) {}
-void MainControlPanel::buttonStateChanged (juce::Button*) {}
-void MainControlPanel::comboBoxChanged (juce::ComboBox*) {}
-void MainControlPanel::sliderValueChanged (juce::Slider*) {}
+void MainControlPanel::childrenChanged()
+{
+    messageBoxShown = false;
+    for (auto* each : getChildren())
+        messageBoxShown = messageBoxShown || dynamic_cast<Quellmark::GUI::MessageBox*> (each) != nullptr;
+}
+
+void MainControlPanel::buttonClicked (juce::Button* button)
+{
+    const auto name = button->getName();
+    const auto index = name == "DirectionButton" ? directionParameter
+                     : name == "FillButton"      ? fillParameter
+                     : name == "MonophonButton"  ? monophonicParameter
+                                                 : -1;
+    if (index < 0)
+        return;
+
+    setParameterAsGesture (index, button->getToggleState() ? 1.0f : 0.0f);
+}
+
+void MainControlPanel::buttonStateChanged (juce::Button* button)
+{
+    const auto name = button->getName();
+    const auto on = button->getToggleState();
+    if (name == "LinkButton")
+        setLinkMode (on);
+    else if (name == "TooltipButton")
+        enableTooltips (on);
+    else if (name == "PresetTreeButton")
+        showPresetTree (on);
+    else if (name == "KeyboardButton")
+        showKeyboard (on);
+    else if (name == "ValueLabelsButton")
+        showValueLabels (on);
+    else
+        return;
+
+    storeViewFlags();
+}
+
+void MainControlPanel::setParameterAsGesture (int index, float value)
+{
+    auto* hostParameter = engine.getHostParameter (index);
+    if (hostParameter != nullptr)
+        hostParameter->beginChangeGesture();
+    Quellmark::Parameter::setParameterNotifyingHost (engine, index, value);
+    if (hostParameter != nullptr)
+        hostParameter->endChangeGesture();
+}
+
+void MainControlPanel::storeViewFlags()
+{
+    const auto stateOf = [this] (const char* name, bool missing)
+    {
+        auto* button = findNamedChild<juce::Button> (*this, name);
+        return button != nullptr ? button->getToggleState() : missing;
+    };
+    engine.setViewFlag (AudioEngine::showTooltips, stateOf ("TooltipButton", true));
+    engine.setViewFlag (AudioEngine::showParameterLinks, stateOf ("LinkButton", false));
+    engine.setViewFlag (AudioEngine::showValueLabels, stateOf ("ValueLabelsButton", true));
+    engine.setViewFlag (AudioEngine::showKeyboard, stateOf ("KeyboardButton", true));
+    engine.setViewFlag (AudioEngine::showPresetManager, stateOf ("PresetTreeButton", true));
+}
+
+void MainControlPanel::comboBoxChanged (juce::ComboBox* comboBox)
+{
+    if (comboBox == nullptr)
+        return;
+
+    // An id outside the items (no selection) changes nothing; the sync shows the engine's mode again.
+    const auto id = comboBox->getSelectedId();
+    if (id >= 1 && id <= numVoiceModes)
+        setParameterAsGesture (voiceModeParameter, voiceModeValue (id));
+
+    if (auto* split = findNamedChild<juce::Slider> (*this, "SplitPointSlider"))
+        split->setVisible (engine.getVoiceMode() == MultiSoundVoiceController::tVoiceAllocationMode::Split);
+    postCommandMessage (syncVoiceControlsCommand);
+}
+
+void MainControlPanel::sliderValueChanged (juce::Slider* slider)
+{
+    if (slider->getName() != "SplitPointSlider")
+        return;
+
+    // Split points travel with the preset data; moving them is no parameter change.
+    engine.setSplitPoint (0, (int) slider->getMinValue());
+    engine.setSplitPoint (1, (int) slider->getValue());
+    engine.setSplitPoint (2, (int) slider->getMaxValue());
+}
+
+AlphaFader* MainControlPanel::getValueLabelFader (juce::Label* label) const
+{
+    const auto found = valueLabelFaders.find (label);
+    return found != valueLabelFaders.end() ? found->second.get() : nullptr;
+}
 
 void MainControlPanel::labelTextChanged (juce::Label* label)
 {
@@ -558,9 +711,55 @@ void MainControlPanel::labelTextChanged (juce::Label* label)
         fader.startTimer (AlphaFader::fadeInterval);
 }
 
-void MainControlPanel::showPresetTree (bool) {}
-void MainControlPanel::showKeyboard (bool) {}
-void MainControlPanel::enableTooltips (bool) {}
-void MainControlPanel::setLinkMode (bool) {}
-void MainControlPanel::showValueLabels (bool) {}
-void MainControlPanel::timerCallback() {}
+void MainControlPanel::showPresetTree (bool show)
+{
+    if (presetTree == nullptr)
+        return;
+
+    setSize (show ? presetTree->getRight() : presetTree->getX(), getHeight());
+    presetTree->setVisible (show);
+}
+
+void MainControlPanel::showKeyboard (bool show)
+{
+    if (keyboard == nullptr)
+        return;
+
+    // Hidden, the panel ends just below the keyboard's top: the split slider stays whole.
+    const auto height = show ? keyboard->getBottom() : keyboard->getY() + 10;
+    setSize (getWidth(), height);
+    if (presetTree != nullptr)
+        presetTree->setSize (presetTree->getWidth(), height);
+}
+
+void MainControlPanel::enableTooltips (bool on)
+{
+    if (! on)
+        tooltipWindow.reset();
+    else if (tooltipWindow == nullptr)
+        tooltipWindow = std::make_unique<juce::TooltipWindow>();
+}
+
+void MainControlPanel::setLinkMode (bool on)
+{
+    linkEditor.setLinkMode (on);
+}
+
+void MainControlPanel::showValueLabels (bool on)
+{
+    for (auto& [label, fader] : valueLabelFaders)
+    {
+        fader->stopTimer();
+        fader->hold = on;
+        fader->alpha = on ? 1.0f : 0.0f;
+        fader->applyAlpha();
+    }
+}
+
+void MainControlPanel::timerCallback()
+{
+    for (int device = 0; device < (int) devices.size(); ++device)
+        if (auto* gate = findNamedChild<ImageStripIndictorComponent> (*this, deviceChild (device, "LED_Gate")))
+            if (gate->frame.setValue (engine.isAnyVoiceActive (device) ? 1.0f : 0.0f))
+                gate->repaint();
+}

@@ -82,10 +82,17 @@ public:
     void enableTooltips (bool on);
     void setLinkMode (bool on);
     void showValueLabels (bool on);
+    // Copies the five view buttons' states into the engine's view flags.
+    void storeViewFlags();
+
+    // The value of the voice-mode parameter for an item id of "VoiceMode" (1..6).
+    static float voiceModeValue (int itemId) noexcept;
 
     juce::TooltipWindow* getTooltipWindow() const noexcept { return tooltipWindow.get(); }
     ParameterLinkEditor& getLinkEditor() noexcept { return linkEditor; }
     bool isCpuWarningEnabled() const noexcept { return cpuWarningEnabled; }
+    // The fader of a value label, or null.
+    AlphaFader* getValueLabelFader (juce::Label* label) const;
 
     // EditorControls
     void setKeyboardMidiChannel (int channel) override;
@@ -101,6 +108,7 @@ public:
     void handleCommandMessage (int commandId) override;
     void paint (juce::Graphics& g) override;
     void paintOverChildren (juce::Graphics& g) override;
+    void childrenChanged() override;
 
     void buttonClicked (juce::Button* button) override;
     void buttonStateChanged (juce::Button* button) override;
@@ -148,6 +156,9 @@ private:
     void addChild (std::unique_ptr<juce::Component> child);
 
     void setToggle (const juce::String& buttonName, bool on);
+    void syncVoiceControls();
+    // One host gesture; 88..91 are host parameters, others are set directly.
+    void setParameterAsGesture (int index, float value);
 
     AudioEngine& engine;
     const Quellmark::Resources::SharedResourceManager resources;

@@ -9,12 +9,17 @@
 
 #include "common/ApplicationPropertiesUser.h"
 #include "GeneratedResources.h"
+#include "MessageLoop.h"
 #include "NamedRows.h"
+#include "ReviewPictures.h"
 #include "ScratchEngine.h"
+
+#include <juce_audio_utils/juce_audio_utils.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <set>
 
@@ -255,5 +260,253 @@ TEST_P (PanelCpuWarning, FollowsTheSettingsFile)
 }
 
 INSTANTIATE_TEST_SUITE_P (Rows, PanelCpuWarning, ::testing::ValuesIn (cpuWarningRows), rowName);
+
+//==============================================================================
+// The editor factory and the view commands.
+
+struct FactoryInstalled
+{
+    FactoryInstalled() { AudioEngine::setEditorFactory ([] (AudioEngine& e) -> juce::AudioProcessorEditor* { return new MainControlPanel (e); }); }
+    ~FactoryInstalled() { AudioEngine::setEditorFactory (nullptr); }
+};
+
+TEST_F (MainControlPanelTest, WithoutAFactoryTheEngineGivesJucesGenericEditor)
+{
+    std::unique_ptr<juce::AudioProcessorEditor> editor (engine.createEditor());
+    EXPECT_NE (dynamic_cast<juce::GenericAudioProcessorEditor*> (editor.get()), nullptr);
+}
+
+struct OpenedRow
+{
+    const char* name;
+    bool tooltips, links, labels, keyboard, browser;
+    int width, height;
+};
+
+struct PanelOpened : MainControlPanelTest, ::testing::WithParamInterface<OpenedRow>
+{
+};
+
+const OpenedRow openedRows[] {
+    { "Defaults", true, false, false, true, true, 1425, 751 },
+    { "EverythingOff", false, false, false, false, false, 1195, 666 },
+    { "LinksAndLabelsOnBrowserOff", false, true, true, true, false, 1195, 751 },
+};
+
+TEST_P (PanelOpened, RestoresTheEnginesFiveViewFlags)
+{
+    const auto& row = GetParam();
+    const bool flags[] = { row.tooltips, row.links, row.labels, row.keyboard, row.browser };
+    for (int flag = 0; flag < AudioEngine::numViewFlags; ++flag)
+        engine.setViewFlag ((AudioEngine::ViewFlag) flag, flags[flag]);
+
+    const FactoryInstalled factory;
+    std::unique_ptr<juce::AudioProcessorEditor> editor (engine.createEditorIfNeeded());
+    auto* opened = dynamic_cast<MainControlPanel*> (editor.get());
+    ASSERT_NE (opened, nullptr);
+    deliverPendingMessages();
+
+    EXPECT_EQ (opened->getWidth(), row.width);
+    EXPECT_EQ (opened->getHeight(), row.height);
+    EXPECT_EQ (opened->getTooltipWindow() != nullptr, row.tooltips);
+    EXPECT_EQ (opened->getLinkEditor().isLinkMode(), row.links);
+    const char* const buttons[] = { "TooltipButton", "LinkButton", "ValueLabelsButton", "KeyboardButton", "PresetTreeButton" };
+    for (int flag = 0; flag < AudioEngine::numViewFlags; ++flag)
+    {
+        EXPECT_EQ (MainControlPanel::findNamedChild<juce::Button> (*opened, buttons[flag])->getToggleState(), flags[flag]) << buttons[flag];
+        EXPECT_EQ (engine.getViewFlag ((AudioEngine::ViewFlag) flag), flags[flag]) << buttons[flag];
+    }
+    editor.reset(); // before the engine
+}
+
+INSTANTIATE_TEST_SUITE_P (Rows, PanelOpened, ::testing::ValuesIn (openedRows), rowName);
+
+struct ViewCommandRow
+{
+    const char* name;
+    int command;
+    int width, height;
+    bool browserVisible;
+};
+
+struct PanelViewCommand : MainControlPanelTest, ::testing::WithParamInterface<ViewCommandRow>
+{
+};
+
+const ViewCommandRow viewCommandRows[] {
+    { "KeyboardShown", MainControlPanel::keyboardOnCommand, 1425, 751, false },
+    { "KeyboardHidden", MainControlPanel::keyboardOffCommand, 1425, 666, false },
+    { "BrowserShown", MainControlPanel::presetTreeOnCommand, 1425, 750, true },
+    { "BrowserHidden", MainControlPanel::presetTreeOffCommand, 1195, 750, false },
+};
+
+TEST_P (PanelViewCommand, SizesThePanelAndTheBrowserFollowsTheHeight)
+{
+    build();
+    panel->handleCommandMessage (GetParam().command);
+    EXPECT_EQ (panel->getWidth(), GetParam().width);
+    EXPECT_EQ (panel->getHeight(), GetParam().height);
+    auto* tree = child ("PresetTree");
+    EXPECT_EQ (tree->isVisible(), GetParam().browserVisible);
+    if (GetParam().command == MainControlPanel::keyboardOnCommand || GetParam().command == MainControlPanel::keyboardOffCommand)
+        EXPECT_EQ (tree->getHeight(), GetParam().height);
+}
+
+INSTANTIATE_TEST_SUITE_P (Rows, PanelViewCommand, ::testing::ValuesIn (viewCommandRows), rowName);
+
+TEST_F (MainControlPanelTest, TooltipButtonTwiceCreatesThenDeletesTheWindowAndStoresTheFlag)
+{
+    engine.setViewFlag (AudioEngine::showTooltips, false);
+    build();
+    auto* button = child<juce::Button> ("TooltipButton");
+    ASSERT_NE (button, nullptr);
+
+    button->triggerClick();
+    deliverPendingMessages();
+    EXPECT_NE (panel->getTooltipWindow(), nullptr);
+    EXPECT_TRUE (engine.getViewFlag (AudioEngine::showTooltips));
+
+    button->triggerClick();
+    deliverPendingMessages();
+    EXPECT_EQ (panel->getTooltipWindow(), nullptr);
+    EXPECT_FALSE (engine.getViewFlag (AudioEngine::showTooltips));
+}
+
+//==============================================================================
+// The voice-allocation controls.
+
+struct VoiceModeRow
+{
+    const char* name;
+    int itemId;
+    float value;
+    bool direction, fill, monophonic, split;
+};
+
+struct PanelVoiceMode : MainControlPanelTest, ::testing::WithParamInterface<VoiceModeRow>
+{
+};
+
+const VoiceModeRow voiceModeRows[] {
+    { "Unison", 1, 0.0f, false, false, true, false },
+    { "Split", 2, 0.2f, false, false, true, true },
+    { "Revolver", 3, 0.4f, true, true, true, false },
+    { "Random", 4, 0.6f, false, true, true, false },
+    { "ChordBlow", 5, 0.8f, true, false, false, false },
+    { "ChordGrow", 6, 1.0f, true, false, false, false },
+};
+
+TEST_P (PanelVoiceMode, SetsTheParameterAndEnablesItsControls)
+{
+    const auto& row = GetParam();
+    build();
+    deliverPendingMessages();
+    // From another mode, so that every row is a change.
+    child<juce::ComboBox> ("VoiceMode")->setSelectedId (row.itemId == 3 ? 1 : 3, juce::sendNotificationSync);
+    deliverPendingMessages();
+
+    child<juce::ComboBox> ("VoiceMode")->setSelectedId (row.itemId, juce::sendNotificationSync);
+    deliverPendingMessages();
+
+    EXPECT_NEAR (engine.getParameterValue (88), row.value, 1.0e-6f);
+    EXPECT_EQ ((int) engine.getVoiceMode(), row.itemId - 1);
+    EXPECT_EQ (child ("DirectionButton")->isEnabled(), row.direction);
+    EXPECT_EQ (child ("FillButton")->isEnabled(), row.fill);
+    EXPECT_EQ (child ("MonophonButton")->isEnabled(), row.monophonic);
+    EXPECT_EQ (child ("SplitPointSlider")->isVisible(), row.split);
+}
+
+INSTANTIATE_TEST_SUITE_P (Rows, PanelVoiceMode, ::testing::ValuesIn (voiceModeRows), rowName);
+
+TEST_F (MainControlPanelTest, VoiceParameterFromElsewhereReachesTheControls)
+{
+    build();
+    deliverPendingMessages();
+    engine.setParameterValue (88, 0.2f); // SPLIT, as a host would
+    engine.setParameterValue (91, 1.0f); // monophonic
+    deliverMessagesUntil ([&] { return child ("SplitPointSlider")->isVisible(); });
+
+    EXPECT_EQ (child<juce::ComboBox> ("VoiceMode")->getSelectedId(), 2);
+    EXPECT_TRUE (child<juce::Button> ("MonophonButton")->getToggleState());
+    EXPECT_TRUE (child ("SplitPointSlider")->isVisible());
+}
+
+TEST_F (MainControlPanelTest, SplitSlidersMiddleThumbSetsSplitPointTwoAndNothingElse)
+{
+    build();
+    deliverPendingMessages();
+    for (int index = 0; index < engine.getNumDirtyCheckedParameters(); ++index)
+        engine.getAndClearParameterDirtyFlag (index);
+    engine.setPresetSaved (true);
+
+    child<juce::Slider> ("SplitPointSlider")->setValue (64.0, juce::sendNotificationSync);
+
+    EXPECT_EQ (engine.getSplitPoint (1), 64);
+    EXPECT_EQ (engine.getSplitPoint (0), AudioEngine::defaultSplitPoints[0]);
+    EXPECT_EQ (engine.getSplitPoint (2), AudioEngine::defaultSplitPoints[2]);
+    EXPECT_FALSE (engine.isPresetChanged());
+    for (int index = 0; index < engine.getNumDirtyCheckedParameters(); ++index)
+        EXPECT_FALSE (engine.getAndClearParameterDirtyFlag (index)) << index;
+}
+
+//==============================================================================
+TEST_F (MainControlPanelTest, KeyboardChannelOutsideOneToSixteenIsOmni)
+{
+    build();
+    auto* board = child<juce::MidiKeyboardComponent> ("Keyboard");
+    const struct
+    {
+        int channel, sent, shown;
+    } rows[] { { 0, 1, 0xffff }, { 17, 1, 0xffff }, { 16, 16, 1 << 15 }, { 3, 3, 1 << 2 } };
+
+    for (const auto& row : rows)
+    {
+        panel->setKeyboardMidiChannel (row.channel);
+        EXPECT_EQ (board->getMidiChannel(), row.sent) << row.channel;
+        EXPECT_EQ (board->getMidiChannelsToDisplay(), row.shown) << row.channel;
+    }
+}
+
+TEST_F (MainControlPanelTest, ValueLabelFadesOutInHalfASecondUnlessLabelsAreOn)
+{
+    build();
+    auto* label = child<juce::Label> ("Value_2_Freq");
+    ASSERT_NE (label, nullptr);
+    auto* fader = panel->getValueLabelFader (label);
+    ASSERT_NE (fader, nullptr);
+    const auto alpha = [&] { return label->findColour (juce::Label::textColourId).getFloatAlpha(); };
+    const auto ticksInHalfASecond = 500 / AlphaFader::fadeInterval;
+
+    for (const auto on : { false, true })
+    {
+        panel->showValueLabels (on);
+        engine.setParameterValue (27, on ? 0.25f : 0.75f);
+        child<LinkableParameterKnob> ("2_Freq")->parameterChanged (27, engine.getParameterValue (27));
+        EXPECT_FLOAT_EQ (alpha(), 1.0f) << on;
+        EXPECT_EQ (fader->isTimerRunning(), ! on);
+
+        // The fader's ticks, driven here rather than by the clock.
+        for (int tick = 0; tick < ticksInHalfASecond && fader->isTimerRunning(); ++tick)
+        {
+            EXPECT_GT (alpha(), 0.0f) << on << " tick " << tick;
+            fader->timerCallback();
+        }
+        EXPECT_NEAR (alpha(), on ? 1.0f : 0.0f, 1.0e-3f) << on;
+    }
+}
+
+//==============================================================================
+// Opened as a host opens it, with the engine's default view flags: keyboard and browser.
+TEST_F (MainControlPanelTest, ReviewPictureOfTheDefaultPanel)
+{
+    const FactoryInstalled factory;
+    std::unique_ptr<juce::AudioProcessorEditor> editor (engine.createEditorIfNeeded());
+    deliverPendingMessages();
+    const auto picture = editor->createComponentSnapshot (editor->getLocalBounds());
+    EXPECT_EQ (picture.getWidth(), 1425);
+    EXPECT_EQ (picture.getHeight(), 751);
+    EXPECT_TRUE (writeReviewPicture (picture, "panel.png"));
+    editor.reset();
+}
 
 } // namespace
