@@ -691,6 +691,24 @@ void MainControlPanel::sliderValueChanged (juce::Slider* slider)
     engine.setSplitPoint (2, (int) slider->getMaxValue());
 }
 
+bool MainControlPanel::keyPressed (const juce::KeyPress& key)
+{
+    // The browser first (arrow keys step presets, also while it is hidden), then the keyboard.
+    if (presetTree != nullptr && presetTree->keyPressed (key))
+        return true;
+    if (keyboard != nullptr && keyboard->keyPressed (key))
+        return true;
+
+    // Shortcuts go on up: Ctrl+Q to the standalone window, the host's own to the host.
+    const auto mods = key.getModifiers();
+    return ! (mods.isCtrlDown() || mods.isAltDown() || mods.isCommandDown());
+}
+
+bool MainControlPanel::keyStateChanged (bool isKeyDown)
+{
+    return keyboard != nullptr && keyboard->keyStateChanged (isKeyDown);
+}
+
 AlphaFader* MainControlPanel::getValueLabelFader (juce::Label* label) const
 {
     const auto found = valueLabelFaders.find (label);

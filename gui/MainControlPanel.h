@@ -109,6 +109,10 @@ public:
     void paint (juce::Graphics& g) override;
     void paintOverChildren (juce::Graphics& g) override;
     void childrenChanged() override;
+    // Plain keys stay with the panel (arrow keys step presets, letters play notes); a key
+    // with Ctrl, Alt or Command that neither the browser nor the keyboard used goes on up.
+    bool keyPressed (const juce::KeyPress& key) override;
+    bool keyStateChanged (bool isKeyDown) override;
 
     void buttonClicked (juce::Button* button) override;
     void buttonStateChanged (juce::Button* button) override;

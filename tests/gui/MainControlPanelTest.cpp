@@ -262,6 +262,40 @@ TEST_P (PanelCpuWarning, FollowsTheSettingsFile)
 INSTANTIATE_TEST_SUITE_P (Rows, PanelCpuWarning, ::testing::ValuesIn (cpuWarningRows), rowName);
 
 //==============================================================================
+struct KeyRow
+{
+    const char* name;
+    juce::KeyPress key;
+    bool kept;
+};
+
+struct PanelKeys : MainControlPanelTest, ::testing::WithParamInterface<KeyRow>
+{
+};
+
+const KeyRow keyRows[] {
+    { "ArrowStaysForTheBrowser", juce::KeyPress (juce::KeyPress::downKey), true },
+    { "NoteLetterStays", juce::KeyPress ('q'), true },
+    { "UnusedPlainKeyStays", juce::KeyPress (juce::KeyPress::F5Key), true },
+    { "CtrlQGoesUpToTheWindow", juce::KeyPress ('q', juce::ModifierKeys::ctrlModifier, 0), false },
+    { "AltKeyGoesUp", juce::KeyPress ('x', juce::ModifierKeys::altModifier, 0), false },
+    { "CommandKeyGoesUp", juce::KeyPress ('s', juce::ModifierKeys::commandModifier, 0), false },
+};
+
+// With the browser hidden too: the panel hands every key to the browser first.
+TEST_P (PanelKeys, PlainKeysStayAndShortcutsGoUp)
+{
+    build();
+    for (const auto command : { MainControlPanel::presetTreeOnCommand, MainControlPanel::presetTreeOffCommand })
+    {
+        panel->handleCommandMessage (command);
+        EXPECT_EQ (panel->keyPressed (GetParam().key), GetParam().kept) << command;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Rows, PanelKeys, ::testing::ValuesIn (keyRows), rowName);
+
+//==============================================================================
 // The editor factory and the view commands.
 
 struct FactoryInstalled
