@@ -540,6 +540,13 @@ TEST_F (MainControlPanelTest, ReviewPictureOfTheDefaultPanel)
     EXPECT_EQ (picture.getWidth(), 1425);
     EXPECT_EQ (picture.getHeight(), 751);
     EXPECT_TRUE (writeReviewPicture (picture, "panel.png"));
+
+    editor->handleCommandMessage (MainControlPanel::keyboardOffCommand);
+    editor->handleCommandMessage (MainControlPanel::presetTreeOffCommand);
+    const auto compact = editor->createComponentSnapshot (editor->getLocalBounds());
+    EXPECT_EQ (compact.getWidth(), 1195);
+    EXPECT_EQ (compact.getHeight(), 666);
+    EXPECT_TRUE (writeReviewPicture (compact, "panel-compact.png"));
     editor.reset();
 }
 
