@@ -342,10 +342,23 @@ double AudioEngine::getTailLengthSeconds() const { return 0.0; }
 
 bool AudioEngine::hasEditor() const { return true; }
 
+namespace
+{
+AudioEngine::EditorFactory editorFactory = nullptr;
+}
+
+void AudioEngine::setEditorFactory (EditorFactory factory) noexcept { editorFactory = factory; }
+
 juce::AudioProcessorEditor* AudioEngine::createEditor()
 {
-    // Stand-in until the program's own editor exists.
-    return new juce::GenericAudioProcessorEditor (*this);
+    if (editorFactory == nullptr)
+        return new juce::GenericAudioProcessorEditor (*this);
+
+    auto* editor = editorFactory (*this);
+    // JUCE makes the editor the active one only after this returns, so it is told directly.
+    for (int flag = 0; flag < numViewFlags; ++flag)
+        editor->postCommandMessage (firstViewCommand + 2 * flag + (getViewFlag ((ViewFlag) flag) ? 0 : 1));
+    return editor;
 }
 
 // Hosts misbehave when a plug-in reports no programs at all, so there is one. It changes

@@ -31,8 +31,10 @@
 //   and the lock is free: notes and voice settings never wait for that lock.
 // "On the audio thread" means inside this engine's processBlock, whichever thread that is.
 //
-// Seam for what comes later: the editor (createEditor gives JUCE's generic editor; view
-// flags live here so they outlive any editor; renames that would replace another preset
+// The editor: createEditor asks the factory the program installs (plugin/PluginEntry.cpp), so
+// the engine includes nothing of the editor; without one (engine tests) it gives JUCE's
+// generic editor. View flags live here so they outlive any editor. Seam for what comes
+// later: renames that would replace another preset
 // keep both, PresetClient's answer, until the editor can ask).
 
 #include "common/FunctionCallPostponer.h"
@@ -123,7 +125,16 @@ public:
     double getTailLengthSeconds() const override;
 
     bool hasEditor() const override;
+    // The factory's editor, sent the five view commands (on or off by flag, tooltips first;
+    // see ViewFlag), or JUCE's generic editor when no factory is installed.
     juce::AudioProcessorEditor* createEditor() override;
+
+    // Makes the editors of every engine of the process; null goes back to the generic one.
+    // Message thread, before an editor is asked for.
+    using EditorFactory = juce::AudioProcessorEditor* (*) (AudioEngine&);
+    static void setEditorFactory (EditorFactory factory) noexcept;
+    // The command that switches a view flag on; the next code switches it off.
+    static constexpr int firstViewCommand = 3;
 
     int getNumPrograms() override;
     int getCurrentProgram() override;
@@ -228,6 +239,8 @@ public:
 
     // Split points of the Split mode, 0..2, as MIDI notes.
     void setSplitPoint (int index, int note);
+    // The voice-allocation mode as last set (any thread).
+    MultiSoundVoiceController::tVoiceAllocationMode getVoiceMode() const noexcept { return voiceMode.load (std::memory_order_relaxed); }
     int getSplitPoint (int index) const;
     // The device (0..3) that last played the note; for the keyboard's colours.
     int getNoteDevice (int note) const;

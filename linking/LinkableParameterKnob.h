@@ -35,6 +35,8 @@ public:
 
     // Value steps of the left button and the wheel, and of the right button; 0 = continuous.
     void setSteps (int steps, int fineSteps);
+    int getSteps() const noexcept { return steps; }
+    int getFineSteps() const noexcept { return fineSteps; }
     // Not owned; null for none.
     void setValueLabel (juce::Label* label);
     // The ratio as a percentage while it is edited, else the parameter's text.

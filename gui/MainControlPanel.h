@@ -1,0 +1,186 @@
+#pragma once
+
+// The synthesizer's editor: four device rows (TAVO at the bottom, ZARN at the top), the
+// global controls along the top, eight macro knobs, two level meters, the on-screen keyboard
+// with the split-point slider, the preset browser on the right and the link overlay.
+//
+// Built in two passes: code makes every widget of the product's own classes under a fixed
+// name, then the layout record "MainControlPanel" sizes the panel, places those widgets and
+// makes the decorative ones and the link placeholders; code then finds the record's
+// children by name, turns the placeholders into link items and wires everything up. A child
+// the record does not provide is skipped.
+//
+// Command messages: 2 brings the voice-allocation controls and the link overlay in line with
+// the engine; 3..12 switch the views in pairs (on, off): tooltips, link mode, value labels,
+// keyboard, preset browser.
+//
+// Message thread only. The engine outlives its editor.
+
+#include "common/ParameterGUILinker.h"
+#include "gui/AlphaFader.h"
+#include "gui/DefaultLookAndFeelHolder.h"
+#include "gui/EditorControls.h"
+#include "gui/ImageStripFrame.h"
+#include "gui/SharedResourceManager.h"
+#include "linking/NamedDataBlock.h"
+#include "linking/ParameterLinkEditor.h"
+#include "presets/PresetManager.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <map>
+#include <memory>
+#include <vector>
+
+class AudioEngine;
+class AlphaMaskImageButton;
+class MultiColoredMidiKeyboard;
+
+class MainControlPanel : public juce::AudioProcessorEditor,
+                         public juce::Button::Listener,
+                         public juce::ComboBox::Listener,
+                         public juce::Slider::Listener,
+                         public juce::Label::Listener,
+                         public Quellmark::Misc::PresetManager::ControlButtonSet,
+                         public Quellmark::Parameter::ParameterGUILinker::ParameterChangeCallback,
+                         public EditorControls,
+                         private juce::Timer
+{
+public:
+    enum Commands
+    {
+        syncVoiceControlsCommand = 2,
+        tooltipsOnCommand = 3,
+        tooltipsOffCommand,
+        linkModeOnCommand,
+        linkModeOffCommand,
+        valueLabelsOnCommand,
+        valueLabelsOffCommand,
+        keyboardOnCommand,
+        keyboardOffCommand,
+        presetTreeOnCommand,
+        presetTreeOffCommand
+    };
+
+    static constexpr int timerInterval = 50; // ms
+
+    explicit MainControlPanel (AudioEngine& engine);
+    ~MainControlPanel() override;
+
+    // The direct child of that name when it is a T (or derived from one), else null.
+    template <typename T>
+    static T* findNamedChild (const juce::Component& parent, const juce::String& name)
+    {
+        return dynamic_cast<T*> (Quellmark::Resources::ResourceManager::findChildByName (&parent, name));
+    }
+
+    //==============================================================================
+    // The view switches.
+    void showPresetTree (bool show);
+    void showKeyboard (bool show);
+    void enableTooltips (bool on);
+    void setLinkMode (bool on);
+    void showValueLabels (bool on);
+    // Copies the five view buttons' states into the engine's view flags.
+    void storeViewFlags();
+
+    // The value of the voice-mode parameter for an item id of "VoiceMode" (1..6).
+    static float voiceModeValue (int itemId) noexcept;
+
+    juce::TooltipWindow* getTooltipWindow() const noexcept { return tooltipWindow.get(); }
+    ParameterLinkEditor& getLinkEditor() noexcept { return linkEditor; }
+    bool isCpuWarningEnabled() const noexcept { return cpuWarningEnabled; }
+    // The fader of a value label, or null.
+    AlphaFader* getValueLabelFader (juce::Label* label) const;
+
+    // EditorControls
+    void setKeyboardMidiChannel (int channel) override;
+    void setCpuWarningEnabled (bool enabled) override { cpuWarningEnabled = enabled; }
+
+    // ControlButtonSet: 0 reload, 1 previous, 2 next, 3 save; null for other indices.
+    juce::Component* getControlButton (int index) override;
+    juce::Component* getPresetNameLabel() override;
+
+    // Registered for the voice-allocation parameters 88..91: any change re-synchronises.
+    void parameterChanged (int index, float value) override;
+
+    void handleCommandMessage (int commandId) override;
+    void paint (juce::Graphics& g) override;
+    void paintOverChildren (juce::Graphics& g) override;
+    void childrenChanged() override;
+    // Plain keys stay with the panel (arrow keys step presets, letters play notes); a key
+    // with Ctrl, Alt or Command that neither the browser nor the keyboard used goes on up.
+    bool keyPressed (const juce::KeyPress& key) override;
+    bool keyStateChanged (bool isKeyDown) override;
+
+    void buttonClicked (juce::Button* button) override;
+    void buttonStateChanged (juce::Button* button) override;
+    void comboBoxChanged (juce::ComboBox* comboBox) override;
+    void sliderValueChanged (juce::Slider* slider) override;
+    void labelTextChanged (juce::Label* label) override;
+
+private:
+    struct Device
+    {
+        const char* name;
+        const char* knobStrip;
+        const char* ledStrip;
+        juce::Colour colour;
+        const char* tooltipSuffix;
+    };
+    static const std::array<Device, 4> devices;
+
+    void timerCallback() override;
+
+    void addKeyboard();
+    void addDeviceKnobs();
+    void addMasterVolume();
+    void addDeviceButtons();
+    void addLeds();
+    void addPresetTree();
+    void addMeters();
+    void addGlobalButtons();
+    void applyLayout();
+    void wireLayoutChildren();
+    void readSettings();
+    void addLinkItems();
+    void addGroupItemOf (int device, size_t groupRow);
+
+    void addKnob (const juce::String& name, int parameterIndex, ImageStripFrame* strip, juce::Colour colour, const juce::String& tooltip);
+    void addRadioButton (const juce::String& name, int parameterIndex, int numPositions, int position, const juce::Image& image,
+                         juce::Colour colour, const juce::String& tooltip);
+    void addMidiOnButton (const juce::String& name, int parameterIndex, juce::Colour colour, const juce::String& tooltip);
+    AlphaMaskImageButton* addAlphaButton (const juce::String& name, juce::Colour baseColour, bool clickingTogglesState);
+    void addFader (juce::Label& label);
+    void addLinkerParameter (const juce::String& name, const juce::String& displayName, int parameterIndex, juce::Colour colour,
+                             bool renamable);
+    void addLinkerGroup (const juce::String& title, const std::vector<int>& knobList, const juce::String& name,
+                         const juce::String& typeName, const std::vector<int>& allList);
+    void addChild (std::unique_ptr<juce::Component> child);
+
+    void setToggle (const juce::String& buttonName, bool on);
+    void syncVoiceControls();
+    // One host gesture; 88..91 are host parameters, others are set directly.
+    void setParameterAsGesture (int index, float value);
+
+    AudioEngine& engine;
+    const Quellmark::Resources::SharedResourceManager resources;
+    Quellmark::Parameter::ParameterGUILinker guiLinker;
+    std::unique_ptr<juce::TooltipWindow> tooltipWindow;
+    const DefaultLookAndFeelHolder lookAndFeel;
+    juce::Component* cpuWarnDisplay = nullptr;
+    juce::Component* cpuOverDisplay = nullptr;
+    bool cpuWarningEnabled = true;
+    bool messageBoxShown = false;
+    Quellmark::Misc::PresetManager::PresetTreeComponent* presetTree = nullptr;
+    MultiColoredMidiKeyboard* keyboard = nullptr;
+    ParameterLinkEditor linkEditor;
+    std::vector<ImageStripFrame> knobStrips;
+    std::vector<std::unique_ptr<juce::LookAndFeel>> ownedLookAndFeels;
+    std::map<juce::Label*, std::unique_ptr<AlphaFader>> valueLabelFaders;
+    NamedDataBlock linkClipboard;
+    juce::Image coronaImage; // while building
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainControlPanel)
+};
