@@ -93,6 +93,15 @@ AudioEngine::AudioEngine (const Quellmark::Misc::PresetLocations& locations)
 
 AudioEngine::~AudioEngine()
 {
+    // Some hosts (the LV2 client among them) destroy the engine on a thread of their own while
+    // the message thread may be inside one of its callbacks, e.g. applying a restored preset
+    // tree. Holding the message thread between messages lets that callback finish before the
+    // preset tree and its manager go.
+    std::unique_ptr<juce::MessageManagerLock> messageThreadHeld;
+    if (auto* messageManager = juce::MessageManager::getInstanceWithoutCreating())
+        if (! messageManager->isThisTheMessageThread())
+            messageThreadHeld = std::make_unique<juce::MessageManagerLock>();
+
     linkManager.removeListener (this);
     midiInputState.removeListener (this);
     keyboardState.removeListener (this);
