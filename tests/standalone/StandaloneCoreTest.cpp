@@ -13,6 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace
@@ -319,6 +324,78 @@ TEST_F (StandaloneCoreTest, ASecondStartWithTheSameLockEndsAtOnceAndLeavesTheFir
     EXPECT_EQ (third.initialise(), StandaloneCore::StartResult::started) << "the lock went with the first";
     third.shutdown();
 }
+
+// The lock is the user's own: a file no other user can open, in the runtime folder when
+// there is a usable one.
+struct LockFolderRow
+{
+    const char* name;
+    const char* runtimeFolder; // nullptr: unset; "@" stands for an existing scratch folder
+    bool usesRuntimeFolder;
+};
+
+// Sets or unsets XDG_RUNTIME_DIR for its lifetime.
+class ScopedRuntimeFolder
+{
+public:
+    explicit ScopedRuntimeFolder (const std::optional<std::string>& value)
+    {
+        if (const auto* current = std::getenv (name))
+            saved = current;
+        set (value);
+    }
+
+    ~ScopedRuntimeFolder() { set (saved); }
+
+private:
+    static void set (const std::optional<std::string>& value)
+    {
+        if (value)
+            ::setenv (name, value->c_str(), 1);
+        else
+            ::unsetenv (name);
+    }
+
+    static constexpr const char* name = "XDG_RUNTIME_DIR";
+    std::optional<std::string> saved;
+};
+
+class LockFolder : public StandaloneCoreTest, public ::testing::WithParamInterface<LockFolderRow>
+{
+};
+
+TEST_P (LockFolder, IsTheRuntimeFolderWhenUsableAndTheLockFileIsPrivate)
+{
+    const auto& row = GetParam();
+    const auto runtime = scratch / "runtime";
+    ASSERT_TRUE (runtime.createDirectory());
+    const auto fallback = scratch / "settings";
+
+    juce::File folder;
+    {
+        const ScopedRuntimeFolder runtimeFolder (row.runtimeFolder == nullptr
+                                                     ? std::optional<std::string>()
+                                                     : juce::String (row.runtimeFolder).replace ("@", runtime.getFullPathName()).toStdString());
+        folder = SingleInstanceLock::getDefaultFolder (fallback);
+    }
+
+    EXPECT_EQ (folder, row.usesRuntimeFolder ? runtime : fallback);
+
+    const SingleInstanceLock lock (folder, "Zarn");
+    ASSERT_TRUE (lock.isHeld());
+    struct stat status {};
+    ASSERT_EQ (::stat (folder.getChildFile ("Zarn.lock").getFullPathName().toRawUTF8(), &status), 0);
+    EXPECT_EQ (status.st_mode & 0777, 0600u);
+}
+
+const LockFolderRow lockFolderRows[] {
+    { "RuntimeFolder", "@", true },
+    { "Unset", nullptr, false },
+    { "Empty", "", false },
+    { "Relative", "run/user", false },
+    { "Missing", "@/missing", false },
+};
+INSTANTIATE_TEST_SUITE_P (Rows, LockFolder, ::testing::ValuesIn (lockFolderRows), rowName);
 
 TEST_F (StandaloneCoreTest, ShutdownCopesWithAStartThatFailedOrNeverRan)
 {
