@@ -82,7 +82,7 @@ protected:
         seams.settingsFolder = scratch.getFolder();
         seams.lockFolder = scratch / "run";
         seams.createProcessor = std::move (createProcessor);
-        seams.createDeviceManager = TickingDeviceType::makeDeviceManager;
+        seams.createDeviceManager = [] { return TickingDeviceType::makeDeviceManager(); };
         seams.readCpuLoad = [this] { return cpuLoad; };
         return seams;
     }
@@ -159,6 +159,22 @@ TEST_F (StandaloneCoreTest, AudioSettingsNamingAMissingDeviceOpenTheDefault)
     ASSERT_NE (device, nullptr);
     EXPECT_EQ (device->getName(), TickingDeviceType::deviceName);
     EXPECT_TRUE (waitForBlocks (*device, 3));
+    core.shutdown();
+}
+
+TEST_F (StandaloneCoreTest, ADeviceThatCannotOpenIsReportedOnStderrAndTheProgramRunsSilent)
+{
+    auto seams = engineSeams();
+    seams.createDeviceManager = [] { return TickingDeviceType::makeDeviceManager ("the device is busy"); };
+    StandaloneCore core (seams);
+
+    ::testing::internal::CaptureStderr();
+    const auto result = core.initialise();
+    const auto printed = ::testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ (result, StandaloneCore::StartResult::started);
+    EXPECT_NE (printed.find ("the device is busy"), std::string::npos) << printed;
+    EXPECT_EQ (core.getDeviceManager()->getCurrentAudioDevice(), nullptr);
     core.shutdown();
 }
 

@@ -21,8 +21,8 @@ public:
     static constexpr double sampleRate = 48000.0;
     static constexpr int blockSize = 256;
 
-    explicit TickingDevice (const juce::String& deviceName)
-        : juce::AudioIODevice (deviceName, "Ticking"), juce::Thread ("Ticking device")
+    TickingDevice (const juce::String& deviceName, const juce::String& errorOnOpen)
+        : juce::AudioIODevice (deviceName, "Ticking"), juce::Thread ("Ticking device"), openError (errorOnOpen)
     {
     }
 
@@ -36,6 +36,8 @@ public:
 
     juce::String open (const juce::BigInteger&, const juce::BigInteger& outputChannels, double, int) override
     {
+        if (openError.isNotEmpty())
+            return openError;
         activeOutputs = outputChannels;
         activeOutputs.setRange (2, activeOutputs.getHighestBit() + 1, false);
         opened = true;
@@ -109,6 +111,7 @@ private:
             firstSoundingBlock = blocksPlayed.load();
     }
 
+    const juce::String openError;
     juce::AudioIODeviceCallback* callback = nullptr;
     juce::BigInteger activeOutputs;
     bool opened = false;
@@ -122,7 +125,11 @@ public:
     static constexpr const char* typeName = "Ticking";
     static constexpr const char* deviceName = "Ticking Device";
 
-    TickingDeviceType() : juce::AudioIODeviceType (typeName) {}
+    // A device whose open fails with errorOnOpen when that is not empty.
+    explicit TickingDeviceType (const juce::String& errorOnOpen = {})
+        : juce::AudioIODeviceType (typeName), openError (errorOnOpen)
+    {
+    }
 
     void scanForDevices() override {}
     juce::StringArray getDeviceNames (bool wantInputNames) const override
@@ -138,16 +145,19 @@ public:
 
     juce::AudioIODevice* createDevice (const juce::String& outputName, const juce::String&) override
     {
-        return outputName == deviceName ? new TickingDevice (outputName) : nullptr;
+        return outputName == deviceName ? new TickingDevice (outputName, openError) : nullptr;
     }
 
     // A device manager that knows only this type, so no real sound hardware is touched.
-    static std::unique_ptr<juce::AudioDeviceManager> makeDeviceManager()
+    static std::unique_ptr<juce::AudioDeviceManager> makeDeviceManager (const juce::String& errorOnOpen = {})
     {
         auto manager = std::make_unique<juce::AudioDeviceManager>();
-        manager->addAudioDeviceType (std::make_unique<TickingDeviceType>());
+        manager->addAudioDeviceType (std::make_unique<TickingDeviceType> (errorOnOpen));
         return manager;
     }
+
+private:
+    const juce::String openError;
 };
 
 } // namespace
