@@ -1,0 +1,272 @@
+#include "standalone/StandaloneCore.h"
+
+#include "common/ApplicationPropertiesUser.h"
+#include "engine/AudioEngine.h"
+#include "engine/SettingsKeys.h"
+
+#include <iostream>
+
+namespace
+{
+const juce::String applicationName ("Zarn");
+
+// Only the engine can be played: any other processor counts as missing.
+std::unique_ptr<juce::AudioProcessor> createEngine()
+{
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Standalone);
+    std::unique_ptr<juce::AudioProcessor> created (createPluginFilter());
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+
+    if (dynamic_cast<AudioEngine*> (created.get()) == nullptr)
+        return {};
+    return created;
+}
+} // namespace
+
+StandaloneCore::Seams StandaloneCore::Seams::forProduct()
+{
+    Seams seams;
+    seams.settingsFolder = Quellmark::Misc::ApplicationPropertiesUser::getUserSettingsFolder();
+    seams.lockFolder = SingleInstanceLock::getDefaultFolder (seams.settingsFolder);
+    seams.createProcessor = createEngine;
+    seams.createDeviceManager = [] { return std::make_unique<juce::AudioDeviceManager>(); };
+    return seams;
+}
+
+StandaloneCore::StandaloneCore (Seams seamsToUse)
+    : seams (std::move (seamsToUse))
+{
+}
+
+StandaloneCore::~StandaloneCore()
+{
+    stopTimer();
+}
+
+StandaloneCore::StartResult StandaloneCore::initialise()
+{
+    instanceLock = std::make_unique<SingleInstanceLock> (seams.lockFolder, applicationName);
+    if (! instanceLock->isHeld())
+    {
+        instanceLock.reset();
+        return StartResult::anotherInstanceRunning;
+    }
+
+    createProcessor();
+
+    std::unique_ptr<juce::XmlElement> audioSettings;
+    juce::String lastState;
+    {
+        Quellmark::Misc::ApplicationPropertiesUser settings (applicationName, seams.settingsFolder);
+        audioSettings = settings.getXmlValue (SettingsKeys::audioSettings);
+        lastState = settings.getValue (SettingsKeys::lastState);
+    }
+
+    if (processor != nullptr)
+    {
+        processor->setPlayConfigDetails (0, 2, 44100.0, 512);
+        restoreState (lastState);
+        player = std::make_unique<juce::AudioProcessorPlayer>();
+        player->setProcessor (processor.get());
+        openDevices (audioSettings.get());
+        startTimer (cpuMonitorIntervalMs);
+        createCommandManager();
+    }
+
+    return commandManager != nullptr ? StartResult::started : StartResult::failed;
+}
+
+void StandaloneCore::createProcessor()
+{
+    if (seams.createProcessor)
+        processor = seams.createProcessor();
+}
+
+void StandaloneCore::restoreState (const juce::String& lastState)
+{
+    if (lastState.isEmpty())
+        return;
+
+    juce::MemoryBlock state;
+    state.loadFromHexString (lastState);
+    processor->setCurrentProgramStateInformation (state.getData(), (int) state.getSize());
+}
+
+void StandaloneCore::openDevices (const juce::XmlElement* audioSettings)
+{
+    if (seams.createDeviceManager)
+        deviceManager = seams.createDeviceManager();
+    if (deviceManager == nullptr)
+        return;
+
+    deviceManager->addAudioCallback (player.get());
+    const auto error = deviceManager->initialise (processor->getTotalNumInputChannels(),
+                                                  processor->getTotalNumOutputChannels(),
+                                                  audioSettings, true);
+    // No message box: the program runs silent until a device is chosen in the preferences.
+    if (error.isNotEmpty())
+        std::cerr << "Zarn: the audio device could not be opened: " << error << std::endl;
+
+    connectMidiInputs();
+    deviceManager->addChangeListener (this);
+}
+
+// An empty identifier receives exactly the enabled inputs and follows later enabling and
+// disabling; adding it again replaces the earlier entry.
+void StandaloneCore::connectMidiInputs()
+{
+    deviceManager->addMidiInputDeviceCallback ({}, player.get());
+}
+
+void StandaloneCore::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    if (deviceManager != nullptr && source == deviceManager.get())
+        connectMidiInputs();
+}
+
+void StandaloneCore::createCommandManager()
+{
+    if (deviceManager == nullptr)
+        return;
+
+    commandManager = std::make_unique<juce::ApplicationCommandManager>();
+    commandManager->setFirstCommandTarget (this);
+    commandManager->registerAllCommandsForTarget (this);
+
+    if (auto* engine = dynamic_cast<AudioEngine*> (processor.get()))
+        engine->setAudioDeviceManager (deviceManager.get());
+}
+
+void StandaloneCore::shutdown()
+{
+    stopTimer();
+    storeSettings();
+    commandManager.reset();
+    closeDevices();
+
+    if (auto* engine = dynamic_cast<AudioEngine*> (processor.get()))
+        engine->setAudioDeviceManager (nullptr);
+    player.reset();
+    deviceManager.reset();
+    processor.reset();
+    instanceLock.reset();
+}
+
+void StandaloneCore::storeSettings()
+{
+    if (instanceLock == nullptr)
+        return; // never started, or refused as a second instance: the files belong to another
+
+    Quellmark::Misc::ApplicationPropertiesUser settings (applicationName, seams.settingsFolder);
+
+    if (processor != nullptr)
+    {
+        juce::MemoryBlock state;
+        processor->getStateInformation (state);
+        settings.setValue (SettingsKeys::lastState, stateToText (state));
+    }
+
+    if (deviceManager != nullptr)
+        if (auto deviceSettings = deviceManager->createStateXml())
+            settings.setValue (SettingsKeys::audioSettings, deviceSettings.get());
+}
+
+void StandaloneCore::closeDevices()
+{
+    if (deviceManager == nullptr)
+        return;
+
+    deviceManager->removeAudioCallback (player.get());
+    deviceManager->removeChangeListener (this);
+    deviceManager->removeMidiInputDeviceCallback ({}, player.get());
+}
+
+juce::String StandaloneCore::stateToText (const juce::MemoryBlock& state)
+{
+    return juce::String::toHexString (state.getData(), (int) state.getSize(), 0);
+}
+
+//==============================================================================
+double StandaloneCore::readCpuLoad() const
+{
+    if (seams.readCpuLoad)
+        return seams.readCpuLoad();
+    return deviceManager != nullptr ? deviceManager->getCpuUsage() : 0.0;
+}
+
+void StandaloneCore::checkCpuLoad()
+{
+    const auto load = juce::jlimit (0.0, 1.0, readCpuLoad());
+    if (panel == nullptr)
+        return;
+
+    const auto next = nextCpuLoadState (cpuLoadState, load);
+    if (next == cpuLoadState)
+        return;
+
+    cpuLoadState = next;
+    if (panel->isCpuWarningEnabled())
+        showCpuLoadState (next);
+}
+
+// Entering a state takes a higher load than staying in it, so a load near a threshold
+// does not make the displays flicker.
+StandaloneCore::CpuLoadState StandaloneCore::nextCpuLoadState (CpuLoadState current, double load)
+{
+    switch (current)
+    {
+        case cpuLoadNormal:
+            return load >= 1.0 ? cpuLoadOverload : (load >= 0.75 ? cpuLoadWarning : cpuLoadNormal);
+        case cpuLoadWarning:
+            return load >= 1.0 ? cpuLoadOverload : (load < 0.7 ? cpuLoadNormal : cpuLoadWarning);
+        case cpuLoadOverload:
+            return load < 0.7 ? cpuLoadNormal : (load < 0.95 ? cpuLoadWarning : cpuLoadOverload);
+    }
+    return current;
+}
+
+void StandaloneCore::showCpuLoadState (CpuLoadState state)
+{
+    panel->setCpuOverloadDisplayVisible (state == cpuLoadOverload);
+    panel->setCpuWarningDisplayVisible (state == cpuLoadWarning);
+}
+
+//==============================================================================
+void StandaloneCore::getAllCommands (juce::Array<juce::CommandID>& commands)
+{
+    commands.add (preferencesCommand, aboutCommand, juce::StandardApplicationCommandIDs::quit);
+}
+
+void StandaloneCore::getCommandInfo (juce::CommandID commandID, juce::ApplicationCommandInfo& result)
+{
+    if (commandID == preferencesCommand)
+        result.setInfo ("Preferences ...", "Opens the Options Dialog", "Options", 0);
+    else if (commandID == aboutCommand)
+        result.setInfo ("About Zarn", "Shows the about screen", "Options", 0);
+    else if (commandID == juce::StandardApplicationCommandIDs::quit)
+    {
+        result.setInfo (TRANS ("Quit"), TRANS ("Quits the application"), "Application", 0);
+        result.defaultKeypresses.add (juce::KeyPress ('q', juce::ModifierKeys::commandModifier, 0));
+    }
+}
+
+bool StandaloneCore::perform (const InvocationInfo& info)
+{
+    switch (info.commandID)
+    {
+        case preferencesCommand:
+            if (panel != nullptr)
+                panel->openPreferences();
+            return true;
+        case aboutCommand:
+            if (panel != nullptr)
+                panel->showAbout();
+            return true;
+        case juce::StandardApplicationCommandIDs::quit:
+            if (auto* application = juce::JUCEApplicationBase::getInstance())
+                application->systemRequestedQuit();
+            return true;
+        default:
+            return false;
+    }
+}

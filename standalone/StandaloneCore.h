@@ -1,0 +1,126 @@
+#pragma once
+
+// The standalone program's core: start-up, shutdown, the CPU load monitor and the
+// program's commands. The JUCEApplication only delegates to it.
+//
+// Start-up takes the per-user single-instance lock first (a second program ends before
+// anything opens), creates the processor, restores "LastState" from the settings file,
+// plays the processor through a juce::AudioProcessorPlayer on a device manager opened
+// with the saved "AudioSettings" (else the default device, 0 inputs and 2 outputs),
+// connects the enabled MIDI inputs, and starts the 20 ms CPU monitor. Shutdown stores
+// "LastState" (the state bytes as lower-case hex) and, when the device manager has
+// explicit settings, "AudioSettings"; it copes with a start-up that failed or never ran.
+//
+// Seams, so tests run without a sound card and without the user's files: the settings
+// folder, the lock folder, the processor and device-manager factories and the CPU load
+// source. The editor panel is reached through StandalonePanel, set by its owner.
+//
+// Message thread only.
+
+#include "standalone/SingleInstanceLock.h"
+#include "standalone/StandalonePanel.h"
+
+#include <juce_audio_devices/juce_audio_devices.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_audio_utils/juce_audio_utils.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+
+class StandaloneCore : public juce::ApplicationCommandTarget,
+                       private juce::Timer,
+                       private juce::ChangeListener
+{
+public:
+    enum CpuLoadState
+    {
+        cpuLoadNormal,
+        cpuLoadWarning,
+        cpuLoadOverload
+    };
+
+    enum CommandIDs
+    {
+        preferencesCommand = 1,
+        aboutCommand = 2
+    };
+
+    enum class StartResult
+    {
+        started,
+        anotherInstanceRunning,
+        failed
+    };
+
+    struct Seams
+    {
+        juce::File settingsFolder;
+        juce::File lockFolder;
+        // Null, or a processor the program can play.
+        std::function<std::unique_ptr<juce::AudioProcessor>()> createProcessor;
+        std::function<std::unique_ptr<juce::AudioDeviceManager>()> createDeviceManager;
+        // The audio callback's load; empty: the device manager's.
+        std::function<double()> readCpuLoad;
+
+        // The user's settings folder, the per-user lock folder, the engine from
+        // createPluginFilter, and ALSA and JACK.
+        static Seams forProduct();
+    };
+
+    static constexpr int cpuMonitorIntervalMs = 20;
+
+    explicit StandaloneCore (Seams seams);
+    ~StandaloneCore() override;
+
+    StartResult initialise();
+    void shutdown();
+
+    // The panel whose CPU displays the monitor drives and whose dialogs the commands
+    // open; null when there is none. Its owner sets it back to null before it goes.
+    void setPanel (StandalonePanel* newPanel) noexcept { panel = newPanel; }
+
+    // One step of the CPU monitor (the timer's).
+    void checkCpuLoad();
+    CpuLoadState getCpuLoadState() const noexcept { return cpuLoadState; }
+
+    // State bytes as stored under "LastState": two lower-case hex digits per byte.
+    static juce::String stateToText (const juce::MemoryBlock& state);
+
+    juce::AudioProcessor* getProcessor() const noexcept { return processor.get(); }
+    juce::AudioDeviceManager* getDeviceManager() const noexcept { return deviceManager.get(); }
+    juce::AudioProcessorPlayer* getPlayer() const noexcept { return player.get(); }
+    juce::ApplicationCommandManager* getCommandManager() const noexcept { return commandManager.get(); }
+
+    // juce::ApplicationCommandTarget
+    juce::ApplicationCommandTarget* getNextCommandTarget() override { return nullptr; }
+    void getAllCommands (juce::Array<juce::CommandID>& commands) override;
+    void getCommandInfo (juce::CommandID commandID, juce::ApplicationCommandInfo& result) override;
+    bool perform (const InvocationInfo& info) override;
+
+private:
+    void timerCallback() override { checkCpuLoad(); }
+    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+
+    void createProcessor();
+    void restoreState (const juce::String& lastState);
+    void openDevices (const juce::XmlElement* audioSettings);
+    void connectMidiInputs();
+    void createCommandManager();
+    void storeSettings();
+    void closeDevices();
+    double readCpuLoad() const;
+    static CpuLoadState nextCpuLoadState (CpuLoadState current, double load);
+    void showCpuLoadState (CpuLoadState state);
+
+    Seams seams;
+    std::unique_ptr<SingleInstanceLock> instanceLock;
+    std::unique_ptr<juce::AudioProcessor> processor;
+    std::unique_ptr<juce::AudioProcessorPlayer> player;
+    std::unique_ptr<juce::AudioDeviceManager> deviceManager;
+    std::unique_ptr<juce::ApplicationCommandManager> commandManager;
+    StandalonePanel* panel = nullptr;
+    CpuLoadState cpuLoadState = cpuLoadNormal;
+
+    JUCE_DECLARE_NON_COPYABLE (StandaloneCore)
+};

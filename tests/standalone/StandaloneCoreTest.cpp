@@ -1,0 +1,456 @@
+// The standalone program's core on a ticking test device, with settings and lock in a
+// scratch folder: start-up and shutdown with the settings file, the single-instance lock,
+// the CPU monitor, the commands and MIDI reaching the engine.
+
+#include "MessageLoop.h"
+#include "NamedRows.h"
+#include "ScratchFolder.h"
+#include "ScratchLocations.h"
+#include "engine/AudioEngine.h"
+#include "support/TickingDeviceType.h"
+#include "common/ApplicationPropertiesUser.h"
+#include "standalone/StandaloneCore.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+// A processor whose state is whatever the test sets, and which remembers what it was given.
+class StateProcessor final : public juce::AudioProcessor
+{
+public:
+    StateProcessor() : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo())) {}
+
+    const juce::String getName() const override { return "State"; }
+    void prepareToPlay (double, int) override {}
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override { buffer.clear(); }
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+
+    void getStateInformation (juce::MemoryBlock& destination) override { destination = state; }
+    void setStateInformation (const void* data, int size) override
+    {
+        ++restoreCount;
+        restored = juce::MemoryBlock (data, (size_t) size);
+    }
+
+    juce::MemoryBlock state;
+    juce::MemoryBlock restored;
+    int restoreCount = 0;
+};
+
+class PanelDouble final : public StandalonePanel
+{
+public:
+    bool isCpuWarningEnabled() const override { return warningEnabled; }
+    void setCpuOverloadDisplayVisible (bool visible) override { overloadShown = visible; ++displayChanges; }
+    void setCpuWarningDisplayVisible (bool visible) override { warningShown = visible; ++displayChanges; }
+    void openPreferences() override { ++preferencesOpened; }
+    void showAbout() override { ++aboutShown; }
+
+    bool warningEnabled = true;
+    bool overloadShown = false;
+    bool warningShown = false;
+    int displayChanges = 0;
+    int preferencesOpened = 0;
+    int aboutShown = 0;
+};
+
+class StandaloneCoreTest : public ::testing::Test
+{
+protected:
+    StandaloneCore::Seams seamsWith (std::function<std::unique_ptr<juce::AudioProcessor>()> createProcessor)
+    {
+        StandaloneCore::Seams seams;
+        seams.settingsFolder = scratch.getFolder();
+        seams.lockFolder = scratch / "run";
+        seams.createProcessor = std::move (createProcessor);
+        seams.createDeviceManager = [] { return TickingDeviceType::makeDeviceManager(); };
+        seams.readCpuLoad = [this] { return cpuLoad; };
+        return seams;
+    }
+
+    StandaloneCore::Seams engineSeams()
+    {
+        return seamsWith ([folder = scratch.getFolder()] { return std::make_unique<AudioEngine> (scratchLocations (folder)); });
+    }
+
+    StandaloneCore::Seams stateSeams (StateProcessor*& created, juce::MemoryBlock state)
+    {
+        return seamsWith ([&created, state]
+                          {
+                              auto processor = std::make_unique<StateProcessor>();
+                              processor->state = state;
+                              created = processor.get();
+                              return processor;
+                          });
+    }
+
+    std::unique_ptr<Quellmark::Misc::ApplicationPropertiesUser> openSettings() const
+    {
+        return std::make_unique<Quellmark::Misc::ApplicationPropertiesUser> ("Zarn", scratch.getFolder());
+    }
+
+    static TickingDevice* tickingDevice (const StandaloneCore& core)
+    {
+        return dynamic_cast<TickingDevice*> (core.getDeviceManager()->getCurrentAudioDevice());
+    }
+
+    static bool waitForBlocks (const TickingDevice& device, int count)
+    {
+        const auto target = device.getBlocksPlayed() + count;
+        return deliverMessagesUntil ([&] { return device.getBlocksPlayed() >= target; });
+    }
+
+    const juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    const ScratchFolder scratch { "zarn-standalone" };
+    double cpuLoad = 0.0;
+};
+
+//==============================================================================
+TEST_F (StandaloneCoreTest, FirstStartOpensTheDefaultDeviceAndQuittingStoresOnlyTheState)
+{
+    StandaloneCore core (engineSeams());
+    ASSERT_EQ (core.initialise(), StandaloneCore::StartResult::started);
+
+    auto* device = tickingDevice (core);
+    ASSERT_NE (device, nullptr);
+    EXPECT_EQ (device->getName(), TickingDeviceType::deviceName);
+    EXPECT_EQ (device->getActiveInputChannels().countNumberOfSetBits(), 0);
+    EXPECT_EQ (device->getActiveOutputChannels().countNumberOfSetBits(), 2);
+    EXPECT_TRUE (waitForBlocks (*device, 3)) << "the device plays the engine";
+    EXPECT_NE (dynamic_cast<AudioEngine&> (*core.getProcessor()).getAudioDeviceManager(), nullptr);
+
+    core.shutdown();
+
+    const auto settings = openSettings();
+    EXPECT_TRUE (settings->getValue ("LastState").isNotEmpty());
+    EXPECT_FALSE (settings->containsKey ("AudioSettings"));
+}
+
+TEST_F (StandaloneCoreTest, AudioSettingsNamingAMissingDeviceOpenTheDefault)
+{
+    juce::XmlElement saved ("DEVICESETUP");
+    saved.setAttribute ("deviceType", TickingDeviceType::typeName);
+    saved.setAttribute ("audioOutputDeviceName", "Unplugged Device");
+    openSettings()->setValue ("AudioSettings", &saved);
+
+    StandaloneCore core (engineSeams());
+    ASSERT_EQ (core.initialise(), StandaloneCore::StartResult::started);
+
+    auto* device = tickingDevice (core);
+    ASSERT_NE (device, nullptr);
+    EXPECT_EQ (device->getName(), TickingDeviceType::deviceName);
+    EXPECT_TRUE (waitForBlocks (*device, 3));
+    core.shutdown();
+}
+
+TEST_F (StandaloneCoreTest, ADeviceThatCannotOpenIsReportedOnStderrAndTheProgramRunsSilent)
+{
+    auto seams = engineSeams();
+    seams.createDeviceManager = [] { return TickingDeviceType::makeDeviceManager ("the device is busy"); };
+    StandaloneCore core (seams);
+
+    ::testing::internal::CaptureStderr();
+    const auto result = core.initialise();
+    const auto printed = ::testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ (result, StandaloneCore::StartResult::started);
+    EXPECT_NE (printed.find ("the device is busy"), std::string::npos) << printed;
+    EXPECT_EQ (core.getDeviceManager()->getCurrentAudioDevice(), nullptr);
+    core.shutdown();
+}
+
+//==============================================================================
+struct StateRow
+{
+    const char* name;
+    std::vector<unsigned char> bytes;
+    const char* storedText;
+};
+
+class StoredState : public StandaloneCoreTest, public ::testing::WithParamInterface<StateRow>
+{
+};
+
+TEST_P (StoredState, IsWrittenAsHexAndRestoredOnlyWhenNotEmpty)
+{
+    const auto& row = GetParam();
+    const juce::MemoryBlock state (row.bytes.data(), row.bytes.size());
+
+    StateProcessor* first = nullptr;
+    {
+        StandaloneCore core (stateSeams (first, state));
+        ASSERT_EQ (core.initialise(), StandaloneCore::StartResult::started);
+        EXPECT_EQ (first->restoreCount, 0) << "nothing stored yet";
+        core.shutdown();
+    }
+    EXPECT_EQ (openSettings()->getValue ("LastState", "(missing)"), row.storedText);
+
+    StateProcessor* second = nullptr;
+    StandaloneCore core (stateSeams (second, state));
+    ASSERT_EQ (core.initialise(), StandaloneCore::StartResult::started);
+    EXPECT_EQ (second->restoreCount, state.isEmpty() ? 0 : 1);
+    EXPECT_EQ (second->restored, state.isEmpty() ? juce::MemoryBlock() : state);
+    core.shutdown();
+}
+
+const StateRow stateRows[] {
+    { "Empty", {}, "" },
+    { "ThreeBytes", { 0x00, 0xab, 0x10 }, "00ab10" },
+};
+INSTANTIATE_TEST_SUITE_P (Rows, StoredState, ::testing::ValuesIn (stateRows), rowName);
+
+//==============================================================================
+// Each row: the load read, the state it leads to, and both displays afterwards.
+struct CpuStep
+{
+    double load;
+    StandaloneCore::CpuLoadState state;
+    bool overloadShown;
+    bool warningShown;
+};
+
+constexpr auto normal = StandaloneCore::cpuLoadNormal;
+constexpr auto warning = StandaloneCore::cpuLoadWarning;
+constexpr auto overload = StandaloneCore::cpuLoadOverload;
+
+const CpuStep cpuSteps[] {
+    { 0.8, warning, false, true },
+    { 0.72, warning, false, true },
+    { 0.69, normal, false, false },
+    { 1.0, overload, true, false },
+    { 0.96, overload, true, false },
+    { 0.9, warning, false, true },
+};
+
+TEST_F (StandaloneCoreTest, CpuMonitorFollowsTheLoadWithHysteresisAndShowsTheState)
+{
+    StandaloneCore core (seamsWith ({}));
+    PanelDouble panel;
+    core.setPanel (&panel);
+
+    for (const auto& step : cpuSteps)
+    {
+        SCOPED_TRACE (step.load);
+        cpuLoad = step.load;
+        core.checkCpuLoad();
+        EXPECT_EQ (core.getCpuLoadState(), step.state);
+        EXPECT_EQ (panel.overloadShown, step.overloadShown);
+        EXPECT_EQ (panel.warningShown, step.warningShown);
+    }
+}
+
+TEST_F (StandaloneCoreTest, WithTheWarningOffTheDisplaysStayButTheStateFollows)
+{
+    StandaloneCore core (seamsWith ({}));
+    PanelDouble panel;
+    panel.warningEnabled = false;
+    core.setPanel (&panel);
+
+    for (const auto& step : cpuSteps)
+    {
+        cpuLoad = step.load;
+        core.checkCpuLoad();
+        EXPECT_EQ (core.getCpuLoadState(), step.state) << step.load;
+    }
+    EXPECT_EQ (panel.displayChanges, 0);
+
+    panel.warningEnabled = true;
+    core.checkCpuLoad();
+    EXPECT_EQ (panel.displayChanges, 0) << "switched on: nothing until the next transition";
+
+    cpuLoad = 0.5;
+    core.checkCpuLoad();
+    EXPECT_FALSE (panel.overloadShown);
+    EXPECT_FALSE (panel.warningShown);
+    EXPECT_EQ (panel.displayChanges, 2);
+}
+
+TEST_F (StandaloneCoreTest, WithoutAPanelTheMonitorChangesNothing)
+{
+    StandaloneCore core (seamsWith ({}));
+    for (const auto load : { 1.0, 0.8 })
+    {
+        cpuLoad = load;
+        core.checkCpuLoad();
+        EXPECT_EQ (core.getCpuLoadState(), normal);
+    }
+}
+
+//==============================================================================
+TEST_F (StandaloneCoreTest, CommandsReachThePanelAndUnknownOnesAreNotPerformed)
+{
+    StandaloneCore core (seamsWith ({}));
+    PanelDouble panel;
+    core.setPanel (&panel);
+
+    juce::Array<juce::CommandID> commands;
+    core.getAllCommands (commands);
+    EXPECT_EQ (commands, (juce::Array<juce::CommandID> { 1, 2, juce::StandardApplicationCommandIDs::quit }));
+
+    juce::ApplicationCommandInfo info (StandaloneCore::preferencesCommand);
+    core.getCommandInfo (StandaloneCore::preferencesCommand, info);
+    EXPECT_EQ (info.shortName, "Preferences ...");
+    EXPECT_TRUE (info.defaultKeypresses.isEmpty());
+
+    EXPECT_TRUE (core.perform (juce::ApplicationCommandTarget::InvocationInfo (StandaloneCore::preferencesCommand)));
+    EXPECT_TRUE (core.perform (juce::ApplicationCommandTarget::InvocationInfo (StandaloneCore::aboutCommand)));
+    EXPECT_FALSE (core.perform (juce::ApplicationCommandTarget::InvocationInfo (3)));
+    EXPECT_EQ (panel.preferencesOpened, 1);
+    EXPECT_EQ (panel.aboutShown, 1);
+}
+
+TEST_F (StandaloneCoreTest, ASecondStartWithTheSameLockEndsAtOnceAndLeavesTheFirstRunning)
+{
+    StandaloneCore first (engineSeams());
+    ASSERT_EQ (first.initialise(), StandaloneCore::StartResult::started);
+
+    StateProcessor* refusedProcessor = nullptr;
+    StandaloneCore second (stateSeams (refusedProcessor, {}));
+    EXPECT_EQ (second.initialise(), StandaloneCore::StartResult::anotherInstanceRunning);
+    EXPECT_EQ (refusedProcessor, nullptr) << "nothing was created";
+    EXPECT_EQ (second.getDeviceManager(), nullptr);
+    second.shutdown();
+    EXPECT_FALSE (openSettings()->containsKey ("LastState")) << "the refused one stores nothing";
+
+    auto* device = tickingDevice (first);
+    ASSERT_NE (device, nullptr);
+    EXPECT_TRUE (waitForBlocks (*device, 3)) << "the first one still plays";
+    first.shutdown();
+
+    StandaloneCore third (stateSeams (refusedProcessor, {}));
+    EXPECT_EQ (third.initialise(), StandaloneCore::StartResult::started) << "the lock went with the first";
+    third.shutdown();
+}
+
+// The lock is the user's own: a file no other user can open, in the runtime folder when
+// there is a usable one.
+struct LockFolderRow
+{
+    const char* name;
+    const char* runtimeFolder; // nullptr: unset; "@" stands for an existing scratch folder
+    bool usesRuntimeFolder;
+};
+
+// Sets or unsets XDG_RUNTIME_DIR for its lifetime.
+class ScopedRuntimeFolder
+{
+public:
+    explicit ScopedRuntimeFolder (const std::optional<std::string>& value)
+    {
+        if (const auto* current = std::getenv (name))
+            saved = current;
+        set (value);
+    }
+
+    ~ScopedRuntimeFolder() { set (saved); }
+
+private:
+    static void set (const std::optional<std::string>& value)
+    {
+        if (value)
+            ::setenv (name, value->c_str(), 1);
+        else
+            ::unsetenv (name);
+    }
+
+    static constexpr const char* name = "XDG_RUNTIME_DIR";
+    std::optional<std::string> saved;
+};
+
+class LockFolder : public StandaloneCoreTest, public ::testing::WithParamInterface<LockFolderRow>
+{
+};
+
+TEST_P (LockFolder, IsTheRuntimeFolderWhenUsableAndTheLockFileIsPrivate)
+{
+    const auto& row = GetParam();
+    const auto runtime = scratch / "runtime";
+    ASSERT_TRUE (runtime.createDirectory());
+    const auto fallback = scratch / "settings";
+
+    juce::File folder;
+    {
+        const ScopedRuntimeFolder runtimeFolder (row.runtimeFolder == nullptr
+                                                     ? std::optional<std::string>()
+                                                     : juce::String (row.runtimeFolder).replace ("@", runtime.getFullPathName()).toStdString());
+        folder = SingleInstanceLock::getDefaultFolder (fallback);
+    }
+
+    EXPECT_EQ (folder, row.usesRuntimeFolder ? runtime : fallback);
+
+    const SingleInstanceLock lock (folder, "Zarn");
+    ASSERT_TRUE (lock.isHeld());
+    struct stat status {};
+    ASSERT_EQ (::stat (folder.getChildFile ("Zarn.lock").getFullPathName().toRawUTF8(), &status), 0);
+    EXPECT_EQ (status.st_mode & 0777, 0600u);
+}
+
+const LockFolderRow lockFolderRows[] {
+    { "RuntimeFolder", "@", true },
+    { "Unset", nullptr, false },
+    { "Empty", "", false },
+    { "Relative", "run/user", false },
+    { "Missing", "@/missing", false },
+};
+INSTANTIATE_TEST_SUITE_P (Rows, LockFolder, ::testing::ValuesIn (lockFolderRows), rowName);
+
+TEST_F (StandaloneCoreTest, ShutdownCopesWithAStartThatFailedOrNeverRan)
+{
+    StandaloneCore neverStarted (engineSeams());
+    neverStarted.shutdown();
+
+    auto seams = seamsWith ([] { return std::unique_ptr<juce::AudioProcessor>(); });
+    StandaloneCore withoutProcessor (seams);
+    EXPECT_EQ (withoutProcessor.initialise(), StandaloneCore::StartResult::failed);
+    withoutProcessor.shutdown();
+
+    StateProcessor* processor = nullptr;
+    seams = stateSeams (processor, {});
+    seams.createDeviceManager = [] { return std::unique_ptr<juce::AudioDeviceManager>(); };
+    StandaloneCore withoutDevices (seams);
+    EXPECT_EQ (withoutDevices.initialise(), StandaloneCore::StartResult::failed);
+    withoutDevices.shutdown();
+    EXPECT_EQ (withoutDevices.getProcessor(), nullptr);
+}
+
+//==============================================================================
+TEST_F (StandaloneCoreTest, AMidiNoteHandedToThePlayerSoundsInTheNextBlock)
+{
+    StandaloneCore core (engineSeams());
+    ASSERT_EQ (core.initialise(), StandaloneCore::StartResult::started);
+    auto* device = tickingDevice (core);
+    ASSERT_NE (device, nullptr);
+    ASSERT_TRUE (waitForBlocks (*device, 4));
+    ASSERT_EQ (device->getFirstSoundingBlock(), -1) << "silent before the note";
+
+    auto note = juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100);
+    note.setTimeStamp (juce::Time::getMillisecondCounterHiRes() * 0.001);
+    const auto blockAtHandOver = device->getBlocksPlayed();
+    core.getPlayer()->handleIncomingMidiMessage (nullptr, note);
+
+    ASSERT_TRUE (deliverMessagesUntil ([&] { return device->getFirstSoundingBlock() >= 0; }));
+    // The block being played while the note arrived may already have collected its MIDI.
+    EXPECT_LE (device->getFirstSoundingBlock(), blockAtHandOver + 1);
+    core.shutdown();
+}
+
+} // namespace
