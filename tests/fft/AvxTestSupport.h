@@ -16,7 +16,7 @@ namespace FftTest
 constexpr uint8_t specFill = 0x5A, workFill = 0xC3;
 
 // Spec memory, init buffer and work buffer of the queried sizes, each at an offset from a
-// 64-byte boundary; the spec memory and the work buffer are filled with known bytes first.
+// 64-byte boundary; the set-up record's memory and the work buffer are filled with known bytes first.
 struct ColumnRecord
 {
     ClassColumn column;
