@@ -8,6 +8,7 @@
 #include "AvxArithmetic.h"
 #include "AvxTables.h"
 #include "InstructionSetNamespace.h"
+#include "QuarterWave.h"
 #include "RealFftSpec.h"
 #include "SineTables.h"
 
@@ -22,34 +23,7 @@ inline namespace ZARN_FFT_ISA
 namespace AvxTables
 {
 
-// cos and -sin of 2 pi a/L for 0 <= a < 3L/4, read from S with step e = 2^(b - log2 L).
-struct UnitRoot
-{
-    float cos, minusSin;
-};
-
-struct QuarterWave
-{
-    const float* sine;
-    int64_t step;    // e
-    int64_t quarter; // L/4
-
-    QuarterWave (const float* sineTable, int sineOrder, int lengthOrder)
-        : sine (sineTable), step (int64_t (1) << (sineOrder - lengthOrder)), quarter (int64_t (1) << (lengthOrder - 2))
-    {
-    }
-
-    float at (int64_t index) const { return sine[index * step]; }
-
-    UnitRoot root (int64_t a) const
-    {
-        if (a <= quarter)
-            return { at (quarter - a), 0.0f - at (a) };
-        if (a <= 2 * quarter)
-            return { 0.0f - at (a - quarter), 0.0f - at (2 * quarter - a) };
-        return { 0.0f - at (3 * quarter - a), at (a - 2 * quarter) };
-    }
-};
+using QuarterWave = SteppedQuarterWave;
 
 inline float* sineTable (int order, float* out)
 {

@@ -5,6 +5,7 @@
 
 #include "Align.h"
 #include "InstructionSetNamespace.h"
+#include "QuarterWave.h"
 #include "SineTables.h"
 
 #include <xmmintrin.h>
@@ -19,34 +20,7 @@ inline namespace ZARN_FFT_ISA
 namespace SseTables
 {
 
-// cos and -sin of 2 pi a/L for 0 <= a < 3L/4, read from S with the step e = 2^(b - log2 L).
-struct UnitRoot
-{
-    float cos, minusSin;
-};
-
-struct QuarterWave
-{
-    const float* sine;
-    int64_t step;    // e
-    int64_t quarter; // L/4
-
-    QuarterWave (const float* sineTable, int sineOrder, int lengthOrder)
-        : sine (sineTable), step (int64_t (1) << (sineOrder - lengthOrder)), quarter (int64_t (1) << (lengthOrder - 2))
-    {
-    }
-
-    float at (int64_t index) const { return sine[index * step]; }
-
-    UnitRoot root (int64_t a) const
-    {
-        if (a <= quarter)
-            return { at (quarter - a), 0.0f - at (a) };
-        if (a <= 2 * quarter)
-            return { 0.0f - at (a - quarter), 0.0f - at (2 * quarter - a) };
-        return { 0.0f - at (3 * quarter - a), at (a - 2 * quarter) };
-    }
-};
+using QuarterWave = SteppedQuarterWave;
 
 // Orders up to 10 copy the static table (only asked for outside the set-up); `gatherFour`
 // copies four entries a store, with the same values.
