@@ -6,8 +6,10 @@
 #include "ClassColumn.h"
 #include "FftTestSupport.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace FftTest
@@ -84,6 +86,44 @@ inline std::vector<uint32_t> bitsOf (const std::vector<float>& values) { return 
 inline double relativeRmsDifference (const std::vector<float>& a, const std::vector<float>& b)
 {
     return relativeRmsError (a.data(), std::vector<double> (b.begin(), b.end()));
+}
+
+// Forward and inverse of a set-up record give the same bits in place and out of place and
+// leave an out-of-place source alone; with `offAlignment`, also with src and dst 4 to 16
+// bytes off their boundaries, guards intact.
+inline void expectPlacementKeepsEveryBit (const ColumnRecord& t, const std::vector<float>& signal, bool offAlignment)
+{
+    const size_t n = signal.size();
+    const auto same = [n] (const float* a, const float* b) { return std::memcmp (a, b, n * sizeof (float)) == 0; };
+    for (const bool inverse : { false, true })
+    {
+        SCOPED_TRACE (inverse ? "inverse" : "forward");
+        const auto member = inverse ? t.column.members().inverse : t.column.members().forward;
+        const auto run = [&] (const float* src, float* dst) { return member (src, dst, t.spec, t.work->bytes()); };
+        GuardedBuffer src (n * 4), reference (n * 4);
+        std::copy (signal.begin(), signal.end(), src.floats());
+        ASSERT_EQ (run (src.floats(), reference.floats()), Quellmark::Fft::FftStatusOk);
+        EXPECT_TRUE (same (src.floats(), signal.data())) << "source changed";
+        ASSERT_EQ (run (src.floats(), src.floats()), Quellmark::Fft::FftStatusOk);
+        EXPECT_TRUE (same (src.floats(), reference.floats())) << "in place";
+
+        for (const size_t srcOffset : { 0u, 4u, 8u })
+            for (const size_t dstOffset : { 0u, 4u, 16u })
+            {
+                if (! offAlignment || srcOffset + dstOffset == 0)
+                    continue;
+                SCOPED_TRACE ("src +" + std::to_string (srcOffset) + " dst +" + std::to_string (dstOffset));
+                GuardedBuffer shiftedSrc (n * 4, srcOffset), shiftedDst (n * 4, dstOffset);
+                std::copy (signal.begin(), signal.end(), shiftedSrc.floats());
+                ASSERT_EQ (run (shiftedSrc.floats(), shiftedDst.floats()), Quellmark::Fft::FftStatusOk);
+                EXPECT_TRUE (same (shiftedDst.floats(), reference.floats()));
+                EXPECT_TRUE (same (shiftedSrc.floats(), signal.data())) << "source changed";
+                ASSERT_EQ (run (shiftedSrc.floats(), shiftedSrc.floats()), Quellmark::Fft::FftStatusOk);
+                EXPECT_TRUE (same (shiftedSrc.floats(), reference.floats())) << "in place";
+                EXPECT_TRUE (shiftedSrc.guardsIntact() && shiftedDst.guardsIntact());
+            }
+    }
+    EXPECT_TRUE (t.guardsIntact());
 }
 
 } // namespace FftTest

@@ -107,36 +107,7 @@ TEST_P (SseLargeOrder, PlacementDoesNotChangeABit)
         SCOPED_TRACE ("flag " + std::to_string (flag));
         const auto t = record (flag);
         ASSERT_EQ (t.setUpStatus, FftStatusOk);
-        const bool misaligned = isFirstOfARoad (GetParam()) && flag == FftScaleSymmetric;
-        for (const bool inverse : { false, true })
-        {
-            SCOPED_TRACE (inverse ? "inverse" : "forward");
-            const auto member = inverse ? t.column.members().inverse : t.column.members().forward;
-            const auto run = [&] (const float* src, float* dst) { return member (src, dst, t.spec, t.work->bytes()); };
-            GuardedBuffer src (n * 4), reference (n * 4);
-            std::copy (signal.begin(), signal.end(), src.floats());
-            ASSERT_EQ (run (src.floats(), reference.floats()), FftStatusOk);
-            EXPECT_TRUE (sameBits (src.floats(), signal.data(), n)) << "source changed";
-            ASSERT_EQ (run (src.floats(), src.floats()), FftStatusOk);
-            EXPECT_TRUE (sameBits (src.floats(), reference.floats(), n)) << "in place";
-
-            for (const size_t srcOffset : { 0u, 4u, 8u })
-                for (const size_t dstOffset : { 0u, 4u, 16u })
-                {
-                    if (! misaligned || srcOffset + dstOffset == 0)
-                        continue;
-                    SCOPED_TRACE ("src +" + std::to_string (srcOffset) + " dst +" + std::to_string (dstOffset));
-                    GuardedBuffer shiftedSrc (n * 4, srcOffset), shiftedDst (n * 4, dstOffset);
-                    std::copy (signal.begin(), signal.end(), shiftedSrc.floats());
-                    ASSERT_EQ (run (shiftedSrc.floats(), shiftedDst.floats()), FftStatusOk);
-                    EXPECT_TRUE (sameBits (shiftedDst.floats(), reference.floats(), n));
-                    EXPECT_TRUE (sameBits (shiftedSrc.floats(), signal.data(), n)) << "source changed";
-                    ASSERT_EQ (run (shiftedSrc.floats(), shiftedSrc.floats()), FftStatusOk);
-                    EXPECT_TRUE (sameBits (shiftedSrc.floats(), reference.floats(), n)) << "in place";
-                    EXPECT_TRUE (shiftedSrc.guardsIntact() && shiftedDst.guardsIntact());
-                }
-        }
-        EXPECT_TRUE (t.guardsIntact());
+        expectPlacementKeepsEveryBit (t, signal, isFirstOfARoad (GetParam()) && flag == FftScaleSymmetric);
     }
 }
 
