@@ -10,6 +10,7 @@
 # Exit status: 0 when the editor showed and the host closed cleanly; 77 when jalv or JACK
 # is not installed (skipped); 1 otherwise.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../../tools/xvfb-window.sh"
 
 bundle=$1
 picture=$2
@@ -56,15 +57,6 @@ fail() {
     exit 1
 }
 
-# Repeats a check until it holds; false after twenty seconds.
-until_true() {
-    local deadline=$((SECONDS + 20))
-    until "$@"; do
-        ((SECONDS < deadline)) || return 1
-        sleep 0.1
-    done
-}
-
 export HOME="$scratch/home"
 export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share" XDG_DATA_DIRS="$scratch/share"
 mkdir -p "$HOME"
@@ -78,34 +70,16 @@ jack_wait -w -t 10 -s "$JACK_DEFAULT_SERVER" >/dev/null || fail "the JACK server
 LV2_PATH=$(dirname "$bundle") jalv.gtk3 --no-menu "$uri" >"$scratch/jalv.log" 2>&1 &
 jalv_pid=$!
 
-find_window() {
-    window=$(xdotool search --onlyvisible --name '^Zarn$' 2>/dev/null | head -n 1)
-    [[ -n "$window" ]]
-}
-until_true find_window || fail "jalv showed no window named Zarn"
-eval "$(xdotool getwindowgeometry --shell "$window")" # X, Y, WIDTH, HEIGHT
+find_window '^Zarn$' || fail "jalv showed no window named Zarn"
 
-# Knobs light up under the pointer; it goes off the window.
-xdotool mousemove "$((X + WIDTH + 10))" "$((Y + HEIGHT + 10))" 2>/dev/null || xdotool mousemove 0 0
-
-# The window's part of the screen (PPM); one pixel of it as "r g b".
-window_part() { xwd -root -silent | xwdtopnm 2>/dev/null | pnmcut -left "$X" -top "$Y" -width "$WIDTH" -height "$HEIGHT" | pamdepth 255; }
-pixel() { pnmcut -left "$1" -top "$2" -width 1 -height 1 "$3" | pnmtoplainpnm | tail -n 1 | xargs; }
-
-# Painted: the panel's dark grey left of the first macro knob, and two readings alike.
-window_part >"$scratch/previous.ppm"
-painted() {
-    window_part >"$scratch/current.ppm"
-    local same=1
-    cmp -s "$scratch/previous.ppm" "$scratch/current.ppm" || same=0
-    mv "$scratch/current.ppm" "$scratch/previous.ppm"
-    [[ $same -eq 1 && "$(pixel 200 120 "$scratch/previous.ppm")" == "48 51 56" ]]
-}
-until_true painted || fail "the editor in jalv's window ($WIDTH x $HEIGHT) was not painted; the pixel is $(pixel 200 120 "$scratch/previous.ppm")"
+# Painted: the panel's dark grey left of the first macro knob.
+shows_panel() { [[ "$(pixel 200 120 "$1")" == "48 51 56" ]]; }
+wait_until_painted "$scratch/window.ppm" shows_panel \
+    || fail "the editor in jalv's window ($WIDTH x $HEIGHT) was not painted; the pixel is $(pixel 200 120 "$scratch/window.ppm")"
 echo "jalv's window: $WIDTH x $HEIGHT at $X,$Y"
 
 mkdir -p "$(dirname "$picture")"
-pnmtopng "$scratch/previous.ppm" >"$picture"
+pnmtopng "$scratch/window.ppm" >"$picture"
 
 # jalv takes SIGTERM as a request to quit, as Ctrl+C in its terminal: it shuts down in order.
 kill -TERM "$jalv_pid"
