@@ -364,9 +364,12 @@ juce::AudioProcessorEditor* AudioEngine::createEditor()
         return new juce::GenericAudioProcessorEditor (*this);
 
     auto* editor = editorFactory (*this);
-    // JUCE makes the editor the active one only after this returns, so it is told directly.
+    // JUCE makes the editor the active one only after this returns, so it is told directly,
+    // and at once: the editor opens at the size its views give. Until a host attaches the
+    // editor, a wrapper may run this plug-in's messages on a thread of its own (JUCE's VST3
+    // wrapper on Linux does), and a resize from there would reach the host off its thread.
     for (int flag = 0; flag < numViewFlags; ++flag)
-        editor->postCommandMessage (firstViewCommand + 2 * flag + (getViewFlag ((ViewFlag) flag) ? 0 : 1));
+        editor->handleCommandMessage (firstViewCommand + 2 * flag + (getViewFlag ((ViewFlag) flag) ? 0 : 1));
     return editor;
 }
 

@@ -125,8 +125,8 @@ public:
     double getTailLengthSeconds() const override;
 
     bool hasEditor() const override;
-    // The factory's editor, sent the five view commands (on or off by flag, tooltips first;
-    // see ViewFlag), or JUCE's generic editor when no factory is installed.
+    // The factory's editor, given the five view commands before it is returned (on or off by
+    // flag, tooltips first; see ViewFlag), or JUCE's generic editor when no factory is installed.
     juce::AudioProcessorEditor* createEditor() override;
 
     // Makes the editors of every engine of the process; null goes back to the generic one.

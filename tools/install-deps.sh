@@ -12,6 +12,7 @@ packages=(
     zlib1g-dev libpng-dev libjpeg-dev
     libgtest-dev libfftw3-dev
     xvfb xauth x11-apps netpbm xdotool
+    jalv jackd2 # the LV2 editor's test in a real LV2 host, which plays through a JACK server
     fonts-dejavu-core
     "$@"
 )

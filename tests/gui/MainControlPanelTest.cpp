@@ -338,6 +338,9 @@ TEST_P (PanelOpened, RestoresTheEnginesFiveViewFlags)
     std::unique_ptr<juce::AudioProcessorEditor> editor (engine.createEditorIfNeeded());
     auto* opened = dynamic_cast<MainControlPanel*> (editor.get());
     ASSERT_NE (opened, nullptr);
+    // Before any message runs: a host may run the plug-in's messages on another thread until
+    // it attaches the editor, so a later resize would reach the host off its own thread.
+    EXPECT_EQ (opened->getBounds().toString(), juce::Rectangle<int> (row.width, row.height).toString()) << "before any message";
     deliverPendingMessages();
 
     EXPECT_EQ (opened->getWidth(), row.width);

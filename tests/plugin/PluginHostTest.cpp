@@ -7,6 +7,8 @@
 // Everything runs on the main thread, which is JUCE's message thread here: JUCE 7 creates
 // plug-in instances and moves their state on the message thread.
 
+#include "ScreenArea.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <gtest/gtest.h>
@@ -14,12 +16,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <initializer_list>
 #include <map>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <tuple>
+#include <vector>
 
 // JUCE's own step of its message loop (runDispatchLoopUntil needs modal loops, which are
 // off): dispatches what is pending, false when nothing was.
@@ -916,6 +920,199 @@ TEST (Lv2Bundle, NamesTheMaintainerByAMailtoAddress)
     const auto mailbox = description.fromFirstOccurrenceOf ("foaf:mbox <", false, false).upToFirstOccurrenceOf (">", false, false);
     EXPECT_TRUE (mailbox.startsWith ("mailto:") && mailbox.contains ("@")) << mailbox;
 }
+
+//==============================================================================
+// Editors in real windows, on an X server of their own (tools/xvfb-run.sh): the build runs
+// these apart from the rest. Pictures are read off the screen, so they show what the
+// plug-in drew into the window the host embedded it in.
+
+// The host's window around an editor: a bare desktop window at a fixed place (no window
+// manager moves it), into which the plug-in's own window is embedded.
+std::unique_ptr<juce::AudioProcessorEditor> openEditor (juce::AudioPluginInstance& plugin, juce::Point<int> topLeft)
+{
+    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin.createEditorIfNeeded());
+
+    if (editor != nullptr)
+    {
+        editor->setTopLeftPosition (topLeft);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+    }
+
+    return editor;
+}
+
+// An opaque host window over the whole screen; what it covered is painted afresh when it goes.
+class ScreenCover final : public juce::Component
+{
+public:
+    static constexpr juce::uint32 colour = 0xff3050a0;
+
+    ScreenCover()
+    {
+        setOpaque (true);
+        setBounds (juce::Desktop::getInstance().getDisplays().getTotalBounds (false));
+        addToDesktop (0);
+        setVisible (true);
+    }
+
+    void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (colour)); }
+};
+
+// The part of the screen in the area, or an invalid image when it cannot be read.
+juce::Image screenArea (juce::Rectangle<int> area)
+{
+    auto width = area.getWidth(), height = area.getHeight();
+    std::vector<std::uint32_t> pixels;
+
+    if (! readScreenArea (area.getX(), area.getY(), width, height, pixels))
+        return {};
+
+    juce::Image image (juce::Image::ARGB, width, height, false);
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::writeOnly);
+
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            data.setPixelColour (x, y, juce::Colour (pixels[(size_t) (y * width + x)]));
+
+    return image;
+}
+
+// The smallest rectangle around every pixel that differs; all of `a` when the two cannot be
+// compared, empty when they are equal.
+juce::Rectangle<int> differingArea (const juce::Image& a, const juce::Image& b)
+{
+    if (! a.isValid() || ! b.isValid() || a.getBounds() != b.getBounds())
+        return { std::max (1, a.getWidth()), std::max (1, a.getHeight()) };
+
+    const juce::Image::BitmapData pixelsA (a, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData pixelsB (b, juce::Image::BitmapData::readOnly);
+    juce::Rectangle<int> area;
+
+    for (int y = 0; y < a.getHeight(); ++y)
+    {
+        if (std::memcmp (pixelsA.getLinePointer (y), pixelsB.getLinePointer (y), (size_t) (a.getWidth() * pixelsA.pixelStride)) == 0)
+            continue;
+
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (pixelsA.getPixelColour (x, y) != pixelsB.getPixelColour (x, y))
+                area = area.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : area.getUnion ({ x, y, 1, 1 });
+    }
+
+    return area;
+}
+
+// Runs the message loop, which also serves the plug-in's windows through the host's run
+// loop, until the condition holds; false after a generous while.
+template <typename Condition>
+bool keepServingUntil (Condition condition)
+{
+    const auto giveUpAt = juce::Time::getMillisecondCounter() + 10000;
+
+    for (;;)
+    {
+        while (juce::dispatchNextMessageOnSystemQueue (true))
+        {
+        }
+
+        if (condition())
+            return true;
+
+        if (juce::Time::getMillisecondCounter() > giveUpAt)
+            return false;
+
+        juce::Thread::sleep (20);
+    }
+}
+
+// Covers the screen and uncovers it, so that the plug-in paints all of the editor's window
+// afresh; returns what the window shows once two readings in a row agree.
+juce::Image paintAfresh (const juce::AudioProcessorEditor& editor)
+{
+    const auto showsCover = [] (const juce::Image& shown) {
+        const auto centre = shown.getBounds().getCentre();
+        return shown.isValid() && shown.getPixelAt (centre.x, centre.y) == juce::Colour (ScreenCover::colour);
+    };
+    {
+        const ScreenCover cover;
+        EXPECT_TRUE (keepServingUntil ([&] { return showsCover (screenArea (editor.getScreenBounds())); }));
+    }
+
+    juce::Image previous, current;
+    EXPECT_TRUE (keepServingUntil ([&] {
+        previous = current;
+        current = screenArea (editor.getScreenBounds());
+        return current.isValid() && ! showsCover (current) && differingArea (previous, current).isEmpty();
+    })) << "the editor at " << editor.getScreenBounds().toString() << (showsCover (current) ? " painted nothing" : " kept changing");
+    return current;
+}
+
+struct ClosingOrderRow
+{
+    const char* name;
+    int closedFirst; // which of the two editors, by opening order
+};
+
+void PrintTo (const ClosingOrderRow& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+const ClosingOrderRow closingOrderRows[] { { "FirstOpenedClosesFirst", 0 }, { "SecondOpenedClosesFirst", 1 } };
+
+class HostedZarnEditors : public ::testing::TestWithParam<ClosingOrderRow>
+{
+};
+
+// Two instances in one host share the plug-in's code and so its skin, and the host serves
+// both editors through one run loop. Closing one editor must leave the other painting and
+// painting the same, down to the pixel, whichever of them the host closes first.
+TEST_P (HostedZarnEditors, TheOtherVst3EditorKeepsItsSkin)
+{
+    ASSERT_TRUE (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty()) << "run me under tools/xvfb-run.sh";
+
+    // The editor that stays open is wholly on the screen; the other lies beside it, mostly
+    // off the screen, so it covers nothing while both are open.
+    const auto closed = GetParam().closedFirst;
+    std::unique_ptr<juce::AudioPluginInstance> plugins[2];
+    std::unique_ptr<juce::AudioProcessorEditor> editors[2];
+    juce::Rectangle<int> openedSizes[2];
+
+    for (int i = 0; i < 2; ++i)
+    {
+        plugins[i] = createZarn (Format::vst3, 48000.0, 256);
+        ASSERT_NE (plugins[i], nullptr);
+        editors[i] = openEditor (*plugins[i], i == closed ? juce::Point<int> (1450, 250) : juce::Point<int>());
+        ASSERT_NE (editors[i], nullptr);
+        openedSizes[i] = editors[i]->getLocalBounds();
+    }
+
+    auto& kept = *editors[1 - closed];
+    // Knobs light up under the pointer; it stays off the kept editor.
+    juce::Desktop::setMousePosition ({ kept.getRight() + 10, 10 });
+    const auto before = paintAfresh (kept);
+
+    // Until the host attaches an editor, the plug-in may run its messages on a thread of its
+    // own; an editor that changed its size then would resize the host's window off the
+    // host's thread. It opens at the size its view settings give and keeps it.
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ (editors[i]->getLocalBounds().toString(), openedSizes[i].toString()) << "editor " << i;
+
+    // There is a skin to keep: the panel's dark grey, left of the first macro knob.
+    ASSERT_TRUE (before.isValid());
+    EXPECT_EQ (before.getPixelAt (200, 120).toDisplayString (false), "303338");
+
+    editors[closed].reset();
+    plugins[closed].reset();
+
+    const auto after = paintAfresh (kept);
+    EXPECT_TRUE (differingArea (before, after).isEmpty()) << "differs in " << differingArea (before, after).toString();
+
+    editors[1 - closed].reset();
+}
+
+INSTANTIATE_TEST_SUITE_P (ClosingOrders, HostedZarnEditors, ::testing::ValuesIn (closingOrderRows),
+                          [] (const auto& row) { return std::string (row.param.name); });
 
 //==============================================================================
 // The plug-in keeps settings, presets and favourites under the user's folders, looks for

@@ -1,0 +1,48 @@
+#include "ScreenArea.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+
+namespace
+{
+
+// One connection for the whole run, opened when first needed.
+Display* getDisplay()
+{
+    static Display* const display = XOpenDisplay (nullptr);
+    return display;
+}
+
+} // namespace
+
+bool readScreenArea (int x, int y, int& width, int& height, std::vector<std::uint32_t>& pixels)
+{
+    auto* display = getDisplay();
+
+    if (display == nullptr)
+        return false;
+
+    const auto screen = DefaultScreen (display);
+    const auto left = std::max (0, x), top = std::max (0, y);
+    width = std::min (x + width, DisplayWidth (display, screen)) - left;
+    height = std::min (y + height, DisplayHeight (display, screen)) - top;
+
+    if (width <= 0 || height <= 0)
+        return false;
+
+    auto* image = XGetImage (display, RootWindow (display, screen), left, top, (unsigned) width, (unsigned) height, AllPlanes, ZPixmap);
+
+    if (image == nullptr)
+        return false;
+
+    pixels.resize ((size_t) width * (size_t) height);
+
+    for (int row = 0; row < height; ++row)
+        for (int column = 0; column < width; ++column)
+            pixels[(size_t) row * (size_t) width + (size_t) column] = 0xff000000u | ((std::uint32_t) XGetPixel (image, column, row) & 0xffffffu);
+
+    XDestroyImage (image);
+    return true;
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+// Reads pixels off the X server in DISPLAY, as a person would see them there: what every
+// window, the plug-in's embedded ones too, has drawn into that part of the screen. Kept
+// apart from JUCE, whose names the X headers would clash with.
+
+#include <cstdint>
+#include <vector>
+
+// The area's pixels as 0xffRRGGBB, row by row, clipped to the screen (a 24-bit true-colour
+// one, as the fixture's); false when there is no server or nothing of the area lies on the
+// screen. width and height are the area's size on the way in and the clipped size on the way out.
+bool readScreenArea (int x, int y, int& width, int& height, std::vector<std::uint32_t>& pixels);
