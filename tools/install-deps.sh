@@ -12,6 +12,7 @@ packages=(
     zlib1g-dev libpng-dev libjpeg-dev
     libgtest-dev libfftw3-dev
     xvfb xauth x11-apps netpbm xdotool
+    jackd2
     fonts-dejavu-core
     "$@"
 )
