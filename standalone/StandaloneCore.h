@@ -19,7 +19,7 @@
 // Message thread only.
 
 #include "standalone/SingleInstanceLock.h"
-#include "standalone/StandalonePanel.h"
+#include "gui/StandalonePanel.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_audio_processors/juce_audio_processors.h>

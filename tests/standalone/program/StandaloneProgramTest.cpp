@@ -89,6 +89,15 @@ juce::String outputOf (const juce::StringArray& command)
     return process.getExitCode() == 0 ? output : juce::String();
 }
 
+bool succeeds (const juce::StringArray& command)
+{
+    juce::ChildProcess process;
+    if (! process.start (command))
+        return false;
+    process.readAllProcessOutput();
+    return process.getExitCode() == 0;
+}
+
 bool waitUntil (const std::function<bool()>& condition, int milliseconds = 15000)
 {
     const auto giveUpAt = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
@@ -112,7 +121,9 @@ class StandaloneProgram : public ::testing::TestWithParam<QuitRow>
 protected:
     void SetUp() override
     {
-        const auto serverName = "zarn-" + std::to_string (::getpid());
+        // A server name of each test's own: a server of the test before may still be going.
+        static int serversStarted = 0;
+        const auto serverName = "zarn-" + std::to_string (::getpid()) + "-" + std::to_string (++serversStarted);
         ::setenv ("JACK_DEFAULT_SERVER", serverName.c_str(), 1);
         ::setenv ("XDG_CONFIG_HOME", scratch.getFolder().getFullPathName().toRawUTF8(), 1);
         ::setenv ("XDG_DATA_DIRS", (scratch / "data").getFullPathName().toRawUTF8(), 1);
@@ -165,6 +176,7 @@ TEST_P (StandaloneProgram, QuittingStoresTheStateAndTheAudioSettings)
     ASSERT_FALSE (HasFatalFailure());
 
     GetParam().quit (*program);
+    ASSERT_FALSE (HasFatalFailure());
     EXPECT_EQ (program->waitForExit (10000), 0) << "the program ends by itself, normally";
 
     const auto settings = openSettings();
@@ -174,9 +186,21 @@ TEST_P (StandaloneProgram, QuittingStoresTheStateAndTheAudioSettings)
     EXPECT_EQ (audioSettings->getStringAttribute ("deviceType"), "JACK");
 }
 
+// Ctrl+Q typed into the main window: the editor lets it go up to the window's key mappings.
+void pressCtrlQ (Process&)
+{
+    juce::String window;
+    ASSERT_TRUE (waitUntil ([&] { return (window = outputOf ({ "xdotool", "search", "--name", "^Zarn$" }).trim()).isNotEmpty(); }))
+        << "no window titled Zarn";
+    window = window.upToFirstOccurrenceOf ("\n", false, false);
+    ASSERT_TRUE (succeeds ({ "xdotool", "windowfocus", "--sync", window }));
+    ASSERT_TRUE (succeeds ({ "xdotool", "key", "--clearmodifiers", "ctrl+q" }));
+}
+
 const QuitRow quitRows[] {
     { "Terminate", [] (Process& program) { program.signal (SIGTERM); } },
     { "Hangup", [] (Process& program) { program.signal (SIGHUP); } },
+    { "CtrlQ", pressCtrlQ },
 };
 INSTANTIATE_TEST_SUITE_P (Rows, StandaloneProgram, ::testing::ValuesIn (quitRows), rowName);
 
