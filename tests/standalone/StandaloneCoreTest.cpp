@@ -434,6 +434,28 @@ const LockFolderRow lockFolderRows[] {
 };
 INSTANTIATE_TEST_SUITE_P (Rows, LockFolder, ::testing::ValuesIn (lockFolderRows), rowName);
 
+// The main window shows the editor and watches the command manager: it goes after the
+// state is stored (so nothing it does on the way out is lost) and before the command manager
+// and the devices it refers to.
+TEST_F (StandaloneCoreTest, ShutdownClosesTheWindowAfterStoringAndBeforeCommandsAndDevicesGo)
+{
+    StandaloneCore core (engineSeams());
+    ASSERT_EQ (core.initialise(), StandaloneCore::StartResult::started);
+
+    bool windowClosed = false;
+    core.shutdown ([&]
+                   {
+                       windowClosed = true;
+                       EXPECT_TRUE (openSettings()->getValue ("LastState").isNotEmpty());
+                       EXPECT_NE (core.getCommandManager(), nullptr);
+                       EXPECT_NE (core.getDeviceManager(), nullptr);
+                       EXPECT_NE (core.getProcessor(), nullptr);
+                   });
+    EXPECT_TRUE (windowClosed);
+    EXPECT_EQ (core.getCommandManager(), nullptr);
+    EXPECT_EQ (core.getProcessor(), nullptr);
+}
+
 TEST_F (StandaloneCoreTest, ShutdownCopesWithAStartThatFailedOrNeverRan)
 {
     StandaloneCore neverStarted (engineSeams());
