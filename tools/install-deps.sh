@@ -12,7 +12,8 @@ packages=(
     zlib1g-dev libpng-dev libjpeg-dev
     libgtest-dev libfftw3-dev
     xvfb xauth x11-apps netpbm xdotool
-    jalv jackd2 # the LV2 editor's test in a real LV2 host, which plays through a JACK server
+    jackd2 # a dummy JACK server: the standalone program's tests and the LV2 host's
+    jalv # the LV2 editor's test in a real LV2 host
     fonts-dejavu-core
     "$@"
 )
