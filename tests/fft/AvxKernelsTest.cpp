@@ -3,9 +3,9 @@
 // the AVX2 members' fused multiply-adds may and may not change a bit.
 
 #include "fft/Align.h"
-#include "fft/AvxRadix4.h"
-#include "fft/AvxRealSplit.h"
-#include "fft/SmallKernels.h"
+#include "fft/avx/AvxRadix4.h"
+#include "fft/avx/AvxRealSplit.h"
+#include "fft/kernels/SmallKernels.h"
 #include "AvxTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // same bytes.
 
 #include "fft/Align.h"
-#include "fft/SineTables.h"
+#include "fft/tables/SineTables.h"
 #include "AvxTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -3,10 +3,10 @@
 // passes and tile FFT of the AVX2 class against the AVX ones; the tile copies.
 
 #include "fft/Align.h"
-#include "fft/AvxLargeFft.h"
-#include "fft/AvxRadix4.h"
-#include "fft/AvxTables.h"
-#include "fft/AvxTileFft.h"
+#include "fft/avx/AvxRadix4.h"
+#include "fft/avx/large/AvxLargeFft.h"
+#include "fft/avx/large/AvxTileFft.h"
+#include "fft/avx/tables/AvxTables.h"
 #include "AvxTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -3,14 +3,14 @@
 // The arrays are address space without memory behind it, so a step the driver took itself
 // instead of handing it to a callee would fault, and order 28 needs no gigabytes.
 
-#include "fft/AvxLargeFft.h"
-#include "fft/AvxTables.h"
-#include "fft/AvxTileFft.h"
-#include "fft/AvxVectorHelpers.h"
-#include "fft/BitReversal.h"
-#include "fft/LargeFft.h"
-#include "fft/LargePlanTables.h"
 #include "fft/RealFftClassDescription.h"
+#include "fft/avx/large/AvxLargeFft.h"
+#include "fft/avx/large/AvxTileFft.h"
+#include "fft/avx/tables/AvxTables.h"
+#include "fft/avx/vector/AvxVectorHelpers.h"
+#include "fft/kernels/BitReversal.h"
+#include "fft/large/LargeFft.h"
+#include "fft/tables/LargePlanTables.h"
 #include "FftTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 // tables in the order the tile passes read them, and the work size.
 
 #include "fft/Align.h"
-#include "fft/AvxTables.h"
-#include "fft/LargePlanTables.h"
+#include "fft/avx/tables/AvxTables.h"
+#include "fft/tables/LargePlanTables.h"
 #include "AvxTestSupport.h"
 
 #include <gtest/gtest.h>

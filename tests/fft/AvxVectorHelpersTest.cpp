@@ -2,8 +2,8 @@
 // rounded once, the statuses of the checks, and the exact lengths and addresses at which each
 // helper changes its way.
 
-#include "fft/AvxVectorHelperPaths.h"
-#include "fft/AvxVectorHelpers.h"
+#include "fft/avx/vector/AvxVectorHelperPaths.h"
+#include "fft/avx/vector/AvxVectorHelpers.h"
 #include "../engine/support/NamedRows.h"
 #include "AvxTestSupport.h"
 

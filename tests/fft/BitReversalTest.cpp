@@ -2,9 +2,9 @@
 // through, and that the other processor classes borrow: element i goes to rev_h(i) at any
 // alignment, and twice gives the input back.
 
-#include "fft/BitReversal.h"
-#include "fft/LargePlanTables.h"
-#include "fft/Radix4Tables.h"
+#include "fft/kernels/BitReversal.h"
+#include "fft/tables/LargePlanTables.h"
+#include "fft/tables/Radix4Tables.h"
 #include "FftTestSupport.h"
 #include "../engine/support/NamedRows.h"
 

@@ -8,9 +8,9 @@
 //   const FftTest::ClassColumn column { ProcessorClassAVX2 };
 //   column.members().forward (src, dst, spec, work);
 
-#include "fft/ProcessorDetection.h"
 #include "fft/RealFftClassDescription.h"
 #include "fft/RealFftMembers.h"
+#include "fft/classes/ProcessorDetection.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,11 @@
 // bit-reversal table, and the tile copies that the other processor classes borrow.
 
 #include "fft/Align.h"
-#include "fft/LargePlanTables.h"
-#include "fft/Radix4Tables.h"
 #include "fft/RealFft.h"
-#include "fft/SineTables.h"
-#include "fft/TileCopies.h"
+#include "fft/large/TileCopies.h"
+#include "fft/tables/LargePlanTables.h"
+#include "fft/tables/Radix4Tables.h"
+#include "fft/tables/SineTables.h"
 #include "FftTestSupport.h"
 #include "GuardedTransform.h"
 

@@ -1,5 +1,5 @@
-#include "fft/ProcessorDetection.h"
 #include "fft/RealFft.h"
+#include "fft/classes/ProcessorDetection.h"
 
 #include <gtest/gtest.h>
 

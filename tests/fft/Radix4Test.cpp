@@ -4,9 +4,9 @@
 #include "FftTestSupport.h"
 
 #include "fft/Align.h"
-#include "fft/Radix4Kernels.h"
-#include "fft/Radix4Tables.h"
-#include "fft/SineTables.h"
+#include "fft/kernels/Radix4Kernels.h"
+#include "fft/tables/Radix4Tables.h"
+#include "fft/tables/SineTables.h"
 
 #include <gtest/gtest.h>
 

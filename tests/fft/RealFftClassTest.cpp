@@ -6,7 +6,7 @@
 #include "fft/RealFftClassDescription.h"
 #include "fft/RealFftMembers.h"
 #include "fft/RealFftSteps.h"
-#include "fft/SmallKernels.h"
+#include "fft/kernels/SmallKernels.h"
 #include "ClassColumn.h"
 #include "FftTestSupport.h"
 

@@ -2,9 +2,9 @@
 // time; and the two-level form of the largest orders against the formulas in double.
 
 #include "fft/Align.h"
-#include "fft/RealSplit.h"
-#include "fft/SineTables.h"
-#include "fft/SplitTables.h"
+#include "fft/kernels/RealSplit.h"
+#include "fft/tables/SineTables.h"
+#include "fft/tables/SplitTables.h"
 #include "FftTestSupport.h"
 
 #include <gtest/gtest.h>

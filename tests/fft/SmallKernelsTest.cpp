@@ -6,9 +6,9 @@
 
 #include "FftTestSupport.h"
 
-#include "fft/AvxSmallKernels.h"
-#include "fft/SseSmallKernels.h"
-#include "fft/SmallKernels.h"
+#include "fft/avx/AvxSmallKernels.h"
+#include "fft/sse/SseSmallKernels.h"
+#include "fft/kernels/SmallKernels.h"
 
 #include <gtest/gtest.h>
 

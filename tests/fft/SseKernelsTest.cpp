@@ -2,13 +2,13 @@
 // rows, the radix-4 kernels against the same stages run one after another without blocking
 // and against FFTW, where they keep their stages, and the split steps in both regimes.
 
-#include "fft/RealSplit.h"
-#include "fft/Radix4Tables.h"
-#include "fft/SmallKernels.h"
-#include "fft/SplitTables.h"
-#include "fft/SseRadix4.h"
-#include "fft/SseRealSplit.h"
-#include "fft/SseTables.h"
+#include "fft/kernels/RealSplit.h"
+#include "fft/kernels/SmallKernels.h"
+#include "fft/sse/SseRadix4.h"
+#include "fft/sse/SseRealSplit.h"
+#include "fft/sse/tables/SseTables.h"
+#include "fft/tables/Radix4Tables.h"
+#include "fft/tables/SplitTables.h"
 #include "SseTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 // holds, the split tables of both forms in the arrangement of each class, and which classes
 // write the same bytes.
 
-#include "fft/Radix4Tables.h"
-#include "fft/SplitTables.h"
-#include "fft/SseTables.h"
+#include "fft/sse/tables/SseTables.h"
+#include "fft/tables/Radix4Tables.h"
+#include "fft/tables/SplitTables.h"
 #include "SseTestSupport.h"
 
 #include <gtest/gtest.h>

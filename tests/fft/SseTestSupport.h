@@ -4,7 +4,7 @@
 // AvxTestSupport.h, which serve every class.
 
 #include "fft/Align.h"
-#include "fft/SineTables.h"
+#include "fft/tables/SineTables.h"
 #include "AvxTestSupport.h"
 
 #include <gtest/gtest.h>

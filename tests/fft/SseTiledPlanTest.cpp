@@ -5,9 +5,9 @@
 // class's 1024-value tiles and its tile passes against the SSSE3 ones.
 
 #include "fft/Align.h"
-#include "fft/LargeFft.h"
-#include "fft/SseLargeFft.h"
-#include "fft/SseTables.h"
+#include "fft/large/LargeFft.h"
+#include "fft/sse/large/SseLargeFft.h"
+#include "fft/sse/tables/SseTables.h"
 #include "../engine/support/NamedRows.h"
 #include "SseTestSupport.h"
 

@@ -2,9 +2,9 @@
 // memcpy, products rounded once, the statuses of the checks, the ways they take next to each
 // switch, and when large blocks bypass the cache.
 
-#include "fft/LargeCacheDescriptors.h"
-#include "fft/SseVectorHelperPaths.h"
-#include "fft/SseVectorHelpers.h"
+#include "fft/classes/LargeCacheDescriptors.h"
+#include "fft/sse/vector/SseVectorHelperPaths.h"
+#include "fft/sse/vector/SseVectorHelpers.h"
 #include "../engine/support/NamedRows.h"
 #include "SseTestSupport.h"
 

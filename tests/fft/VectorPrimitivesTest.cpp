@@ -1,5 +1,5 @@
 #include "fft/AlignedMemory.h"
-#include "fft/VectorPrimitives.h"
+#include "fft/kernels/VectorPrimitives.h"
 #include "FftTestSupport.h"
 
 #include <gtest/gtest.h>
