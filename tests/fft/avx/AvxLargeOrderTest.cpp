@@ -1,7 +1,7 @@
 // Whole transforms of the AVX and AVX2 classes on the tiled path, orders 20 to 25, through the
 // classes' columns: against FFTW in double with every flag, the scale applied once, the same
 // bits whatever the placement, and the AVX2 class's rounding. Orders 26 to 29 run in the
-// huge-order program (huge/RealFftHugeOrderTest.cpp).
+// huge-order program (tests/fft/huge/RealFftHugeOrderTest.cpp).
 
 #include "AvxTestSupport.h"
 

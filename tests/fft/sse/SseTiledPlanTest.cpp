@@ -8,7 +8,7 @@
 #include "fft/large/LargeFft.h"
 #include "fft/sse/large/SseLargeFft.h"
 #include "fft/sse/tables/SseTables.h"
-#include "../engine/support/NamedRows.h"
+#include "NamedRows.h"
 #include "SseTestSupport.h"
 
 #include <gtest/gtest.h>

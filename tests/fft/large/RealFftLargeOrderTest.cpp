@@ -1,7 +1,7 @@
 // The baseline class above the radix-4 band: order 16 (whole-array bit reversal and the
 // block kernel) and the tiled path from order 17, up to order 25, against FFTW in double;
 // scaling applied exactly once; the same bits whatever the placement. Orders 26..29 run
-// in their own program (huge/RealFftHugeOrderTest.cpp).
+// in their own program (tests/fft/huge/RealFftHugeOrderTest.cpp).
 
 #include "fft/RealFft.h"
 #include "FftTestSupport.h"

@@ -5,7 +5,7 @@
 #include "fft/classes/LargeCacheDescriptors.h"
 #include "fft/sse/vector/SseVectorHelperPaths.h"
 #include "fft/sse/vector/SseVectorHelpers.h"
-#include "../engine/support/NamedRows.h"
+#include "NamedRows.h"
 #include "SseTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "fft/tables/LargePlanTables.h"
 #include "fft/tables/Radix4Tables.h"
 #include "FftTestSupport.h"
-#include "../engine/support/NamedRows.h"
+#include "NamedRows.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include "fft/avx/vector/AvxVectorHelperPaths.h"
 #include "fft/avx/vector/AvxVectorHelpers.h"
-#include "../engine/support/NamedRows.h"
+#include "NamedRows.h"
 #include "AvxTestSupport.h"
 
 #include <gtest/gtest.h>

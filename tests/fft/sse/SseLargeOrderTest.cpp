@@ -2,7 +2,7 @@
 // or 19 to 25, through the classes' columns: against FFTW in double with every flag, the
 // scale applied once, the same bits whatever the placement, and the SSE4.1 class giving the
 // SSSE3 bits wherever their plans agree. Orders 26 to 29 run in the huge-order program
-// (huge/RealFftHugeOrderTest.cpp).
+// (tests/fft/huge/RealFftHugeOrderTest.cpp).
 
 #include "SseTestSupport.h"
 
