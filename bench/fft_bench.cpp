@@ -9,10 +9,10 @@
 // Without --class the entry points run the class that selectProcessorClass picks; with it,
 // that class's column of the dispatch table runs directly and the process's class stays.
 
-#include "fft/ProcessorDetection.h"
 #include "fft/RealFft.h"
 #include "fft/RealFftClassDescription.h"
 #include "fft/RealFftMembers.h"
+#include "fft/classes/ProcessorDetection.h"
 
 #include <fftw3.h>
 

@@ -3,7 +3,7 @@
 // Address and size helpers for the files of every instruction set, each set its own copy
 // (InstructionSetNamespace.h).
 
-#include "InstructionSetNamespace.h"
+#include "fft/InstructionSetNamespace.h"
 
 #include <cstdint>
 

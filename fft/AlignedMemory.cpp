@@ -1,6 +1,6 @@
-#include "AlignedMemory.h"
+#include "fft/AlignedMemory.h"
 
-#include "Align.h"
+#include "fft/Align.h"
 
 #include <cstdint>
 #include <cstdlib>

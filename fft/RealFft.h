@@ -22,8 +22,8 @@
 // are read-only, so transforms on distinct dst and work buffers may share one record.
 // Every status is returned, nothing is logged or thrown.
 
-#include "FftTypes.h"
-#include "RealFftSpec.h"
+#include "fft/FftTypes.h"
+#include "fft/RealFftSpec.h"
 
 namespace Quellmark::Fft
 {

@@ -32,7 +32,7 @@
 // weak symbol is defined by objects of two instruction sets, and no function of the linked
 // test program outside the AVX and AVX2 members holds a VEX-encoded instruction.
 
-#include "RealFftSpec.h"
+#include "fft/RealFftSpec.h"
 
 #include <array>
 #include <cstddef>

@@ -1,7 +1,7 @@
-#include "RealFft.h"
-#include "RealFftMembers.h"
-#include "ProcessorDetection.h"
-#include "RealFftClassDescription.h"
+#include "fft/RealFft.h"
+#include "fft/RealFftMembers.h"
+#include "fft/classes/ProcessorDetection.h"
+#include "fft/RealFftClassDescription.h"
 
 #include <atomic>
 

@@ -6,7 +6,7 @@
 // its description. The SSSE3 and Atom columns allocate through the SSSE3 allocator, the others
 // through SSE2's; both are the same allocator.
 
-#include "RealFftSpec.h"
+#include "fft/RealFftSpec.h"
 
 namespace Quellmark::Fft
 {

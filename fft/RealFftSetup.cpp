@@ -1,6 +1,6 @@
-#include "RealFftSteps.h"
-#include "Align.h"
-#include "SineTables.h"
+#include "fft/RealFftSteps.h"
+#include "fft/Align.h"
+#include "fft/tables/SineTables.h"
 
 #include <cmath>
 

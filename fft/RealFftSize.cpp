@@ -1,5 +1,5 @@
-#include "RealFftSteps.h"
-#include "Align.h"
+#include "fft/RealFftSteps.h"
+#include "fft/Align.h"
 
 #include <algorithm>
 

@@ -8,7 +8,7 @@
 // rather than pointers, so the header keeps its 84-byte layout on 64-bit builds.
 // A built record still must not be copied on its own: the tables live behind it.
 
-#include "FftTypes.h"
+#include "fft/FftTypes.h"
 
 namespace Quellmark::Fft
 {

@@ -4,7 +4,7 @@
 // description (RealFftClassDescription.h). Each validates its arguments as the entry
 // point's contract says, then runs the order with the class's own tables and kernels.
 
-#include "RealFftClassDescription.h"
+#include "fft/RealFftClassDescription.h"
 
 namespace Quellmark::Fft
 {

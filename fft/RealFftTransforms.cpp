@@ -1,7 +1,7 @@
-#include "RealFftSteps.h"
-#include "Align.h"
-#include "AlignedMemory.h"
-#include "SmallKernels.h"
+#include "fft/RealFftSteps.h"
+#include "fft/Align.h"
+#include "fft/AlignedMemory.h"
+#include "fft/kernels/SmallKernels.h"
 
 namespace Quellmark::Fft
 {

@@ -1,6 +1,6 @@
 // Prints the static quarter-wave sine table: sin(2*pi*k/1024) in long double,
 // rounded to float, as exact hexadecimal literals.
-// Build and run: g++ -O0 -o /tmp/gen tools/gen_quarter_wave_sine.cpp && /tmp/gen > fft/QuarterWaveSineTable.inc
+// Build and run: g++ -O0 -o /tmp/gen tools/gen_quarter_wave_sine.cpp && /tmp/gen > fft/tables/QuarterWaveSineTable.inc
 #include <cmath>
 #include <cstdio>
 

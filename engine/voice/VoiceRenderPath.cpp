@@ -1,6 +1,6 @@
 #include "engine/voice/VoiceRenderPath.h"
 
-#include "fft/ProcessorDetection.h"
+#include "fft/classes/ProcessorDetection.h"
 
 namespace VoiceRenderPaths
 {

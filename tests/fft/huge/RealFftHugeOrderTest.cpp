@@ -12,8 +12,8 @@
 #include "fft/Align.h"
 #include "fft/AlignedMemory.h"
 #include "fft/RealFft.h"
-#include "../ClassColumn.h"
-#include "../FftTestSupport.h"
+#include "ClassColumn.h"
+#include "FftTestSupport.h"
 
 #include <gtest/gtest.h>
 
