@@ -2,6 +2,7 @@
 
 #include "common/ApplicationPropertiesUser.h"
 #include "engine/AudioEngine.h"
+#include "gui/AboutBox.h"
 #include "gui/AlphaMaskImageButton.h"
 #include "gui/DoubleAlphaMaskImageButton.h"
 #include "gui/ImageStripIndictorComponent.h"
@@ -12,6 +13,7 @@
 #include "gui/MessageBox.h"
 #include "gui/MultiColoredMidiKeyboard.h"
 #include "gui/ParameterRadioButton.h"
+#include "gui/PreferencesDialog.h"
 #include "gui/PresetManagerLookAndFeel.h"
 #include "gui/SliderWithFineRightDrag.h"
 #include "linking/LinkableParameterKnob.h"
@@ -611,6 +613,11 @@ void MainControlPanel::childrenChanged()
 void MainControlPanel::buttonClicked (juce::Button* button)
 {
     const auto name = button->getName();
+    if (name == "LogoButtonQuellmark")
+        return showAbout();
+    if (name == "LogoButtonZARN" || name == "SettingsButton")
+        return openPreferences();
+
     const auto index = name == "DirectionButton" ? directionParameter
                      : name == "FillButton"      ? fillParameter
                      : name == "MonophonButton"  ? monophonicParameter
@@ -619,6 +626,18 @@ void MainControlPanel::buttonClicked (juce::Button* button)
         return;
 
     setParameterAsGesture (index, button->getToggleState() ? 1.0f : 0.0f);
+}
+
+void MainControlPanel::openPreferences()
+{
+    // A run without a display (tests) has no desktop to put the window on.
+    const auto onDesktop = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
+    (new PreferencesDialog (engine, engine.getAudioDeviceManager(), onDesktop))->showCentred();
+}
+
+void MainControlPanel::showAbout()
+{
+    showAboutBox (this);
 }
 
 void MainControlPanel::buttonStateChanged (juce::Button* button)

@@ -94,6 +94,13 @@ public:
     // The fader of a value label, or null.
     AlphaFader* getValueLabelFader (juce::Label* label) const;
 
+    //==============================================================================
+    // The dialogs of the logo and settings buttons, also opened by the standalone program's
+    // commands. The options dialog is a modal window that deletes itself when it closes; the
+    // about box is a modal box over the panel. Both return at once.
+    void openPreferences();
+    void showAbout();
+
     // EditorControls
     void setKeyboardMidiChannel (int channel) override;
     void setCpuWarningEnabled (bool enabled) override { cpuWarningEnabled = enabled; }

@@ -4,6 +4,8 @@
 
 #include "gui/ComponentLayoutWriter.h"
 #include "gui/MainControlPanel.h"
+#include "gui/MessageBox.h"
+#include "gui/PreferencesDialog.h"
 #include "gui/ResourceProvider.h"
 #include "linking/LinkableParameterKnob.h"
 
@@ -13,6 +15,7 @@
 #include "NamedRows.h"
 #include "ReviewPictures.h"
 #include "ScratchEngine.h"
+#include "TestAudioDevice.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
 
@@ -549,5 +552,74 @@ TEST_F (MainControlPanelTest, ReviewPictureOfTheDefaultPanel)
     EXPECT_TRUE (writeReviewPicture (compact, "panel-compact.png"));
     editor.reset();
 }
+
+//==============================================================================
+// The logo and settings buttons open their dialogs.
+
+struct DialogButtonRow
+{
+    const char* name;
+    const char* button;
+    bool about;        // the about box over the panel, else the options window
+    bool withDevices;  // the engine has an audio device manager (the standalone program)
+};
+
+struct PanelDialogButton : MainControlPanelTest, ::testing::WithParamInterface<DialogButtonRow>
+{
+    ~PanelDialogButton() override
+    {
+        juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+        deliverPendingMessages();
+        engine.setAudioDeviceManager (nullptr);
+    }
+
+    TestDeviceManager devices;
+};
+
+const DialogButtonRow dialogButtonRows[] {
+    { "MakerLogoShowsTheAboutBox", "LogoButtonQuellmark", true, false },
+    { "ProductLogoOpensTheOptions", "LogoButtonZARN", false, false },
+    { "SettingsButtonOpensTheOptions", "SettingsButton", false, false },
+    { "OptionsGetTheEnginesDevices", "SettingsButton", false, true },
+};
+
+TEST_P (PanelDialogButton, OpensItsDialogWhichGoesWhenClosed)
+{
+    const auto& row = GetParam();
+    if (row.withDevices)
+        engine.setAudioDeviceManager (&devices.manager);
+    build();
+    deliverPendingMessages();
+    ASSERT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+
+    auto* button = child<juce::Button> (row.button);
+    ASSERT_NE (button, nullptr);
+    button->triggerClick();
+    deliverPendingMessages();
+
+    juce::Component::SafePointer<juce::Component> dialog (juce::Component::getCurrentlyModalComponent());
+    ASSERT_NE (dialog, nullptr);
+    if (row.about)
+    {
+        EXPECT_NE (dynamic_cast<Quellmark::GUI::MessageBox*> (dialog.getComponent()), nullptr);
+        EXPECT_EQ (dialog->getParentComponent(), panel.get());
+        EXPECT_EQ (dialog->getBounds().getCentre(), panel->getLocalBounds().getCentre());
+    }
+    else
+    {
+        auto* options = dynamic_cast<PreferencesDialog*> (dialog.getComponent());
+        ASSERT_NE (options, nullptr);
+        EXPECT_EQ (options->getParentComponent(), nullptr);
+        auto* audioGroup = ResourceManager::findChildByName (options->getPanel().getPage (0), "AudioGroup");
+        ASSERT_NE (audioGroup, nullptr);
+        EXPECT_EQ (audioGroup->isVisible(), row.withDevices);
+    }
+
+    juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+    deliverPendingMessages();
+    EXPECT_EQ (dialog, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P (Rows, PanelDialogButton, ::testing::ValuesIn (dialogButtonRows), rowName);
 
 } // namespace
