@@ -511,6 +511,15 @@ void MainControlPanel::setKeyboardMidiChannel (int channel)
     board->setMidiChannelsToDisplay (isChannel ? 1 << (channel - 1) : 0xffff);
 }
 
+void MainControlPanel::setCpuWarningEnabled (bool enabled)
+{
+    cpuWarningEnabled = enabled;
+    if (! enabled)
+        for (auto* display : { cpuWarnDisplay, cpuOverDisplay })
+            if (display != nullptr)
+                display->setVisible (false);
+}
+
 juce::Component* MainControlPanel::getControlButton (int index)
 {
     static const char* const names[] = { "ReloadButton", "PreviousButton", "NextButton", "SaveButton" };

@@ -103,7 +103,8 @@ public:
 
     // EditorControls
     void setKeyboardMidiChannel (int channel) override;
-    void setCpuWarningEnabled (bool enabled) override { cpuWarningEnabled = enabled; }
+    // Off hides both CPU displays at once; on leaves them to the CPU monitor.
+    void setCpuWarningEnabled (bool enabled) override;
 
     // ControlButtonSet: 0 reload, 1 previous, 2 next, 3 save; null for other indices.
     juce::Component* getControlButton (int index) override;

@@ -622,4 +622,20 @@ TEST_P (PanelDialogButton, OpensItsDialogWhichGoesWhenClosed)
 
 INSTANTIATE_TEST_SUITE_P (Rows, PanelDialogButton, ::testing::ValuesIn (dialogButtonRows), rowName);
 
+// The options window's switch: off hides both CPU displays, which the CPU monitor had shown.
+TEST_F (MainControlPanelTest, CpuWarningOffHidesBothDisplays)
+{
+    build();
+    for (const auto* name : { "CPUWarnDisplay", "CPUOverDisplay" })
+        child (name)->setVisible (true);
+
+    panel->setCpuWarningEnabled (false);
+    EXPECT_FALSE (panel->isCpuWarningEnabled());
+    for (const auto* name : { "CPUWarnDisplay", "CPUOverDisplay" })
+        EXPECT_FALSE (child (name)->isVisible()) << name;
+
+    panel->setCpuWarningEnabled (true);
+    EXPECT_TRUE (panel->isCpuWarningEnabled());
+}
+
 } // namespace
