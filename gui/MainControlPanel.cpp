@@ -262,6 +262,8 @@ void MainControlPanel::addMasterVolume()
     addChild (std::move (label));
     guiLinker.linkComponent (&labelRef, masterVolumeParameter);
     labelRef.addListener (this);
+    // Before the fader exists, so the call at registration fades nothing.
+    guiLinker.addParameterChangeCallback (this, masterVolumeParameter);
     addFader (labelRef);
 }
 
@@ -533,8 +535,10 @@ juce::Component* MainControlPanel::getPresetNameLabel()
     return findNamedChild<juce::Label> (*this, "PresetNameLabel");
 }
 
-void MainControlPanel::parameterChanged (int, float)
+void MainControlPanel::parameterChanged (int index, float)
 {
+    if (index == masterVolumeParameter)
+        return labelTextChanged (findNamedChild<juce::Label> (*this, "Value_MasterVol"));
     postCommandMessage (syncVoiceControlsCommand);
 }
 

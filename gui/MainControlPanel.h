@@ -111,6 +111,8 @@ public:
     juce::Component* getPresetNameLabel() override;
 
     // Registered for the voice-allocation parameters 88..91: any change re-synchronises.
+    // Also for the master volume: its text, which the linker writes without telling the
+    // label's listeners, then shows and fades as a knob's text does.
     void parameterChanged (int index, float value) override;
 
     void handleCommandMessage (int commandId) override;

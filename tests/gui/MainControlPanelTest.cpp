@@ -8,6 +8,8 @@
 #include "gui/PreferencesDialog.h"
 #include "gui/ResourceProvider.h"
 #include "linking/LinkableParameterKnob.h"
+#include "presets/DirectoryItem.h"
+#include "presets/FileItem.h"
 
 #include "common/ApplicationPropertiesUser.h"
 #include "GeneratedResources.h"
@@ -23,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <optional>
 #include <set>
 
@@ -638,4 +641,176 @@ TEST_F (MainControlPanelTest, CpuWarningOffHidesBothDisplays)
     EXPECT_TRUE (panel->isCpuWarningEnabled());
 }
 
+//==============================================================================
+// Keys, the overlay under a box, the master volume's text.
+
+struct PanelWithPresets : MainControlPanelTest
+{
+    // Saved into the user folder, in this order in the tree.
+    void addPresets (std::initializer_list<const char*> names)
+    {
+        for (const auto* name : names)
+        {
+            auto* item = engine.getPresetManager().getActiveUserFolder()->addNewPresetFile (juce::String (name) + ".prs");
+            ASSERT_NE (item, nullptr);
+            ASSERT_TRUE (item->savePreset());
+        }
+    }
+
+    juce::String currentPreset() const
+    {
+        auto* current = engine.getPresetManager().getCurrentItem();
+        return current != nullptr ? current->getUniqueName() : juce::String();
+    }
+};
+
+struct ArrowRow
+{
+    const char* name;
+    int browserCommand;
+    int keyCode;
+    const char* from;
+    const char* to;
+};
+
+struct PanelArrowKey : PanelWithPresets, ::testing::WithParamInterface<ArrowRow>
+{
+};
+
+const ArrowRow arrowRows[] {
+    { "DownStepsToTheNext", MainControlPanel::presetTreeOnCommand, juce::KeyPress::downKey, "Alpha", "Beta" },
+    { "DownStepsWithTheBrowserHidden", MainControlPanel::presetTreeOffCommand, juce::KeyPress::downKey, "Alpha", "Beta" },
+    { "UpStepsBackWithTheBrowserHidden", MainControlPanel::presetTreeOffCommand, juce::KeyPress::upKey, "Gamma", "Beta" },
+    { "RightWrapsFromTheLastToTheFirst", MainControlPanel::presetTreeOffCommand, juce::KeyPress::rightKey, "Gamma", "Alpha" },
+};
+
+// The key reaches the browser even while it is hidden, and never the keyboard.
+TEST_P (PanelArrowKey, StepsThroughThePresets)
+{
+    const auto& row = GetParam();
+    addPresets ({ "Alpha", "Beta", "Gamma" });
+    build();
+    panel->handleCommandMessage (row.browserCommand);
+    engine.getPresetManager().findPresetByPath (juce::String ("/PresetFiles/User Presets/") + row.from)->open();
+    deliverPendingMessages();
+    ASSERT_EQ (currentPreset(), row.from);
+
+    EXPECT_TRUE (panel->keyPressed (juce::KeyPress (row.keyCode)));
+    deliverPendingMessages();
+
+    EXPECT_EQ (currentPreset(), row.to);
+    EXPECT_EQ (child<juce::Label> ("PresetNameLabel")->getText(), row.to);
+    for (int note = 0; note < 128; ++note)
+        EXPECT_FALSE (engine.getKeyboardState().isNoteOnForChannels (0xffff, note)) << note;
+}
+
+INSTANTIATE_TEST_SUITE_P (Rows, PanelArrowKey, ::testing::ValuesIn (arrowRows), rowName);
+
+// Real key events need a display: ctest runs this one once more on a private X server
+// (tools/xvfb-run.sh), and every other run skips it rather than type into a real desktop.
+TEST_F (MainControlPanelTest, InAWindowANoteLetterPlaysItsNote)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("ZARN_SCREENSHOT_DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "only on the private X server of tools/xvfb-run.sh";
+
+    build();
+    panel->addToDesktop (0);
+    panel->setTopLeftPosition (0, 0);
+    panel->setVisible (true);
+    ASSERT_TRUE (deliverMessagesUntil ([this] { return panel->isShowing() && panel->getPeer() != nullptr; }));
+    const auto xdotool = [] (const juce::String& arguments)
+    {
+        ASSERT_EQ (std::system (("xdotool " + arguments).toRawUTF8()), 0) << arguments;
+    };
+    const auto centre = panel->localPointToGlobal (panel->getLocalBounds().getCentre());
+    xdotool ("mousemove " + juce::String (centre.x) + " " + juce::String (centre.y));
+
+    // 'a' is C in the keyboard's base octave 4: note 48, on the keyboard's channel 1.
+    const auto& state = engine.getKeyboardState();
+    xdotool ("keydown a");
+    EXPECT_TRUE (deliverMessagesUntil ([&] { return state.isNoteOn (1, 48); }));
+    xdotool ("keyup a");
+    EXPECT_TRUE (deliverMessagesUntil ([&] { return ! state.isNoteOnForChannels (0xffff, 48); }));
+    panel->removeFromDesktop();
+}
+
+bool samePixels (const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds())
+        return false;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                return false;
+    return true;
+}
+
+TEST_F (MainControlPanelTest, NoLinkOverlayWhileAMessageBoxIsUp)
+{
+    const auto record = readLayoutRecord ("MainControlPanel");
+    engine.getLinkManager().link (0, 20); // TAVO's and MERU's glide, at the left
+    build();
+    panel->getLinkEditor().refreshConnections();
+    // The link's line between the two items, outside the box in the middle.
+    const auto area = itemOf (record, "LinkerPar_1_Glide")->bounds.getUnion (itemOf (record, "LinkerPar_2_Glide")->bounds);
+    const auto overlayDrawn = [&]
+    {
+        panel->setLinkMode (true);
+        const auto linkMode = panel->createComponentSnapshot (area);
+        panel->setLinkMode (false);
+        return ! samePixels (linkMode, panel->createComponentSnapshot (area));
+    };
+    ASSERT_TRUE (overlayDrawn());
+
+    auto* box = new Quellmark::GUI::MessageBox();
+    box->setMessage ("A question");
+    box->showModal (panel.get(), nullptr);
+    EXPECT_FALSE (overlayDrawn());
+    juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+    deliverPendingMessages();
+}
+
+// The master volume's text shows and fades as the knobs' texts do, whether the slider moved
+// or the volume was changed elsewhere (a host, a controller) and reached the panel by the poll.
+struct MasterVolumeRow
+{
+    const char* name;
+    bool bySlider;
+};
+
+struct PanelMasterVolumeText : MainControlPanelTest, ::testing::WithParamInterface<MasterVolumeRow>
+{
+};
+
+const MasterVolumeRow masterVolumeRows[] {
+    { "SliderMoved", true },
+    { "ChangedElsewhere", false },
+};
+
+TEST_P (PanelMasterVolumeText, ShowsAfterAChangeAndFades)
+{
+    build();
+    panel->showValueLabels (false);
+    auto* label = child<juce::Label> ("Value_MasterVol");
+    auto* fader = panel->getValueLabelFader (label);
+    ASSERT_NE (fader, nullptr);
+    const auto alpha = [&] { return label->findColour (juce::Label::textColourId).getFloatAlpha(); };
+    ASSERT_FLOAT_EQ (alpha(), 0.0f);
+
+    const auto before = label->getText();
+    const auto volume = engine.getParameterValue (92) > 0.5f ? 0.2f : 0.8f;
+    if (GetParam().bySlider)
+        child<juce::Slider> ("MasterVol")->setValue (volume, juce::sendNotificationSync);
+    else
+        engine.setParameterValue (92, volume);
+    ASSERT_TRUE (deliverMessagesUntil ([&] { return label->getText() != before; }));
+    EXPECT_EQ (label->getText(), engine.getParameterValueText (92, volume));
+    EXPECT_FLOAT_EQ (alpha(), 1.0f);
+
+    for (int tick = 0; tick < 500 / AlphaFader::fadeInterval && fader->isTimerRunning(); ++tick)
+        fader->timerCallback();
+    EXPECT_NEAR (alpha(), 0.0f, 1.0e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P (Rows, PanelMasterVolumeText, ::testing::ValuesIn (masterVolumeRows), rowName);
 } // namespace
