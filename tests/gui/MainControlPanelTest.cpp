@@ -813,4 +813,73 @@ TEST_P (PanelMasterVolumeText, ShowsAfterAChangeAndFades)
 }
 
 INSTANTIATE_TEST_SUITE_P (Rows, PanelMasterVolumeText, ::testing::ValuesIn (masterVolumeRows), rowName);
+//==============================================================================
+// What the preset name field and the value boxes show.
+
+struct NameLabelRow
+{
+    const char* name;
+    const char* opened; // none when null
+    bool changedAfterwards;
+    const char* shown;
+};
+
+struct PanelPresetName : PanelWithPresets, ::testing::WithParamInterface<NameLabelRow>
+{
+};
+
+// Without a current preset the name is the one a restored state remembered, none on a
+// first start: the field then shows the change mark alone.
+const NameLabelRow nameLabelRows[] {
+    { "NoPresetShowsTheMarkAlone", nullptr, false, "*" },
+    { "CurrentPresetShowsItsName", "Beta", false, "Beta" },
+    { "ChangedPresetIsMarked", "Beta", true, "*Beta" },
+};
+
+TEST_P (PanelPresetName, FollowsTheCurrentPreset)
+{
+    const auto& row = GetParam();
+    addPresets ({ "Alpha", "Beta" });
+    build();
+    if (row.opened != nullptr)
+        engine.getPresetManager().findPresetByPath (juce::String ("/PresetFiles/User Presets/") + row.opened)->open();
+    deliverPendingMessages();
+    if (row.changedAfterwards)
+    {
+        engine.setParameterValue (7, engine.getParameterValue (7) > 0.5f ? 0.1f : 0.9f);
+        ASSERT_TRUE (deliverMessagesUntil ([this] { return engine.getPresetManager().isPresetChanged(); }));
+    }
+
+    auto* label = child<juce::Label> ("PresetNameLabel");
+    ASSERT_TRUE (deliverMessagesUntil ([&] { return label->getText() == row.shown; })) << label->getText();
+    EXPECT_EQ (label->findColour (juce::Label::textColourId), juce::Colours::white);
+}
+
+INSTANTIATE_TEST_SUITE_P (Rows, PanelPresetName, ::testing::ValuesIn (nameLabelRows), rowName);
+
+// Every value box holds its parameter's text from the start; with value labels on (as the
+// engine's view command says) all of them show it at full strength, and off hides them.
+TEST_F (MainControlPanelTest, EveryValueLabelHoldsItsParametersText)
+{
+    build();
+    std::vector<juce::Label*> labels;
+    for (auto* each : panel->getChildren())
+        if (auto* label = dynamic_cast<juce::Label*> (each); label != nullptr && label->getName().startsWith ("Value_"))
+            labels.push_back (label);
+    ASSERT_EQ (labels.size(), 73u);
+
+    const auto alphaOf = [] (juce::Label* label) { return label->findColour (juce::Label::textColourId).getFloatAlpha(); };
+    for (const auto command : { MainControlPanel::valueLabelsOnCommand, MainControlPanel::valueLabelsOffCommand })
+    {
+        panel->handleCommandMessage (command);
+        for (auto* label : labels)
+        {
+            EXPECT_TRUE (label->getText().isNotEmpty()) << label->getName();
+            EXPECT_NE (label->getText(), "...") << label->getName();
+            EXPECT_TRUE (label->isVisible()) << label->getName();
+            EXPECT_FLOAT_EQ (alphaOf (label), command == MainControlPanel::valueLabelsOnCommand ? 1.0f : 0.0f) << label->getName();
+        }
+    }
+}
+
 } // namespace
