@@ -882,4 +882,23 @@ TEST_F (MainControlPanelTest, EveryValueLabelHoldsItsParametersText)
     }
 }
 
+//==============================================================================
+// Opened as a host opens it in link mode, with two links: a macro driving TAVO's cutoff, and
+// ZARN's cutoff linked with DOLI's.
+TEST_F (MainControlPanelTest, ReviewPictureOfLinkMode)
+{
+    engine.getLinkManager().link (80, 7);
+    engine.getLinkManager().link (67, 47);
+    engine.setViewFlag (AudioEngine::showParameterLinks, true);
+    const FactoryInstalled factory;
+    std::unique_ptr<juce::AudioProcessorEditor> editor (engine.createEditorIfNeeded());
+    deliverPendingMessages();
+    ASSERT_TRUE (dynamic_cast<MainControlPanel&> (*editor).getLinkEditor().isLinkMode());
+
+    const auto picture = editor->createComponentSnapshot (editor->getLocalBounds());
+    EXPECT_EQ (picture.getWidth(), 1425);
+    EXPECT_TRUE (writeReviewPicture (picture, "panel-linkmode.png"));
+    editor.reset();
+}
+
 } // namespace

@@ -70,6 +70,13 @@ void paintValueWindow (juce::Graphics& g, juce::Rectangle<int> label)
     g.fillRoundedRectangle (window, 2.0f);
 }
 
+// The link editor writes a macro's name in black over the macro's link item.
+void paintNameSlot (juce::Graphics& g, juce::Rectangle<int> item)
+{
+    g.setColour (Palette::legend);
+    g.fillRoundedRectangle (item.toFloat().reduced (4.0f, 0.0f), 3.0f);
+}
+
 } // namespace
 
 //==============================================================================
@@ -232,7 +239,10 @@ void PanelPainter::paintValueWindows (juce::Graphics& g) const
         }
 
     for (int macro = 1; macro <= Geometry::numMacros; ++macro)
+    {
         paintValueWindow (g, toRect (Geometry::globalBox ("Value_Macro" + std::to_string (macro))));
+        paintNameSlot (g, toRect (Geometry::globalBox ("LinkerPar_Macro" + std::to_string (macro))));
+    }
     paintValueWindow (g, toRect (Geometry::globalBox ("Value_MasterVol")));
 }
 
