@@ -389,7 +389,9 @@ TEST_P (PanelViewCommand, SizesThePanelAndTheBrowserFollowsTheHeight)
     auto* tree = child ("PresetTree");
     EXPECT_EQ (tree->isVisible(), GetParam().browserVisible);
     if (GetParam().command == MainControlPanel::keyboardOnCommand || GetParam().command == MainControlPanel::keyboardOffCommand)
+    {
         EXPECT_EQ (tree->getHeight(), GetParam().height);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (Rows, PanelViewCommand, ::testing::ValuesIn (viewCommandRows), rowName);

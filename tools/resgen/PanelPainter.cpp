@@ -214,8 +214,12 @@ void PanelPainter::paintDeviceRow (juce::Graphics& g, int device) const
     const auto moved = [distance] (const Geometry::Box& box) { return toRect (box.movedDown (distance)); };
     constexpr float small = 8.0f;
     const auto above = [] (juce::Rectangle<int> area) { return area.withY (area.getY() - 10).withHeight (9); };
-    paintLegend (g, "WAVE", above (moved (Geometry::oscillatorButtons.front().box)).expanded (4, 0), small);
-    paintLegend (g, "MOD", above (moved (Geometry::lfoButtons.front().box)).expanded (4, 0), small);
+    const auto waveHeading = above (moved (Geometry::oscillatorButtons.front().box));
+    paintLegend (g, "WAVE", waveHeading.expanded (4, 0), small);
+    // The LFO column starts a row lower; its heading stands beside "WAVE", not like a choice
+    // above its first button.
+    const auto modHeading = moved (Geometry::lfoButtons.front().box).withY (waveHeading.getY()).withHeight (waveHeading.getHeight());
+    paintLegend (g, "MOD", modHeading.expanded (4, 0), small);
     paintLegend (g, "TRACK", above (moved (Geometry::trackButtons.front().box)).expanded (14, 0), small);
     paintLegend (g, "MIDI", above (moved (Geometry::midiButton.box)).expanded (8, 0), small);
 
