@@ -1,6 +1,8 @@
 // The editor panel over a scratch engine with the product's resources: what construction
 // builds (size, children, tooltips, knob steps, link items) and what it does when the layout
-// record lacks children it looks up.
+// record lacks children it looks up; then its views, keys, voice controls, value texts,
+// preset name, dialogs and the review pictures panel.png, panel-compact.png and
+// panel-linkmode.png.
 
 #include "gui/ComponentLayoutWriter.h"
 #include "gui/MainControlPanel.h"
