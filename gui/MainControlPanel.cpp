@@ -262,6 +262,8 @@ void MainControlPanel::addMasterVolume()
     addChild (std::move (label));
     guiLinker.linkComponent (&labelRef, masterVolumeParameter);
     labelRef.addListener (this);
+    // Before the fader exists, so the call at registration fades nothing.
+    guiLinker.addParameterChangeCallback (this, masterVolumeParameter);
     addFader (labelRef);
 }
 
@@ -524,8 +526,10 @@ juce::Component* MainControlPanel::getPresetNameLabel()
     return findNamedChild<juce::Label> (*this, "PresetNameLabel");
 }
 
-void MainControlPanel::parameterChanged (int, float)
+void MainControlPanel::parameterChanged (int index, float)
 {
+    if (index == masterVolumeParameter)
+        return labelTextChanged (findNamedChild<juce::Label> (*this, "Value_MasterVol"));
     postCommandMessage (syncVoiceControlsCommand);
 }
 
@@ -613,6 +617,11 @@ void MainControlPanel::childrenChanged()
 void MainControlPanel::buttonClicked (juce::Button* button)
 {
     const auto name = button->getName();
+    if (name == "LogoButtonQuellmark")
+        return showAbout();
+    if (name == "LogoButtonZARN" || name == "SettingsButton")
+        return openPreferences();
+
     const auto index = name == "DirectionButton" ? directionParameter
                      : name == "FillButton"      ? fillParameter
                      : name == "MonophonButton"  ? monophonicParameter
@@ -621,6 +630,18 @@ void MainControlPanel::buttonClicked (juce::Button* button)
         return;
 
     setParameterAsGesture (index, button->getToggleState() ? 1.0f : 0.0f);
+}
+
+void MainControlPanel::openPreferences()
+{
+    // A run without a display (tests) has no desktop to put the window on.
+    const auto onDesktop = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
+    (new PreferencesDialog (engine, engine.getAudioDeviceManager(), onDesktop))->showCentred();
+}
+
+void MainControlPanel::showAbout()
+{
+    showAboutBox (this);
 }
 
 void MainControlPanel::buttonStateChanged (juce::Button* button)
@@ -805,15 +826,4 @@ void MainControlPanel::setCpuWarningDisplayVisible (bool shouldBeVisible)
 {
     if (cpuWarnDisplay != nullptr)
         cpuWarnDisplay->setVisible (shouldBeVisible);
-}
-
-void MainControlPanel::openPreferences()
-{
-    // The dialog deletes itself when it closes.
-    (new PreferencesDialog (engine, engine.getAudioDeviceManager()))->showCentred();
-}
-
-void MainControlPanel::showAbout()
-{
-    showAboutBox (this);
 }

@@ -95,17 +95,20 @@ public:
     // The fader of a value label, or null.
     AlphaFader* getValueLabelFader (juce::Label* label) const;
 
-    // StandalonePanel: the standalone program's CPU load displays and its two dialogs.
+    //==============================================================================
+    // StandalonePanel: the standalone program's CPU load displays and the dialogs of the logo
+    // and settings buttons, which its commands open too. The options dialog is a modal window
+    // that deletes itself when it closes; the about box is a modal box over the panel. Both
+    // return at once.
     bool isCpuWarningEnabled() const override { return cpuWarningEnabled; }
     void setCpuOverloadDisplayVisible (bool shouldBeVisible) override;
     void setCpuWarningDisplayVisible (bool shouldBeVisible) override;
-    // The "Options" dialog, with the audio hardware when the engine has a device manager.
     void openPreferences() override;
-    // The about box over this panel.
     void showAbout() override;
 
     // EditorControls
     void setKeyboardMidiChannel (int channel) override;
+    // Off hides both CPU displays at once; on leaves them to the CPU monitor.
     void setCpuWarningEnabled (bool enabled) override;
 
     // ControlButtonSet: 0 reload, 1 previous, 2 next, 3 save; null for other indices.
@@ -113,6 +116,8 @@ public:
     juce::Component* getPresetNameLabel() override;
 
     // Registered for the voice-allocation parameters 88..91: any change re-synchronises.
+    // Also for the master volume: its text, which the linker writes without telling the
+    // label's listeners, then shows and fades as a knob's text does.
     void parameterChanged (int index, float value) override;
 
     void handleCommandMessage (int commandId) override;

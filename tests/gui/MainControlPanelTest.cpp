@@ -1,11 +1,17 @@
 // The editor panel over a scratch engine with the product's resources: what construction
 // builds (size, children, tooltips, knob steps, link items) and what it does when the layout
-// record lacks children it looks up.
+// record lacks children it looks up; then its views, keys, voice controls, value texts,
+// preset name, dialogs and the review pictures panel.png, panel-compact.png and
+// panel-linkmode.png.
 
 #include "gui/ComponentLayoutWriter.h"
 #include "gui/MainControlPanel.h"
+#include "gui/MessageBox.h"
+#include "gui/PreferencesDialog.h"
 #include "gui/ResourceProvider.h"
 #include "linking/LinkableParameterKnob.h"
+#include "presets/DirectoryItem.h"
+#include "presets/FileItem.h"
 
 #include "common/ApplicationPropertiesUser.h"
 #include "GeneratedResources.h"
@@ -13,6 +19,7 @@
 #include "NamedRows.h"
 #include "ReviewPictures.h"
 #include "ScratchEngine.h"
+#include "TestAudioDevice.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
 
@@ -20,6 +27,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <optional>
 #include <set>
 
@@ -412,7 +420,9 @@ TEST_P (PanelViewCommand, SizesThePanelAndTheBrowserFollowsTheHeight)
     auto* tree = child ("PresetTree");
     EXPECT_EQ (tree->isVisible(), GetParam().browserVisible);
     if (GetParam().command == MainControlPanel::keyboardOnCommand || GetParam().command == MainControlPanel::keyboardOffCommand)
+    {
         EXPECT_EQ (tree->getHeight(), GetParam().height);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (Rows, PanelViewCommand, ::testing::ValuesIn (viewCommandRows), rowName);
@@ -576,6 +586,351 @@ TEST_F (MainControlPanelTest, ReviewPictureOfTheDefaultPanel)
     EXPECT_EQ (compact.getWidth(), 1195);
     EXPECT_EQ (compact.getHeight(), 666);
     EXPECT_TRUE (writeReviewPicture (compact, "panel-compact.png"));
+    editor.reset();
+}
+
+//==============================================================================
+// The logo and settings buttons open their dialogs.
+
+struct DialogButtonRow
+{
+    const char* name;
+    const char* button;
+    bool about;        // the about box over the panel, else the options window
+    bool withDevices;  // the engine has an audio device manager (the standalone program)
+};
+
+struct PanelDialogButton : MainControlPanelTest, ::testing::WithParamInterface<DialogButtonRow>
+{
+    ~PanelDialogButton() override
+    {
+        juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+        deliverPendingMessages();
+        engine.setAudioDeviceManager (nullptr);
+    }
+
+    TestDeviceManager devices;
+};
+
+const DialogButtonRow dialogButtonRows[] {
+    { "MakerLogoShowsTheAboutBox", "LogoButtonQuellmark", true, false },
+    { "ProductLogoOpensTheOptions", "LogoButtonZARN", false, false },
+    { "SettingsButtonOpensTheOptions", "SettingsButton", false, false },
+    { "OptionsGetTheEnginesDevices", "SettingsButton", false, true },
+};
+
+TEST_P (PanelDialogButton, OpensItsDialogWhichGoesWhenClosed)
+{
+    const auto& row = GetParam();
+    if (row.withDevices)
+        engine.setAudioDeviceManager (&devices.manager);
+    build();
+    deliverPendingMessages();
+    ASSERT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+
+    auto* button = child<juce::Button> (row.button);
+    ASSERT_NE (button, nullptr);
+    button->triggerClick();
+    deliverPendingMessages();
+
+    juce::Component::SafePointer<juce::Component> dialog (juce::Component::getCurrentlyModalComponent());
+    ASSERT_NE (dialog, nullptr);
+    if (row.about)
+    {
+        EXPECT_NE (dynamic_cast<Quellmark::GUI::MessageBox*> (dialog.getComponent()), nullptr);
+        EXPECT_EQ (dialog->getParentComponent(), panel.get());
+        EXPECT_EQ (dialog->getBounds().getCentre(), panel->getLocalBounds().getCentre());
+    }
+    else
+    {
+        auto* options = dynamic_cast<PreferencesDialog*> (dialog.getComponent());
+        ASSERT_NE (options, nullptr);
+        EXPECT_EQ (options->getParentComponent(), nullptr);
+        auto* audioGroup = ResourceManager::findChildByName (options->getPanel().getPage (0), "AudioGroup");
+        ASSERT_NE (audioGroup, nullptr);
+        EXPECT_EQ (audioGroup->isVisible(), row.withDevices);
+    }
+
+    juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+    deliverPendingMessages();
+    EXPECT_EQ (dialog, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P (Rows, PanelDialogButton, ::testing::ValuesIn (dialogButtonRows), rowName);
+
+// The options window's switch: off hides both CPU displays, which the CPU monitor had shown.
+TEST_F (MainControlPanelTest, CpuWarningOffHidesBothDisplays)
+{
+    build();
+    for (const auto* name : { "CPUWarnDisplay", "CPUOverDisplay" })
+        child (name)->setVisible (true);
+
+    panel->setCpuWarningEnabled (false);
+    EXPECT_FALSE (panel->isCpuWarningEnabled());
+    for (const auto* name : { "CPUWarnDisplay", "CPUOverDisplay" })
+        EXPECT_FALSE (child (name)->isVisible()) << name;
+
+    panel->setCpuWarningEnabled (true);
+    EXPECT_TRUE (panel->isCpuWarningEnabled());
+}
+
+//==============================================================================
+// Keys, the overlay under a box, the master volume's text.
+
+struct PanelWithPresets : MainControlPanelTest
+{
+    // Saved into the user folder, in this order in the tree.
+    void addPresets (std::initializer_list<const char*> names)
+    {
+        for (const auto* name : names)
+        {
+            auto* item = engine.getPresetManager().getActiveUserFolder()->addNewPresetFile (juce::String (name) + ".prs");
+            ASSERT_NE (item, nullptr);
+            ASSERT_TRUE (item->savePreset());
+        }
+    }
+
+    juce::String currentPreset() const
+    {
+        auto* current = engine.getPresetManager().getCurrentItem();
+        return current != nullptr ? current->getUniqueName() : juce::String();
+    }
+};
+
+struct ArrowRow
+{
+    const char* name;
+    int browserCommand;
+    int keyCode;
+    const char* from;
+    const char* to;
+};
+
+struct PanelArrowKey : PanelWithPresets, ::testing::WithParamInterface<ArrowRow>
+{
+};
+
+const ArrowRow arrowRows[] {
+    { "DownStepsToTheNext", MainControlPanel::presetTreeOnCommand, juce::KeyPress::downKey, "Alpha", "Beta" },
+    { "DownStepsWithTheBrowserHidden", MainControlPanel::presetTreeOffCommand, juce::KeyPress::downKey, "Alpha", "Beta" },
+    { "UpStepsBackWithTheBrowserHidden", MainControlPanel::presetTreeOffCommand, juce::KeyPress::upKey, "Gamma", "Beta" },
+    { "RightWrapsFromTheLastToTheFirst", MainControlPanel::presetTreeOffCommand, juce::KeyPress::rightKey, "Gamma", "Alpha" },
+};
+
+// The key reaches the browser even while it is hidden, and never the keyboard.
+TEST_P (PanelArrowKey, StepsThroughThePresets)
+{
+    const auto& row = GetParam();
+    addPresets ({ "Alpha", "Beta", "Gamma" });
+    build();
+    panel->handleCommandMessage (row.browserCommand);
+    engine.getPresetManager().findPresetByPath (juce::String ("/PresetFiles/User Presets/") + row.from)->open();
+    deliverPendingMessages();
+    ASSERT_EQ (currentPreset(), row.from);
+
+    EXPECT_TRUE (panel->keyPressed (juce::KeyPress (row.keyCode)));
+    deliverPendingMessages();
+
+    EXPECT_EQ (currentPreset(), row.to);
+    EXPECT_EQ (child<juce::Label> ("PresetNameLabel")->getText(), row.to);
+    for (int note = 0; note < 128; ++note)
+        EXPECT_FALSE (engine.getKeyboardState().isNoteOnForChannels (0xffff, note)) << note;
+}
+
+INSTANTIATE_TEST_SUITE_P (Rows, PanelArrowKey, ::testing::ValuesIn (arrowRows), rowName);
+
+// Real key events need a display: ctest runs this one once more on a private X server
+// (tools/xvfb-run.sh), and every other run skips it rather than type into a real desktop.
+TEST_F (MainControlPanelTest, InAWindowANoteLetterPlaysItsNote)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("ZARN_SCREENSHOT_DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "only on the private X server of tools/xvfb-run.sh";
+
+    build();
+    panel->addToDesktop (0);
+    panel->setTopLeftPosition (0, 0);
+    panel->setVisible (true);
+    ASSERT_TRUE (deliverMessagesUntil ([this] { return panel->isShowing() && panel->getPeer() != nullptr; }));
+    const auto xdotool = [] (const juce::String& arguments)
+    {
+        ASSERT_EQ (std::system (("xdotool " + arguments).toRawUTF8()), 0) << arguments;
+    };
+    const auto centre = panel->localPointToGlobal (panel->getLocalBounds().getCentre());
+    xdotool ("mousemove " + juce::String (centre.x) + " " + juce::String (centre.y));
+
+    // 'a' is C in the keyboard's base octave 4: note 48, on the keyboard's channel 1.
+    const auto& state = engine.getKeyboardState();
+    xdotool ("keydown a");
+    EXPECT_TRUE (deliverMessagesUntil ([&] { return state.isNoteOn (1, 48); }));
+    xdotool ("keyup a");
+    EXPECT_TRUE (deliverMessagesUntil ([&] { return ! state.isNoteOnForChannels (0xffff, 48); }));
+    panel->removeFromDesktop();
+}
+
+bool samePixels (const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds())
+        return false;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                return false;
+    return true;
+}
+
+TEST_F (MainControlPanelTest, NoLinkOverlayWhileAMessageBoxIsUp)
+{
+    const auto record = readLayoutRecord ("MainControlPanel");
+    engine.getLinkManager().link (0, 20); // TAVO's and MERU's glide, at the left
+    build();
+    panel->getLinkEditor().refreshConnections();
+    // The link's line between the two items, outside the box in the middle.
+    const auto area = itemOf (record, "LinkerPar_1_Glide")->bounds.getUnion (itemOf (record, "LinkerPar_2_Glide")->bounds);
+    const auto overlayDrawn = [&]
+    {
+        panel->setLinkMode (true);
+        const auto linkMode = panel->createComponentSnapshot (area);
+        panel->setLinkMode (false);
+        return ! samePixels (linkMode, panel->createComponentSnapshot (area));
+    };
+    ASSERT_TRUE (overlayDrawn());
+
+    auto* box = new Quellmark::GUI::MessageBox();
+    box->setMessage ("A question");
+    box->showModal (panel.get(), nullptr);
+    EXPECT_FALSE (overlayDrawn());
+    juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+    deliverPendingMessages();
+}
+
+// The master volume's text shows and fades as the knobs' texts do, whether the slider moved
+// or the volume was changed elsewhere (a host, a controller) and reached the panel by the poll.
+struct MasterVolumeRow
+{
+    const char* name;
+    bool bySlider;
+};
+
+struct PanelMasterVolumeText : MainControlPanelTest, ::testing::WithParamInterface<MasterVolumeRow>
+{
+};
+
+const MasterVolumeRow masterVolumeRows[] {
+    { "SliderMoved", true },
+    { "ChangedElsewhere", false },
+};
+
+TEST_P (PanelMasterVolumeText, ShowsAfterAChangeAndFades)
+{
+    build();
+    panel->showValueLabels (false);
+    auto* label = child<juce::Label> ("Value_MasterVol");
+    auto* fader = panel->getValueLabelFader (label);
+    ASSERT_NE (fader, nullptr);
+    const auto alpha = [&] { return label->findColour (juce::Label::textColourId).getFloatAlpha(); };
+    ASSERT_FLOAT_EQ (alpha(), 0.0f);
+
+    const auto before = label->getText();
+    const auto volume = engine.getParameterValue (92) > 0.5f ? 0.2f : 0.8f;
+    if (GetParam().bySlider)
+        child<juce::Slider> ("MasterVol")->setValue (volume, juce::sendNotificationSync);
+    else
+        engine.setParameterValue (92, volume);
+    ASSERT_TRUE (deliverMessagesUntil ([&] { return label->getText() != before; }));
+    EXPECT_EQ (label->getText(), engine.getParameterValueText (92, volume));
+    EXPECT_FLOAT_EQ (alpha(), 1.0f);
+
+    for (int tick = 0; tick < 500 / AlphaFader::fadeInterval && fader->isTimerRunning(); ++tick)
+        fader->timerCallback();
+    EXPECT_NEAR (alpha(), 0.0f, 1.0e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P (Rows, PanelMasterVolumeText, ::testing::ValuesIn (masterVolumeRows), rowName);
+//==============================================================================
+// What the preset name field and the value boxes show.
+
+struct NameLabelRow
+{
+    const char* name;
+    const char* opened; // none when null
+    bool changedAfterwards;
+    const char* shown;
+};
+
+struct PanelPresetName : PanelWithPresets, ::testing::WithParamInterface<NameLabelRow>
+{
+};
+
+// Without a current preset the name is the one a restored state remembered, none on a
+// first start: the field then shows the change mark alone.
+const NameLabelRow nameLabelRows[] {
+    { "NoPresetShowsTheMarkAlone", nullptr, false, "*" },
+    { "CurrentPresetShowsItsName", "Beta", false, "Beta" },
+    { "ChangedPresetIsMarked", "Beta", true, "*Beta" },
+};
+
+TEST_P (PanelPresetName, FollowsTheCurrentPreset)
+{
+    const auto& row = GetParam();
+    addPresets ({ "Alpha", "Beta" });
+    build();
+    if (row.opened != nullptr)
+        engine.getPresetManager().findPresetByPath (juce::String ("/PresetFiles/User Presets/") + row.opened)->open();
+    deliverPendingMessages();
+    if (row.changedAfterwards)
+    {
+        engine.setParameterValue (7, engine.getParameterValue (7) > 0.5f ? 0.1f : 0.9f);
+        ASSERT_TRUE (deliverMessagesUntil ([this] { return engine.getPresetManager().isPresetChanged(); }));
+    }
+
+    auto* label = child<juce::Label> ("PresetNameLabel");
+    ASSERT_TRUE (deliverMessagesUntil ([&] { return label->getText() == row.shown; })) << label->getText();
+    EXPECT_EQ (label->findColour (juce::Label::textColourId), juce::Colours::white);
+}
+
+INSTANTIATE_TEST_SUITE_P (Rows, PanelPresetName, ::testing::ValuesIn (nameLabelRows), rowName);
+
+// Every value box holds its parameter's text from the start; with value labels on (as the
+// engine's view command says) all of them show it at full strength, and off hides them.
+TEST_F (MainControlPanelTest, EveryValueLabelHoldsItsParametersText)
+{
+    build();
+    std::vector<juce::Label*> labels;
+    for (auto* each : panel->getChildren())
+        if (auto* label = dynamic_cast<juce::Label*> (each); label != nullptr && label->getName().startsWith ("Value_"))
+            labels.push_back (label);
+    ASSERT_EQ (labels.size(), 73u);
+
+    const auto alphaOf = [] (juce::Label* label) { return label->findColour (juce::Label::textColourId).getFloatAlpha(); };
+    for (const auto command : { MainControlPanel::valueLabelsOnCommand, MainControlPanel::valueLabelsOffCommand })
+    {
+        panel->handleCommandMessage (command);
+        for (auto* label : labels)
+        {
+            EXPECT_TRUE (label->getText().isNotEmpty()) << label->getName();
+            EXPECT_NE (label->getText(), "...") << label->getName();
+            EXPECT_TRUE (label->isVisible()) << label->getName();
+            EXPECT_FLOAT_EQ (alphaOf (label), command == MainControlPanel::valueLabelsOnCommand ? 1.0f : 0.0f) << label->getName();
+        }
+    }
+}
+
+//==============================================================================
+// Opened as a host opens it in link mode, with two links: a macro driving TAVO's cutoff, and
+// ZARN's cutoff linked with DOLI's.
+TEST_F (MainControlPanelTest, ReviewPictureOfLinkMode)
+{
+    engine.getLinkManager().link (80, 7);
+    engine.getLinkManager().link (67, 47);
+    engine.setViewFlag (AudioEngine::showParameterLinks, true);
+    const FactoryInstalled factory;
+    std::unique_ptr<juce::AudioProcessorEditor> editor (engine.createEditorIfNeeded());
+    deliverPendingMessages();
+    ASSERT_TRUE (dynamic_cast<MainControlPanel&> (*editor).getLinkEditor().isLinkMode());
+
+    const auto picture = editor->createComponentSnapshot (editor->getLocalBounds());
+    EXPECT_EQ (picture.getWidth(), 1425);
+    EXPECT_TRUE (writeReviewPicture (picture, "panel-linkmode.png"));
     editor.reset();
 }
 

@@ -70,6 +70,13 @@ void paintValueWindow (juce::Graphics& g, juce::Rectangle<int> label)
     g.fillRoundedRectangle (window, 2.0f);
 }
 
+// The link editor writes a macro's name in black over the macro's link item.
+void paintNameSlot (juce::Graphics& g, juce::Rectangle<int> item)
+{
+    g.setColour (Palette::legend);
+    g.fillRoundedRectangle (item.toFloat().reduced (4.0f, 0.0f), 3.0f);
+}
+
 } // namespace
 
 //==============================================================================
@@ -207,8 +214,12 @@ void PanelPainter::paintDeviceRow (juce::Graphics& g, int device) const
     const auto moved = [distance] (const Geometry::Box& box) { return toRect (box.movedDown (distance)); };
     constexpr float small = 8.0f;
     const auto above = [] (juce::Rectangle<int> area) { return area.withY (area.getY() - 10).withHeight (9); };
-    paintLegend (g, "WAVE", above (moved (Geometry::oscillatorButtons.front().box)).expanded (4, 0), small);
-    paintLegend (g, "MOD", above (moved (Geometry::lfoButtons.front().box)).expanded (4, 0), small);
+    const auto waveHeading = above (moved (Geometry::oscillatorButtons.front().box));
+    paintLegend (g, "WAVE", waveHeading.expanded (4, 0), small);
+    // The LFO column starts a row lower; its heading stands beside "WAVE", not like a choice
+    // above its first button.
+    const auto modHeading = moved (Geometry::lfoButtons.front().box).withY (waveHeading.getY()).withHeight (waveHeading.getHeight());
+    paintLegend (g, "MOD", modHeading.expanded (4, 0), small);
     paintLegend (g, "TRACK", above (moved (Geometry::trackButtons.front().box)).expanded (14, 0), small);
     paintLegend (g, "MIDI", above (moved (Geometry::midiButton.box)).expanded (8, 0), small);
 
@@ -232,7 +243,10 @@ void PanelPainter::paintValueWindows (juce::Graphics& g) const
         }
 
     for (int macro = 1; macro <= Geometry::numMacros; ++macro)
+    {
         paintValueWindow (g, toRect (Geometry::globalBox ("Value_Macro" + std::to_string (macro))));
+        paintNameSlot (g, toRect (Geometry::globalBox ("LinkerPar_Macro" + std::to_string (macro))));
+    }
     paintValueWindow (g, toRect (Geometry::globalBox ("Value_MasterVol")));
 }
 
