@@ -87,6 +87,9 @@ AudioEngine::AudioEngine (const Quellmark::Misc::PresetLocations& locations)
         addParameter (parameter.release());
     }
 
+    editorCommands = std::make_unique<EditorCommandPoster> (*this, presetDataCommand,
+                                                            [this] (juce::Component& editor) { postViewCommands (editor); });
+
     // Last: nothing done while building is an edit of a preset.
     linkManager.addListener (this);
 }
@@ -365,9 +368,14 @@ juce::AudioProcessorEditor* AudioEngine::createEditor()
 
     auto* editor = editorFactory (*this);
     // JUCE makes the editor the active one only after this returns, so it is told directly.
-    for (int flag = 0; flag < numViewFlags; ++flag)
-        editor->postCommandMessage (firstViewCommand + 2 * flag + (getViewFlag ((ViewFlag) flag) ? 0 : 1));
+    postViewCommands (*editor);
     return editor;
+}
+
+void AudioEngine::postViewCommands (juce::Component& editor) const
+{
+    for (int flag = 0; flag < numViewFlags; ++flag)
+        editor.postCommandMessage (firstViewCommand + 2 * flag + (getViewFlag ((ViewFlag) flag) ? 0 : 1));
 }
 
 // Hosts misbehave when a plug-in reports no programs at all, so there is one. It changes

@@ -33,13 +33,15 @@
 //
 // The editor: createEditor asks the factory the program installs (plugin/PluginEntry.cpp), so
 // the engine includes nothing of the editor; without one (engine tests) it gives JUCE's
-// generic editor. View flags live here so they outlive any editor. Seam for what comes
-// later: renames that would replace another preset
+// generic editor. View flags live here so they outlive any editor. Restores, on whatever
+// thread the host uses, tell the open editor by posted commands (EditorCommandPoster). Seam
+// for what comes later: renames that would replace another preset
 // keep both, PresetClient's answer, until the editor can ask).
 
 #include "common/FunctionCallPostponer.h"
 #include "common/OversampledDspProcess.h"
 #include "common/ParameterGUILinker.h"
+#include "engine/EditorCommandPoster.h"
 #include "engine/KeyboardHandOver.h"
 #include "engine/LevelMeterSource.h"
 #include "engine/PresetTreeHandOver.h"
@@ -135,6 +137,11 @@ public:
     static void setEditorFactory (EditorFactory factory) noexcept;
     // The command that switches a view flag on; the next code switches it off.
     static constexpr int firstViewCommand = 3;
+    // The command that brings the editor's voice-allocation controls and link overlay in line
+    // with the engine, posted after preset data was applied.
+    static constexpr int presetDataCommand = 2;
+    // Posts the five view commands to an editor, on or off by flag, tooltips first.
+    void postViewCommands (juce::Component& editor) const;
 
     int getNumPrograms() override;
     int getCurrentProgram() override;
@@ -355,6 +362,9 @@ private:
     std::unique_ptr<ParameterTable> parameters;
     std::unique_ptr<MidiControllerAssignments> midiAssignments;
     std::array<juce::AudioProcessorParameter*, ParameterTable::numHostParameters> hostParameters {};
+
+    // Last: gone before anything it could post about.
+    std::unique_ptr<EditorCommandPoster> editorCommands;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioEngine)
 };

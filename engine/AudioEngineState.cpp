@@ -104,6 +104,7 @@ bool AudioEngine::setPresetData (const juce::MemoryBlock& data)
     updateHostDisplay();
     // LV2 hosts learn the values only this way; VST3 hosts re-read them after updateHostDisplay.
     announceParameterValues();
+    editorCommands->presetDataApplied();
     return true;
 }
 
@@ -154,6 +155,11 @@ void AudioEngine::setStateInformation (const void* data, int sizeInBytes)
         applyStateXml (*root);
 
     announceParameterValues();
+
+    if (isEngineDocument (*root))
+        editorCommands->presetDataApplied();
+    // Whatever the document: the editor shows the engine's flags again.
+    editorCommands->viewFlagsRestored();
 }
 
 void AudioEngine::applyStateXml (const juce::XmlElement& root)

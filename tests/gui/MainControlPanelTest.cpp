@@ -22,6 +22,7 @@
 #include <cmath>
 #include <optional>
 #include <set>
+#include <thread>
 
 namespace
 {
@@ -548,6 +549,117 @@ TEST_F (MainControlPanelTest, ReviewPictureOfTheDefaultPanel)
     EXPECT_EQ (compact.getHeight(), 666);
     EXPECT_TRUE (writeReviewPicture (compact, "panel-compact.png"));
     editor.reset();
+}
+
+//==============================================================================
+// What the engine tells an open editor: restores (on any thread) and reopening.
+
+struct EditorOpened : MainControlPanelTest
+{
+    MainControlPanel& open()
+    {
+        editor.reset (engine.createEditorIfNeeded());
+        deliverPendingMessages();
+        auto* opened = dynamic_cast<MainControlPanel*> (editor.get());
+        EXPECT_NE (opened, nullptr);
+        return *opened;
+    }
+
+    void close() { editor.reset(); }
+
+    // As a host does it: on a thread of its own, while the message thread waits.
+    template <typename Restore>
+    static void onAnotherThread (Restore restore)
+    {
+        std::thread host (restore);
+        host.join();
+    }
+
+    const FactoryInstalled factory;
+    std::unique_ptr<juce::AudioProcessorEditor> editor; // destroyed before the engine
+};
+
+const char* const viewButtonNames[] = { "TooltipButton", "LinkButton", "ValueLabelsButton", "KeyboardButton", "PresetTreeButton" };
+
+void expectViewsOf (MainControlPanel& panel, const AudioEngine& engine, const OpenedRow& row)
+{
+    const bool flags[] = { row.tooltips, row.links, row.labels, row.keyboard, row.browser };
+    for (int flag = 0; flag < AudioEngine::numViewFlags; ++flag)
+    {
+        EXPECT_EQ (MainControlPanel::findNamedChild<juce::Button> (panel, viewButtonNames[flag])->getToggleState(), flags[flag])
+            << viewButtonNames[flag];
+        EXPECT_EQ (engine.getViewFlag ((AudioEngine::ViewFlag) flag), flags[flag]) << viewButtonNames[flag];
+    }
+    EXPECT_EQ (panel.getWidth(), row.width);
+    EXPECT_EQ (panel.getHeight(), row.height);
+    EXPECT_EQ (panel.getTooltipWindow() != nullptr, row.tooltips);
+    EXPECT_EQ (panel.getLinkEditor().isLinkMode(), row.links);
+}
+
+void setViewFlags (AudioEngine& engine, const OpenedRow& row)
+{
+    const bool flags[] = { row.tooltips, row.links, row.labels, row.keyboard, row.browser };
+    for (int flag = 0; flag < AudioEngine::numViewFlags; ++flag)
+        engine.setViewFlag ((AudioEngine::ViewFlag) flag, flags[flag]);
+}
+
+struct PanelRestored : EditorOpened, ::testing::WithParamInterface<OpenedRow>
+{
+};
+
+TEST_P (PanelRestored, StateRestoredOnAnotherThreadReachesTheOpenEditor)
+{
+    juce::MemoryBlock state;
+    setViewFlags (engine, GetParam());
+    engine.getStateInformation (state);
+
+    // The editor opens with every flag the other way round.
+    const auto& row = GetParam();
+    setViewFlags (engine, { "", ! row.tooltips, ! row.links, ! row.labels, ! row.keyboard, ! row.browser, 0, 0 });
+    auto& panel = open();
+
+    onAnotherThread ([&] { engine.setStateInformation (state.getData(), (int) state.getSize()); });
+    deliverPendingMessages();
+    expectViewsOf (panel, engine, row);
+}
+
+INSTANTIATE_TEST_SUITE_P (Rows, PanelRestored, ::testing::ValuesIn (openedRows), rowName);
+
+TEST_F (EditorOpened, PresetDataAppliedOnAnotherThreadMovesTheSplitSlider)
+{
+    const int points[] = { 40, 60, 80 };
+    for (int k = 0; k < 3; ++k)
+        engine.setSplitPoint (k, points[k]);
+    juce::MemoryBlock preset;
+    engine.getPresetData (preset);
+    for (int k = 0; k < 3; ++k)
+        engine.setSplitPoint (k, AudioEngine::defaultSplitPoints[(size_t) k]);
+
+    auto& panel = open();
+    auto* split = MainControlPanel::findNamedChild<juce::Slider> (panel, "SplitPointSlider");
+    ASSERT_NE (split, nullptr);
+    ASSERT_EQ (split->getValue(), AudioEngine::defaultSplitPoints[1]);
+
+    onAnotherThread ([&] { EXPECT_TRUE (engine.setPresetData (preset)); });
+    deliverPendingMessages();
+    EXPECT_EQ (split->getMinValue(), 40.0);
+    EXPECT_EQ (split->getValue(), 60.0);
+    EXPECT_EQ (split->getMaxValue(), 80.0);
+}
+
+// Views changed on the panel live in the engine, so a new panel starts from them.
+TEST_F (EditorOpened, ClosingAndReopeningKeepsTheViews)
+{
+    auto& first = open();
+    for (const auto* name : { "TooltipButton", "LinkButton", "ValueLabelsButton", "KeyboardButton", "PresetTreeButton" })
+        MainControlPanel::findNamedChild<juce::Button> (first, name)->triggerClick();
+    deliverPendingMessages();
+    close();
+
+    const OpenedRow flipped { "", false, true, true, false, false, 1195, 666 };
+    expectViewsOf (open(), engine, flipped);
+    close();
+    expectViewsOf (open(), engine, flipped);
 }
 
 } // namespace
