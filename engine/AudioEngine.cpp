@@ -576,6 +576,21 @@ bool AudioEngine::isAnyVoiceActive (int device) const
     return juce::isPositiveAndBelow (device, numDevices) && sounds[(size_t) device].isAnyVoiceHeld();
 }
 
+bool AudioEngine::isAnyVoiceGliding (int device) const
+{
+    return juce::isPositiveAndBelow (device, numDevices) && sounds[(size_t) device].isAnyVoiceGliding();
+}
+
+float AudioEngine::getLfoDisplayValue (int device, int lfo) const
+{
+    return juce::isPositiveAndBelow (device, numDevices) ? sounds[(size_t) device].getLfoDisplayValue (lfo != 0) : 0.0f;
+}
+
+float AudioEngine::getMaxVoiceLevel (int device) const
+{
+    return juce::isPositiveAndBelow (device, numDevices) ? sounds[(size_t) device].getMaxVoiceLevel() : 0.0f;
+}
+
 int AudioEngine::countSoundingVoices() const
 {
     return pool.getNumberOfVoices() - pool.getNumFreeVoices();

@@ -774,10 +774,28 @@ void MainControlPanel::showValueLabels (bool on)
     }
 }
 
+float MainControlPanel::ledValue (int device, int led) const
+{
+    switch (led)
+    {
+        case 0:  return engine.isAnyVoiceGliding (device) ? 1.0f : 0.0f;
+        case 1:  return engine.isAnyVoiceActive (device) ? 1.0f : 0.0f;
+        case 2:  return engine.getLfoDisplayValue (device, 0);
+        case 3:  return engine.getLfoDisplayValue (device, 1);
+        default: return engine.getMaxVoiceLevel (device);
+    }
+}
+
 void MainControlPanel::timerCallback()
 {
+    updateLeds();
+}
+
+void MainControlPanel::updateLeds()
+{
     for (int device = 0; device < (int) devices.size(); ++device)
-        if (auto* gate = findNamedChild<ImageStripIndictorComponent> (*this, deviceChild (device, "LED_Gate")))
-            if (gate->frame.setValue (engine.isAnyVoiceActive (device) ? 1.0f : 0.0f))
-                gate->repaint();
+        for (int led = 0; led < (int) std::size (ledNames); ++led)
+            if (auto* indicator = findNamedChild<ImageStripIndictorComponent> (*this, deviceChild (device, ledNames[led])))
+                if (indicator->frame.setValue (ledValue (device, led)))
+                    indicator->repaint();
 }

@@ -105,6 +105,10 @@ public:
     // Registered for the voice-allocation parameters 88..91: any change re-synchronises.
     void parameterChanged (int index, float value) override;
 
+    // The timer's work every 50 ms: the LEDs show what the engine reports. An LED repaints
+    // only when its frame changes, so a still panel paints nothing.
+    void updateLeds();
+
     void handleCommandMessage (int commandId) override;
     void paint (juce::Graphics& g) override;
     void paintOverChildren (juce::Graphics& g) override;
@@ -132,6 +136,8 @@ private:
     static const std::array<Device, 4> devices;
 
     void timerCallback() override;
+    // led: 0 Glide, 1 Gate, 2 LFO1, 3 LFO2, 4 Drive; 0..1.
+    float ledValue (int device, int led) const;
 
     void addKeyboard();
     void addDeviceKnobs();

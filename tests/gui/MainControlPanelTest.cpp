@@ -3,6 +3,7 @@
 // record lacks children it looks up.
 
 #include "gui/ComponentLayoutWriter.h"
+#include "gui/ImageStripIndictorComponent.h"
 #include "gui/MainControlPanel.h"
 #include "gui/ResourceProvider.h"
 #include "linking/LinkableParameterKnob.h"
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <optional>
 #include <set>
 #include <thread>
@@ -660,6 +662,143 @@ TEST_F (EditorOpened, ClosingAndReopeningKeepsTheViews)
     expectViewsOf (open(), engine, flipped);
     close();
     expectViewsOf (open(), engine, flipped);
+}
+
+//==============================================================================
+// The panel while the engine plays: device LEDs.
+
+// Counts the repaints a component asks for, without a window to paint into.
+struct RepaintCounter final : juce::CachedComponentImage
+{
+    void paint (juce::Graphics&) override {}
+    bool invalidateAll() override { return count(); }
+    bool invalidate (const juce::Rectangle<int>&) override { return count(); }
+    void releaseResources() override {}
+
+    bool count()
+    {
+        ++repaints;
+        return false;
+    }
+
+    int repaints = 0;
+};
+
+const char* const ledNames[] = { "LED_Glide", "LED_Gate", "LED_LFO1", "LED_LFO2", "LED_Drive" };
+constexpr int numLedFrames = 512;
+
+struct PanelPlaying : MainControlPanelTest
+{
+    void SetUp() override
+    {
+        scratch.prepare (44100.0, blockSize);
+        scratch.listenOnFiveChannels(); // device d plays channel d + 1
+    }
+
+    // device 0..3
+    static juce::MidiMessage noteOn (int device, int note) { return juce::MidiMessage::noteOn (device + 2, note, (juce::uint8) 100); }
+    static juce::MidiMessage noteOff (int device, int note) { return juce::MidiMessage::noteOff (device + 2, note); }
+
+    void render (const std::vector<juce::MidiMessage>& events, int blocks)
+    {
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+        for (const auto& event : events)
+            midi.addEvent (event, 0);
+        for (int block = 0; block < blocks; ++block)
+        {
+            engine.processBlock (buffer, midi);
+            midi.clear();
+        }
+    }
+
+    ImageStripIndictorComponent& led (int device, int index) const
+    {
+        auto* found = child<ImageStripIndictorComponent> (juce::String (device + 1) + "_" + ledNames[index]);
+        EXPECT_NE (found, nullptr);
+        return *found;
+    }
+
+    // The frame an LED shows for an engine value.
+    static int frameFor (float value) { return (int) ((numLedFrames - 1) * juce::jlimit (0.0f, 1.0f, value) + 0.5f); }
+
+    float engineValue (int device, int index) const
+    {
+        switch (index)
+        {
+            case 0: return engine.isAnyVoiceGliding (device) ? 1.0f : 0.0f;
+            case 1: return engine.isAnyVoiceActive (device) ? 1.0f : 0.0f;
+            case 2: return engine.getLfoDisplayValue (device, 0);
+            case 3: return engine.getLfoDisplayValue (device, 1);
+            default: return engine.getMaxVoiceLevel (device);
+        }
+    }
+
+    // One held note per device; device 1 (TAVO) holds a second one that glides.
+    void playOneNotePerDevice()
+    {
+        engine.setParameterValue (0, 1.0f); // TAVO's glide
+        render ({ noteOn (0, 48), noteOn (1, 55), noteOn (2, 60), noteOn (3, 64) }, 4);
+        render ({ noteOn (0, 52) }, 4);
+    }
+
+    static constexpr int blockSize = 512;
+};
+
+TEST_F (PanelPlaying, LedsFollowTheEngineAndRepaintOnlyWhenTheirFrameChanges)
+{
+    build();
+    std::map<ImageStripIndictorComponent*, RepaintCounter*> counters;
+    for (int device = 0; device < 4; ++device)
+        for (int index = 0; index < 5; ++index)
+        {
+            auto* counter = new RepaintCounter();
+            led (device, index).setCachedComponentImage (counter); // the LED owns it
+            counter->repaints = 0;
+            counters[&led (device, index)] = counter;
+        }
+
+    const auto tickAndCheck = [&] (const char* when)
+    {
+        std::map<ImageStripIndictorComponent*, int> framesBefore;
+        for (auto& [indicator, counter] : counters)
+        {
+            framesBefore[indicator] = indicator->frame.getCurrentIndex();
+            counter->repaints = 0;
+        }
+
+        panel->updateLeds();
+
+        for (int device = 0; device < 4; ++device)
+            for (int index = 0; index < 5; ++index)
+            {
+                auto& indicator = led (device, index);
+                const auto frame = indicator.frame.getCurrentIndex();
+                EXPECT_EQ (frame, frameFor (engineValue (device, index))) << when << " " << indicator.getName();
+                EXPECT_EQ (counters[&indicator]->repaints > 0, frame != framesBefore[&indicator]) << when << " " << indicator.getName();
+            }
+    };
+
+    tickAndCheck ("silent");
+    playOneNotePerDevice();
+    tickAndCheck ("playing");
+    for (int device = 0; device < 4; ++device)
+    {
+        EXPECT_EQ (led (device, 1).frame.getCurrentIndex(), numLedFrames - 1) << "gate of device " << device;
+        EXPECT_GT (led (device, 4).frame.getCurrentIndex(), 0) << "drive of device " << device;
+    }
+    EXPECT_EQ (led (0, 0).frame.getCurrentIndex(), numLedFrames - 1) << "TAVO glides";
+    EXPECT_EQ (led (1, 0).frame.getCurrentIndex(), 0) << "MERU holds one note";
+
+    // Nothing rendered since: no LED changes, none repaints.
+    tickAndCheck ("still");
+    for (auto& [indicator, counter] : counters)
+        EXPECT_EQ (counter->repaints, 0) << indicator->getName();
+
+    render ({ noteOff (0, 48), noteOff (0, 52), noteOff (1, 55), noteOff (2, 60), noteOff (3, 64) }, 1);
+    tickAndCheck ("released");
+    for (int device = 0; device < 4; ++device)
+        EXPECT_EQ (led (device, 1).frame.getCurrentIndex(), 0) << "gate of device " << device;
 }
 
 } // namespace
