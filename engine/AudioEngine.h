@@ -34,9 +34,8 @@
 // The editor: createEditor asks the factory the program installs (plugin/PluginEntry.cpp), so
 // the engine includes nothing of the editor; without one (engine tests) it gives JUCE's
 // generic editor. View flags live here so they outlive any editor. Restores, on whatever
-// thread the host uses, tell the open editor by posted commands (EditorCommandPoster). Seam
-// for what comes later: renames that would replace another preset
-// keep both, PresetClient's answer, until the editor can ask).
+// thread the host uses, tell the open editor by posted commands (EditorCommandPoster). A
+// rename that would replace another preset asks through the editor, when one is open.
 
 #include "common/FunctionCallPostponer.h"
 #include "common/OversampledDspProcess.h"
@@ -187,6 +186,9 @@ public:
     // False, and nothing changed, when the data is no preset data.
     bool setPresetData (const juce::MemoryBlock& data) override;
     juce::String getDefaultPresetName() const override;
+    // The open editor asks the user when it can (PresetOverwriteCallback); otherwise both
+    // presets are kept. Message thread.
+    void confirmPresetOverwrite (std::unique_ptr<PresetOverwriteRequest> request) override;
 
     // Whether a document is one of the engine's own: preset data or an engine state (root
     // tags compared ignoring case).

@@ -8,6 +8,7 @@
 #include "engine/AudioEngine.h"
 
 #include "common/StateBlob.h"
+#include "presets/PresetOverwriteCallback.h"
 
 #include <cfloat>
 #include <cmath>
@@ -116,6 +117,14 @@ bool AudioEngine::isEngineDocument (const juce::XmlElement& root)
 juce::String AudioEngine::getDefaultPresetName() const
 {
     return "New Preset";
+}
+
+void AudioEngine::confirmPresetOverwrite (std::unique_ptr<PresetOverwriteRequest> request)
+{
+    if (auto* asker = dynamic_cast<Quellmark::Misc::PresetOverwriteCallback*> (getActiveEditor()))
+        return asker->showPresetOverwriteDialog (std::move (request));
+
+    request->reply (false);
 }
 
 //==============================================================================

@@ -14,6 +14,7 @@
 #include "gui/ParameterRadioButton.h"
 #include "gui/PresetManagerLookAndFeel.h"
 #include "gui/SliderWithFineRightDrag.h"
+#include "gui/ZarnMessageBox.h"
 #include "linking/LinkableParameterKnob.h"
 #include "linking/ParameterSet.h"
 #include "presets/PresetTreeComponent.h"
@@ -520,6 +521,24 @@ juce::Component* MainControlPanel::getControlButton (int index)
 juce::Component* MainControlPanel::getPresetNameLabel()
 {
     return findNamedChild<juce::Label> (*this, "PresetNameLabel");
+}
+
+juce::String MainControlPanel::presetOverwriteQuestion (const juce::String& presetName)
+{
+    return "The Preset \"" + presetName + "\" already exists.\n\nDo you want to overwrite it with the current preset data?";
+}
+
+void MainControlPanel::showPresetOverwriteDialog (std::unique_ptr<Request> request)
+{
+    auto* box = new ZarnMessageBox(); // deleted when its modal state ends
+    box->setTitle ("Rename Preset");
+    box->setMessage (presetOverwriteQuestion (request->getPresetName()));
+    box->setButton (1, "Overwrite");
+    box->setButton (3, "Keep Both");
+
+    // Only "Overwrite" overwrites: "Keep Both", and a box gone without an answer, keep both.
+    std::shared_ptr<Request> question (std::move (request));
+    box->showModal (this, juce::ModalCallbackFunction::create ([question] (int result) { question->reply (result == 1); }));
 }
 
 void MainControlPanel::parameterChanged (int, float)

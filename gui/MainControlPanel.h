@@ -25,6 +25,7 @@
 #include "linking/NamedDataBlock.h"
 #include "linking/ParameterLinkEditor.h"
 #include "presets/PresetManager.h"
+#include "presets/PresetOverwriteCallback.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -45,6 +46,7 @@ class MainControlPanel : public juce::AudioProcessorEditor,
                          public Quellmark::Misc::PresetManager::ControlButtonSet,
                          public Quellmark::Parameter::ParameterGUILinker::ParameterChangeCallback,
                          public EditorControls,
+                         public Quellmark::Misc::PresetOverwriteCallback,
                          private juce::Timer
 {
 public:
@@ -101,6 +103,10 @@ public:
     // ControlButtonSet: 0 reload, 1 previous, 2 next, 3 save; null for other indices.
     juce::Component* getControlButton (int index) override;
     juce::Component* getPresetNameLabel() override;
+
+    // PresetOverwriteCallback: a message box over the panel, "Overwrite" or "Keep Both".
+    void showPresetOverwriteDialog (std::unique_ptr<Request> request) override;
+    static juce::String presetOverwriteQuestion (const juce::String& presetName);
 
     // Registered for the voice-allocation parameters 88..91: any change re-synchronises.
     void parameterChanged (int index, float value) override;

@@ -5,8 +5,10 @@
 #include "gui/ComponentLayoutWriter.h"
 #include "gui/ImageStripIndictorComponent.h"
 #include "gui/MainControlPanel.h"
+#include "gui/MessageBox.h"
 #include "gui/ResourceProvider.h"
 #include "linking/LinkableParameterKnob.h"
+#include "presets/FileRepresentingItem.h"
 
 #include "common/ApplicationPropertiesUser.h"
 #include "GeneratedResources.h"
@@ -800,5 +802,119 @@ TEST_F (PanelPlaying, LedsFollowTheEngineAndRepaintOnlyWhenTheirFrameChanges)
     for (int device = 0; device < 4; ++device)
         EXPECT_EQ (led (device, 1).frame.getCurrentIndex(), 0) << "gate of device " << device;
 }
+
+//==============================================================================
+// A rename onto another preset asks through the open panel.
+
+using Quellmark::Misc::PresetManager;
+using RenameMode = PresetManager::FileRepresentingItem::RenameMode;
+const juce::String userPresets = "/PresetFiles/User Presets/";
+
+struct PanelAsksBeforeOverwriting : EditorOpened
+{
+    // "Bass" and "New Preset", saved with different values; returns New Preset's data.
+    juce::String saveTwoPresets()
+    {
+        auto& manager = engine.getPresetManager();
+        manager.selectPresetByPath (userPresets + "Bass");
+        manager.saveCurrentPreset();
+        bassData = fileOf ("Bass").loadFileAsString();
+        engine.setParameterValue (7, 0.125f);
+        manager.saveCurrentPreset();
+        return fileOf ("New Preset").loadFileAsString();
+    }
+
+    juce::File fileOf (const juce::String& name) const
+    {
+        auto* item = dynamic_cast<PresetManager::FileRepresentingItem*> (engine.getPresetManager().findItemByPath (userPresets + name));
+        EXPECT_NE (item, nullptr) << name;
+        return item != nullptr ? item->getFile() : juce::File();
+    }
+
+    void renameNewPresetToBass()
+    {
+        auto* item = dynamic_cast<PresetManager::FileRepresentingItem*> (engine.getPresetManager().findItemByPath (userPresets + "New Preset"));
+        ASSERT_NE (item, nullptr);
+        item->renameTo ("Bass", RenameMode::ask);
+    }
+
+    static Quellmark::GUI::MessageBox* boxOver (const juce::Component& panel)
+    {
+        for (auto* each : panel.getChildren())
+            if (auto* box = dynamic_cast<Quellmark::GUI::MessageBox*> (each))
+                return box;
+        return nullptr;
+    }
+
+    juce::String bassData;
+};
+
+TEST_F (PanelAsksBeforeOverwriting, QuestionNamesThePresetAndOffersOverwriteOrKeepBoth)
+{
+    saveTwoPresets();
+    auto& panel = open();
+    renameNewPresetToBass();
+
+    auto* box = boxOver (panel);
+    ASSERT_NE (box, nullptr);
+    EXPECT_EQ (box->getTitle(), "Rename Preset");
+    EXPECT_EQ (box->getMessage(), "The Preset \"Bass\" already exists.\n\nDo you want to overwrite it with the current preset data?");
+    for (const auto& [number, text] : { std::pair (1, "Overwrite"), std::pair (3, "Keep Both") })
+    {
+        auto* button = box->findChildButton ("Button " + juce::String (number));
+        ASSERT_NE (button, nullptr) << number;
+        EXPECT_EQ (button->getButtonText(), text);
+        EXPECT_TRUE (button->isVisible()) << number;
+    }
+    auto* middle = box->findChildButton ("Button 2");
+    EXPECT_TRUE (middle == nullptr || ! middle->isVisible());
+    EXPECT_TRUE (fileOf ("New Preset").existsAsFile()) << "nothing happens before the answer";
+}
+
+struct OverwriteRow
+{
+    const char* name;
+    bool editorOpen;
+    int button; // the box's button clicked; 0: the panel closes instead
+    bool overwritten;
+};
+
+struct PanelOverwriteReply : PanelAsksBeforeOverwriting, ::testing::WithParamInterface<OverwriteRow>
+{
+};
+
+const OverwriteRow overwriteRows[] {
+    { "OverwriteReplacesThePreset", true, 1, true },
+    { "KeepBothKeepsBoth", true, 3, false },
+    { "PanelClosedWhileAskingKeepsBoth", true, 0, false },
+    { "NoEditorKeepsBothWithoutAsking", false, 0, false },
+};
+
+TEST_P (PanelOverwriteReply, DecidesWhatTheRenameDoes)
+{
+    const auto& row = GetParam();
+    const auto newData = saveTwoPresets();
+    const auto folder = fileOf ("Bass").getParentDirectory();
+    if (row.editorOpen)
+        open();
+
+    renameNewPresetToBass();
+    if (row.editorOpen)
+    {
+        auto* box = boxOver (*editor);
+        ASSERT_NE (box, nullptr);
+        if (row.button != 0)
+            box->findChildButton ("Button " + juce::String (row.button))->triggerClick();
+        else
+            close();
+    }
+    deliverPendingMessages();
+
+    EXPECT_FALSE (folder.getChildFile ("New Preset.prs").exists());
+    EXPECT_EQ (folder.getChildFile ("Bass.prs").loadFileAsString(), row.overwritten ? newData : bassData);
+    EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false, "*.prs").size(), row.overwritten ? 1 : 2);
+}
+
+INSTANTIATE_TEST_SUITE_P (Rows, PanelOverwriteReply, ::testing::ValuesIn (overwriteRows), rowName);
 
 } // namespace
