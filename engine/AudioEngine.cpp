@@ -215,6 +215,8 @@ void AudioEngine::prepareToPlay (double sampleRate, int)
 
     const juce::ScopedLock lock (getCallbackLock());
     midiInputState.reset();
+    for (auto& channels : midiInputNoteChannels)
+        channels.store (0, relaxed);
     preparedSampleRate.store (sampleRate, relaxed);
     oversampling.prepare ((float) sampleRate, juce::jmax (1, getTotalNumOutputChannels()));
 
@@ -487,12 +489,31 @@ bool AudioEngine::changeVoicesIfIdle (const Change& change)
 
 void AudioEngine::handleNoteOn (juce::MidiKeyboardState* source, int channel, int note, float velocity)
 {
+    publishMidiInputNote (source, channel, note, true);
     routeNote (channel, [&] (int controller) { deliverNote (source, controller, note, velocity, true); });
 }
 
 void AudioEngine::handleNoteOff (juce::MidiKeyboardState* source, int channel, int note, float)
 {
+    publishMidiInputNote (source, channel, note, false);
     routeNote (channel, [&] (int controller) { deliverNote (source, controller, note, 0.0f, false); });
+}
+
+void AudioEngine::publishMidiInputNote (const juce::MidiKeyboardState* source, int channel, int note, bool on) noexcept
+{
+    if (source != &midiInputState || ! juce::isPositiveAndBelow (note, (int) midiInputNoteChannels.size())
+        || ! juce::isPositiveAndBelow (channel - 1, 16))
+        return;
+
+    const auto bit = (std::uint16_t) (1u << (channel - 1));
+    auto& channels = midiInputNoteChannels[(size_t) note];
+    on ? channels.fetch_or (bit, relaxed) : channels.fetch_and ((std::uint16_t) ~bit, relaxed);
+}
+
+bool AudioEngine::isMidiInputNoteOn (int channelMask, int note) const noexcept
+{
+    return juce::isPositiveAndBelow (note, (int) midiInputNoteChannels.size())
+        && (midiInputNoteChannels[(size_t) note].load (relaxed) & channelMask) != 0;
 }
 
 VoiceManager& AudioEngine::getController (int controller) noexcept

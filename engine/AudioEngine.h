@@ -225,6 +225,11 @@ public:
     // write one note table.
     juce::MidiKeyboardState& getKeyboardState() noexcept { return keyboardState; }
 
+    // Whether MIDI input holds the note on any channel of the mask (bit 0: channel 1). Any
+    // thread, no lock: the audio thread publishes every note as it arrives. The on-screen
+    // keyboard shows these notes too, without playing them.
+    bool isMidiInputNoteOn (int channelMask, int note) const noexcept;
+
     // On-screen keyboard notes that found the call queue full, or came before the audio
     // thread had caught up with one that did. Their note-offs still take effect at the
     // next block; their note-ons are lost.
@@ -300,6 +305,7 @@ private:
 
     void handleNoteOn (juce::MidiKeyboardState* source, int channel, int note, float velocity) override;
     void handleNoteOff (juce::MidiKeyboardState* source, int channel, int note, float velocity) override;
+    void publishMidiInputNote (const juce::MidiKeyboardState* source, int channel, int note, bool on) noexcept;
     // deliver (controller): 0 the global controller, 1..4 the devices' own.
     template <typename Deliver>
     void routeNote (int channel, const Deliver& deliver);
@@ -335,6 +341,8 @@ private:
 
     juce::MidiKeyboardState keyboardState;  // on-screen keyboard, message thread
     juce::MidiKeyboardState midiInputState; // MIDI input, audio thread
+    // The channels (bit 0: channel 1) on which MIDI input holds each note, as published.
+    std::array<std::atomic<std::uint16_t>, 128> midiInputNoteChannels {};
     MidiMappingTable mappingTable;
 
     std::atomic<float> targetGain { 1.0f };

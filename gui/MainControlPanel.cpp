@@ -193,6 +193,7 @@ void MainControlPanel::addKeyboard()
 {
     auto board = std::make_unique<MultiColoredMidiKeyboard> (engine.getKeyboardState(),
                                                              [this] (int note) { return engine.getNoteDevice (note); });
+    board->setNotesHeldElsewhere ([this] (int channels, int note) { return engine.isMidiInputNoteOn (channels, note); });
     board->setName ("Keyboard");
     board->setKeyPressBaseOctave (4);
     for (size_t device = 0; device < devices.size(); ++device)

@@ -3,9 +3,11 @@
 // record lacks children it looks up.
 
 #include "gui/ComponentLayoutWriter.h"
+#include "gui/DeviceColours.h"
 #include "gui/ImageStripIndictorComponent.h"
 #include "gui/MainControlPanel.h"
 #include "gui/MessageBox.h"
+#include "gui/MultiColoredMidiKeyboard.h"
 #include "gui/ResourceProvider.h"
 #include "linking/LinkableParameterKnob.h"
 #include "presets/FileRepresentingItem.h"
@@ -916,5 +918,95 @@ TEST_P (PanelOverwriteReply, DecidesWhatTheRenameDoes)
 }
 
 INSTANTIATE_TEST_SUITE_P (Rows, PanelOverwriteReply, ::testing::ValuesIn (overwriteRows), rowName);
+
+//==============================================================================
+// The on-screen keyboard shows notes from MIDI input as it shows its own.
+
+struct KeyLightRow
+{
+    const char* name;
+    bool fromMidi; // else played on the on-screen keyboard
+    int note;
+    int device; // 0..3, by the split points 32, 64, 96
+};
+
+struct PanelKeyboardLight : PanelPlaying, ::testing::WithParamInterface<KeyLightRow>
+{
+    juce::Colour keyColour (MultiColoredMidiKeyboard& board, int note) const
+    {
+        const auto key = board.getRectangleForKey (note);
+        const auto picture = board.createComponentSnapshot (board.getLocalBounds());
+        // Low on a white key, clear of the black keys and the octave label.
+        const auto y = juce::MidiMessage::isMidiNoteBlack (note) ? key.getCentreY() : key.getBottom() - 12.0f;
+        return picture.getPixelAt ((int) key.getCentreX(), (int) y);
+    }
+};
+
+const KeyLightRow keyLightRows[] {
+    { "MidiNoteOfTavo", true, 29, 0 },
+    { "MidiNoteOfMeru", true, 50, 1 },
+    { "MidiBlackKeyOfDoli", true, 70, 2 },
+    { "MidiNoteOfZarn", true, 100, 3 },
+    { "OwnNoteOfMeru", false, 50, 1 },
+    { "OwnBlackKeyOfDoli", false, 70, 2 },
+};
+
+TEST_P (PanelKeyboardLight, HeldKeyTakesItsDevicesColourAndOnlyOwnNotesEnterTheKeyboard)
+{
+    const auto& row = GetParam();
+    engine.setMidiReceiveChannel (0, 0, false); // omni: every note to the split
+    engine.setParameterValue (88, 0.2f);         // SPLIT
+    render ({}, 1);                              // in effect from the next block
+    build();
+    auto* board = child<MultiColoredMidiKeyboard> ("Keyboard");
+    ASSERT_NE (board, nullptr);
+    ASSERT_TRUE (board->getRangeStart() <= row.note && row.note <= board->getRangeEnd());
+    const auto unlit = keyColour (*board, row.note);
+
+    auto* counter = new RepaintCounter();
+    board->setCachedComponentImage (counter);
+    board->timerCallback();
+    counter->repaints = 0;
+
+    if (row.fromMidi)
+        render ({ juce::MidiMessage::noteOn (1, row.note, (juce::uint8) 100) }, 1);
+    else
+    {
+        engine.getKeyboardState().noteOn (1, row.note, 0.8f);
+        render ({}, 1);
+    }
+    board->timerCallback();
+    EXPECT_GT (counter->repaints, 0) << "the timer repaints the key";
+    board->setCachedComponentImage (nullptr);
+
+    EXPECT_EQ (engine.getNoteDevice (row.note), row.device);
+    EXPECT_EQ (keyColour (*board, row.note), deviceColours[(size_t) row.device]);
+    EXPECT_EQ (engine.getKeyboardState().isNoteOn (1, row.note), ! row.fromMidi);
+
+    if (row.fromMidi)
+        render ({ juce::MidiMessage::noteOff (1, row.note) }, 1);
+    else
+        engine.getKeyboardState().noteOff (1, row.note, 0.0f);
+    board->timerCallback();
+    EXPECT_EQ (keyColour (*board, row.note), unlit);
+}
+
+INSTANTIATE_TEST_SUITE_P (Rows, PanelKeyboardLight, ::testing::ValuesIn (keyLightRows), rowName);
+
+TEST_F (PanelPlaying, MidiNotesOnChannelsTheKeyboardDoesNotShowStayDark)
+{
+    engine.setMidiReceiveChannel (0, 1, false);
+    build();
+    auto* board = child<MultiColoredMidiKeyboard> ("Keyboard");
+    const auto picture = [&] { return board->createComponentSnapshot (board->getLocalBounds()); };
+    const auto before = picture();
+
+    render ({ juce::MidiMessage::noteOn (2, 50, (juce::uint8) 100) }, 1); // device 1 on channel 2 plays it
+    board->timerCallback();
+    const auto after = picture();
+    for (int x = 0; x < before.getWidth(); x += 3)
+        for (int y = 0; y < before.getHeight(); y += 3)
+            ASSERT_EQ (before.getPixelAt (x, y), after.getPixelAt (x, y)) << x << ", " << y;
+}
 
 } // namespace
