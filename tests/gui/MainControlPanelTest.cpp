@@ -1009,4 +1009,46 @@ TEST_F (PanelPlaying, MidiNotesOnChannelsTheKeyboardDoesNotShowStayDark)
             ASSERT_EQ (before.getPixelAt (x, y), after.getPixelAt (x, y)) << x << ", " << y;
 }
 
+//==============================================================================
+// Opened as a host opens it, one note held per device (omni, SPLIT), after rendered blocks:
+// the keys in the four device colours, the LEDs lit, both meters moving.
+TEST_F (PanelPlaying, ReviewPictureWhilePlaying)
+{
+    engine.setMidiReceiveChannel (0, 0, false);
+    engine.setParameterValue (88, 0.2f); // SPLIT
+    render ({}, 1);
+
+    const FactoryInstalled factory;
+    std::unique_ptr<juce::AudioProcessorEditor> editor (engine.createEditorIfNeeded());
+    deliverPendingMessages();
+    auto& playing = dynamic_cast<MainControlPanel&> (*editor);
+    auto* meter = MainControlPanel::findNamedChild<juce::Component> (playing, "MeterL");
+    ASSERT_NE (meter, nullptr);
+    const auto silentMeter = meter->createComponentSnapshot (meter->getLocalBounds());
+
+    const int notes[] = { 29, 50, 70, 100 };
+    std::vector<juce::MidiMessage> noteOns;
+    for (const auto note : notes)
+        noteOns.push_back (juce::MidiMessage::noteOn (1, note, (juce::uint8) 110));
+    render (noteOns, 24);
+    playing.updateLeds();
+    MainControlPanel::findNamedChild<MultiColoredMidiKeyboard> (playing, "Keyboard")->timerCallback();
+
+    for (int device = 0; device < 4; ++device)
+    {
+        EXPECT_EQ (engine.getNoteDevice (notes[device]), device);
+        auto* gate = MainControlPanel::findNamedChild<ImageStripIndictorComponent> (playing, juce::String (device + 1) + "_LED_Gate");
+        EXPECT_EQ (gate->frame.getCurrentIndex(), numLedFrames - 1) << device;
+    }
+    const auto playingMeter = meter->createComponentSnapshot (meter->getLocalBounds());
+    int lit = 0;
+    for (int x = 0; x < playingMeter.getWidth(); ++x)
+        lit += playingMeter.getPixelAt (x, playingMeter.getHeight() / 2) != silentMeter.getPixelAt (x, silentMeter.getHeight() / 2) ? 1 : 0;
+    EXPECT_GT (lit, 10) << "the meter moves";
+
+    const auto picture = editor->createComponentSnapshot (editor->getLocalBounds());
+    EXPECT_TRUE (writeReviewPicture (picture, "panel-playing.png"));
+    editor.reset();
+}
+
 } // namespace
