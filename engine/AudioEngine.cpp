@@ -109,6 +109,8 @@ AudioEngine::~AudioEngine()
     midiInputState.removeListener (this);
     keyboardState.removeListener (this);
 
+    // While the message thread is held: neither posts any more from there.
+    editorCommands = nullptr;
     presetTree = nullptr;
     // Only changed favourites are written: an instance that changed none must not replace
     // what another one wrote meanwhile.

@@ -243,6 +243,7 @@ public:
 
     // The device LEDs, device 0..3, as of the last rendered chunk; any thread, no lock (the
     // audio thread publishes them as atomics). Devices outside 0..3 read as dark.
+    //
     // Whether a voice of the device has its key held.
     bool isAnyVoiceActive (int device) const;
     // Whether a voice of the device is still gliding to its note.
@@ -251,6 +252,7 @@ public:
     float getLfoDisplayValue (int device, int lfo) const;
     // The loudest voice's level, 0..1.
     float getMaxVoiceLevel (int device) const;
+
     // Voices not in the free list. Audio thread, or between blocks on the rendering thread.
     int countSoundingVoices() const;
     // Every voice in the lists with the list it is in: -1 the pool's free list, 0 the
