@@ -87,6 +87,9 @@ AudioEngine::AudioEngine (const Quellmark::Misc::PresetLocations& locations)
         addParameter (parameter.release());
     }
 
+    editorCommands = std::make_unique<EditorCommandPoster> (*this, presetDataCommand,
+                                                            [this] (juce::Component& editor) { postViewCommands (editor); });
+
     // Last: nothing done while building is an edit of a preset.
     linkManager.addListener (this);
 }
@@ -106,6 +109,8 @@ AudioEngine::~AudioEngine()
     midiInputState.removeListener (this);
     keyboardState.removeListener (this);
 
+    // While the message thread is held: neither posts any more from there.
+    editorCommands = nullptr;
     presetTree = nullptr;
     // Only changed favourites are written: an instance that changed none must not replace
     // what another one wrote meanwhile.
@@ -212,6 +217,8 @@ void AudioEngine::prepareToPlay (double sampleRate, int)
 
     const juce::ScopedLock lock (getCallbackLock());
     midiInputState.reset();
+    for (auto& channels : midiInputNoteChannels)
+        channels.store (0, relaxed);
     preparedSampleRate.store (sampleRate, relaxed);
     oversampling.prepare ((float) sampleRate, juce::jmax (1, getTotalNumOutputChannels()));
 
@@ -369,8 +376,19 @@ juce::AudioProcessorEditor* AudioEngine::createEditor()
     // editor, a wrapper may run this plug-in's messages on a thread of its own (JUCE's VST3
     // wrapper on Linux does), and a resize from there would reach the host off its thread.
     for (int flag = 0; flag < numViewFlags; ++flag)
-        editor->handleCommandMessage (firstViewCommand + 2 * flag + (getViewFlag ((ViewFlag) flag) ? 0 : 1));
+        editor->handleCommandMessage (viewCommand ((ViewFlag) flag));
     return editor;
+}
+
+void AudioEngine::postViewCommands (juce::Component& editor) const
+{
+    for (int flag = 0; flag < numViewFlags; ++flag)
+        editor.postCommandMessage (viewCommand ((ViewFlag) flag));
+}
+
+int AudioEngine::viewCommand (ViewFlag flag) const noexcept
+{
+    return firstViewCommand + 2 * (int) flag + (getViewFlag (flag) ? 0 : 1);
 }
 
 // Hosts misbehave when a plug-in reports no programs at all, so there is one. It changes
@@ -482,12 +500,31 @@ bool AudioEngine::changeVoicesIfIdle (const Change& change)
 
 void AudioEngine::handleNoteOn (juce::MidiKeyboardState* source, int channel, int note, float velocity)
 {
+    publishMidiInputNote (source, channel, note, true);
     routeNote (channel, [&] (int controller) { deliverNote (source, controller, note, velocity, true); });
 }
 
 void AudioEngine::handleNoteOff (juce::MidiKeyboardState* source, int channel, int note, float)
 {
+    publishMidiInputNote (source, channel, note, false);
     routeNote (channel, [&] (int controller) { deliverNote (source, controller, note, 0.0f, false); });
+}
+
+void AudioEngine::publishMidiInputNote (const juce::MidiKeyboardState* source, int channel, int note, bool on) noexcept
+{
+    if (source != &midiInputState || ! juce::isPositiveAndBelow (note, (int) midiInputNoteChannels.size())
+        || ! juce::isPositiveAndBelow (channel - 1, 16))
+        return;
+
+    const auto bit = (std::uint16_t) (1u << (channel - 1));
+    auto& channels = midiInputNoteChannels[(size_t) note];
+    on ? channels.fetch_or (bit, relaxed) : channels.fetch_and ((std::uint16_t) ~bit, relaxed);
+}
+
+bool AudioEngine::isMidiInputNoteOn (int channelMask, int note) const noexcept
+{
+    return juce::isPositiveAndBelow (note, (int) midiInputNoteChannels.size())
+        && (midiInputNoteChannels[(size_t) note].load (relaxed) & channelMask) != 0;
 }
 
 VoiceManager& AudioEngine::getController (int controller) noexcept
@@ -569,6 +606,21 @@ void AudioEngine::setNumberOfVoices (int count)
 bool AudioEngine::isAnyVoiceActive (int device) const
 {
     return juce::isPositiveAndBelow (device, numDevices) && sounds[(size_t) device].isAnyVoiceHeld();
+}
+
+bool AudioEngine::isAnyVoiceGliding (int device) const
+{
+    return juce::isPositiveAndBelow (device, numDevices) && sounds[(size_t) device].isAnyVoiceGliding();
+}
+
+float AudioEngine::getLfoDisplayValue (int device, int lfo) const
+{
+    return juce::isPositiveAndBelow (device, numDevices) ? sounds[(size_t) device].getLfoDisplayValue (lfo != 0) : 0.0f;
+}
+
+float AudioEngine::getMaxVoiceLevel (int device) const
+{
+    return juce::isPositiveAndBelow (device, numDevices) ? sounds[(size_t) device].getMaxVoiceLevel() : 0.0f;
 }
 
 int AudioEngine::countSoundingVoices() const

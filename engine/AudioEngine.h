@@ -33,13 +33,14 @@
 //
 // The editor: createEditor asks the factory the program installs (plugin/PluginEntry.cpp), so
 // the engine includes nothing of the editor; without one (engine tests) it gives JUCE's
-// generic editor. View flags live here so they outlive any editor. Seam for what comes
-// later: renames that would replace another preset
-// keep both, PresetClient's answer, until the editor can ask).
+// generic editor. View flags live here so they outlive any editor. Restores, on whatever
+// thread the host uses, tell the open editor by posted commands (EditorCommandPoster). A
+// rename that would replace another preset asks through the editor, when one is open.
 
 #include "common/FunctionCallPostponer.h"
 #include "common/OversampledDspProcess.h"
 #include "common/ParameterGUILinker.h"
+#include "engine/EditorCommandPoster.h"
 #include "engine/KeyboardHandOver.h"
 #include "engine/LevelMeterSource.h"
 #include "engine/PresetTreeHandOver.h"
@@ -135,6 +136,13 @@ public:
     static void setEditorFactory (EditorFactory factory) noexcept;
     // The command that switches a view flag on; the next code switches it off.
     static constexpr int firstViewCommand = 3;
+    // The command that brings the editor's voice-allocation controls and link overlay in line
+    // with the engine, posted after preset data was applied.
+    static constexpr int presetDataCommand = 2;
+    // Posts the five view commands to an editor, on or off by flag, tooltips first.
+    void postViewCommands (juce::Component& editor) const;
+    // The command that brings an editor's view in line with the flag.
+    int viewCommand (ViewFlag flag) const noexcept;
 
     int getNumPrograms() override;
     int getCurrentProgram() override;
@@ -180,6 +188,9 @@ public:
     // False, and nothing changed, when the data is no preset data.
     bool setPresetData (const juce::MemoryBlock& data) override;
     juce::String getDefaultPresetName() const override;
+    // The open editor asks the user when it can (PresetOverwriteCallback); otherwise both
+    // presets are kept. Message thread.
+    void confirmPresetOverwrite (std::unique_ptr<PresetOverwriteRequest> request) override;
 
     // Whether a document is one of the engine's own: preset data or an engine state (root
     // tags compared ignoring case).
@@ -216,6 +227,11 @@ public:
     // write one note table.
     juce::MidiKeyboardState& getKeyboardState() noexcept { return keyboardState; }
 
+    // Whether MIDI input holds the note on any channel of the mask (bit 0: channel 1). Any
+    // thread, no lock: the audio thread publishes every note as it arrives. The on-screen
+    // keyboard shows these notes too, without playing them.
+    bool isMidiInputNoteOn (int channelMask, int note) const noexcept;
+
     // On-screen keyboard notes that found the call queue full, or came before the audio
     // thread had caught up with one that did. Their note-offs still take effect at the
     // next block; their note-ons are lost.
@@ -227,9 +243,18 @@ public:
     void setNumberOfVoices (int count);
     int getNumberOfVoices() const noexcept { return numberOfVoices.load (std::memory_order_relaxed); }
 
-    // device 0..3: whether a voice of that device has its key held, as of the last
-    // rendered chunk. For the device LEDs.
+    // The device LEDs, device 0..3, as of the last rendered chunk; any thread, no lock (the
+    // audio thread publishes them as atomics). Devices outside 0..3 read as dark.
+    //
+    // Whether a voice of the device has its key held.
     bool isAnyVoiceActive (int device) const;
+    // Whether a voice of the device is still gliding to its note.
+    bool isAnyVoiceGliding (int device) const;
+    // lfo 0: LFO1, 1: LFO2; the mean magnitude of its triangle over the last 0.1 s.
+    float getLfoDisplayValue (int device, int lfo) const;
+    // The loudest voice's level, 0..1.
+    float getMaxVoiceLevel (int device) const;
+
     // Voices not in the free list. Audio thread, or between blocks on the rendering thread.
     int countSoundingVoices() const;
     // Every voice in the lists with the list it is in: -1 the pool's free list, 0 the
@@ -284,6 +309,7 @@ private:
 
     void handleNoteOn (juce::MidiKeyboardState* source, int channel, int note, float velocity) override;
     void handleNoteOff (juce::MidiKeyboardState* source, int channel, int note, float velocity) override;
+    void publishMidiInputNote (const juce::MidiKeyboardState* source, int channel, int note, bool on) noexcept;
     // deliver (controller): 0 the global controller, 1..4 the devices' own.
     template <typename Deliver>
     void routeNote (int channel, const Deliver& deliver);
@@ -319,6 +345,8 @@ private:
 
     juce::MidiKeyboardState keyboardState;  // on-screen keyboard, message thread
     juce::MidiKeyboardState midiInputState; // MIDI input, audio thread
+    // The channels (bit 0: channel 1) on which MIDI input holds each note, as published.
+    std::array<std::atomic<std::uint16_t>, 128> midiInputNoteChannels {};
     MidiMappingTable mappingTable;
 
     std::atomic<float> targetGain { 1.0f };
@@ -355,6 +383,9 @@ private:
     std::unique_ptr<ParameterTable> parameters;
     std::unique_ptr<MidiControllerAssignments> midiAssignments;
     std::array<juce::AudioProcessorParameter*, ParameterTable::numHostParameters> hostParameters {};
+
+    // Last: gone before anything it could post about.
+    std::unique_ptr<EditorCommandPoster> editorCommands;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioEngine)
 };

@@ -8,6 +8,7 @@
 #include "engine/AudioEngine.h"
 
 #include "common/StateBlob.h"
+#include "presets/PresetOverwriteCallback.h"
 
 #include <cfloat>
 #include <cmath>
@@ -104,6 +105,7 @@ bool AudioEngine::setPresetData (const juce::MemoryBlock& data)
     updateHostDisplay();
     // LV2 hosts learn the values only this way; VST3 hosts re-read them after updateHostDisplay.
     announceParameterValues();
+    editorCommands->presetDataApplied();
     return true;
 }
 
@@ -115,6 +117,14 @@ bool AudioEngine::isEngineDocument (const juce::XmlElement& root)
 juce::String AudioEngine::getDefaultPresetName() const
 {
     return "New Preset";
+}
+
+void AudioEngine::confirmPresetOverwrite (std::unique_ptr<PresetOverwriteRequest> request)
+{
+    if (auto* asker = dynamic_cast<Quellmark::Misc::PresetOverwriteCallback*> (getActiveEditor()))
+        return asker->showPresetOverwriteDialog (std::move (request));
+
+    request->reply (false);
 }
 
 //==============================================================================
@@ -154,6 +164,11 @@ void AudioEngine::setStateInformation (const void* data, int sizeInBytes)
         applyStateXml (*root);
 
     announceParameterValues();
+
+    if (isEngineDocument (*root))
+        editorCommands->presetDataApplied();
+    // Whatever the document: the editor shows the engine's flags again.
+    editorCommands->viewFlagsRestored();
 }
 
 void AudioEngine::applyStateXml (const juce::XmlElement& root)

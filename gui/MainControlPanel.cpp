@@ -16,6 +16,7 @@
 #include "gui/PreferencesDialog.h"
 #include "gui/PresetManagerLookAndFeel.h"
 #include "gui/SliderWithFineRightDrag.h"
+#include "gui/ZarnMessageBox.h"
 #include "linking/LinkableParameterKnob.h"
 #include "linking/ParameterSet.h"
 #include "presets/PresetTreeComponent.h"
@@ -194,6 +195,7 @@ void MainControlPanel::addKeyboard()
 {
     auto board = std::make_unique<MultiColoredMidiKeyboard> (engine.getKeyboardState(),
                                                              [this] (int note) { return engine.getNoteDevice (note); });
+    board->setNotesHeldElsewhere ([this] (int channels, int note) { return engine.isMidiInputNoteOn (channels, note); });
     board->setName ("Keyboard");
     board->setKeyPressBaseOctave (4);
     for (size_t device = 0; device < devices.size(); ++device)
@@ -526,6 +528,24 @@ juce::Component* MainControlPanel::getPresetNameLabel()
     return findNamedChild<juce::Label> (*this, "PresetNameLabel");
 }
 
+juce::String MainControlPanel::presetOverwriteQuestion (const juce::String& presetName)
+{
+    return "The Preset \"" + presetName + "\" already exists.\n\nDo you want to overwrite it with the current preset data?";
+}
+
+void MainControlPanel::showPresetOverwriteDialog (std::unique_ptr<Request> request)
+{
+    auto* box = new ZarnMessageBox(); // deleted when its modal state ends
+    box->setTitle ("Rename Preset");
+    box->setMessage (presetOverwriteQuestion (request->getPresetName()));
+    box->setButton (1, "Overwrite");
+    box->setButton (3, "Keep Both");
+
+    // Only "Overwrite" overwrites: "Keep Both", and a box gone without an answer, keep both.
+    std::shared_ptr<Request> question (std::move (request));
+    box->showModal (this, juce::ModalCallbackFunction::create ([question] (int result) { question->reply (result == 1); }));
+}
+
 void MainControlPanel::parameterChanged (int index, float)
 {
     if (index == masterVolumeParameter)
@@ -797,12 +817,30 @@ void MainControlPanel::showValueLabels (bool on)
     }
 }
 
+float MainControlPanel::ledValue (int device, int led) const
+{
+    switch (led)
+    {
+        case 0:  return engine.isAnyVoiceGliding (device) ? 1.0f : 0.0f;
+        case 1:  return engine.isAnyVoiceActive (device) ? 1.0f : 0.0f;
+        case 2:  return engine.getLfoDisplayValue (device, 0);
+        case 3:  return engine.getLfoDisplayValue (device, 1);
+        default: return engine.getMaxVoiceLevel (device);
+    }
+}
+
 void MainControlPanel::timerCallback()
 {
+    updateLeds();
+}
+
+void MainControlPanel::updateLeds()
+{
     for (int device = 0; device < (int) devices.size(); ++device)
-        if (auto* gate = findNamedChild<ImageStripIndictorComponent> (*this, deviceChild (device, "LED_Gate")))
-            if (gate->frame.setValue (engine.isAnyVoiceActive (device) ? 1.0f : 0.0f))
-                gate->repaint();
+        for (int led = 0; led < (int) std::size (ledNames); ++led)
+            if (auto* indicator = findNamedChild<ImageStripIndictorComponent> (*this, deviceChild (device, ledNames[led])))
+                if (indicator->frame.setValue (ledValue (device, led)))
+                    indicator->repaint();
 }
 
 //==============================================================================

@@ -26,6 +26,7 @@
 #include "linking/NamedDataBlock.h"
 #include "linking/ParameterLinkEditor.h"
 #include "presets/PresetManager.h"
+#include "presets/PresetOverwriteCallback.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -47,6 +48,7 @@ class MainControlPanel : public juce::AudioProcessorEditor,
                          public Quellmark::Parameter::ParameterGUILinker::ParameterChangeCallback,
                          public EditorControls,
                          public StandalonePanel,
+                         public Quellmark::Misc::PresetOverwriteCallback,
                          private juce::Timer
 {
 public:
@@ -115,10 +117,18 @@ public:
     juce::Component* getControlButton (int index) override;
     juce::Component* getPresetNameLabel() override;
 
+    // PresetOverwriteCallback: a message box over the panel, "Overwrite" or "Keep Both".
+    void showPresetOverwriteDialog (std::unique_ptr<Request> request) override;
+    static juce::String presetOverwriteQuestion (const juce::String& presetName);
+
     // Registered for the voice-allocation parameters 88..91: any change re-synchronises.
     // Also for the master volume: its text, which the linker writes without telling the
     // label's listeners, then shows and fades as a knob's text does.
     void parameterChanged (int index, float value) override;
+
+    // The timer's work every 50 ms: the LEDs show what the engine reports. An LED repaints
+    // only when its frame changes, so a still panel paints nothing.
+    void updateLeds();
 
     void handleCommandMessage (int commandId) override;
     void paint (juce::Graphics& g) override;
@@ -147,6 +157,8 @@ private:
     static const std::array<Device, 4> devices;
 
     void timerCallback() override;
+    // led: 0 Glide, 1 Gate, 2 LFO1, 3 LFO2, 4 Drive; 0..1.
+    float ledValue (int device, int led) const;
 
     void addKeyboard();
     void addDeviceKnobs();

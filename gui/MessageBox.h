@@ -50,6 +50,8 @@ public:
 
     void setTitle (const juce::String& text);
     void setMessage (const juce::String& text);
+    const juce::String& getTitle() const noexcept { return title; }
+    const juce::String& getMessage() const noexcept { return message; }
 
     // Keeps the image and takes its size (0 x 0 for a null image); the position stays.
     void setBackgroundImage (const juce::Image& image);

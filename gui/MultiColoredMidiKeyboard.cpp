@@ -4,8 +4,40 @@
 
 MultiColoredMidiKeyboard::MultiColoredMidiKeyboard (juce::MidiKeyboardState& keyboardState, NoteDeviceQuery query)
     : Quellmark::GUI::BeepFreeMidiKeyboard (keyboardState),
+      ownState (keyboardState),
       noteDevices (std::move (query))
 {
+    drawnDevice.fill (-1);
+}
+
+void MultiColoredMidiKeyboard::setNotesHeldElsewhere (HeldNoteQuery query)
+{
+    notesHeldElsewhere = std::move (query);
+    repaint();
+}
+
+bool MultiColoredMidiKeyboard::isHeldElsewhere (int midiNoteNumber) const
+{
+    return notesHeldElsewhere && notesHeldElsewhere (getMidiChannelsToDisplay(), midiNoteNumber);
+}
+
+void MultiColoredMidiKeyboard::timerCallback()
+{
+    juce::MidiKeyboardComponent::timerCallback();
+
+    for (int note = getRangeStart(); note <= getRangeEnd(); ++note)
+    {
+        const auto elsewhere = isHeldElsewhere (note);
+        const auto held = elsewhere || ownState.isNoteOnForChannels (getMidiChannelsToDisplay(), note);
+        const auto device = held && noteDevices ? noteDevices (note) : -1;
+
+        if (elsewhere != drawnHeldElsewhere[(size_t) note] || device != drawnDevice[(size_t) note])
+        {
+            drawnHeldElsewhere[(size_t) note] = elsewhere;
+            drawnDevice[(size_t) note] = device;
+            repaint (getRectangleForKey (note).getSmallestIntegerContainer());
+        }
+    }
 }
 
 void MultiColoredMidiKeyboard::setDeviceColour (int device, juce::Colour colour)
@@ -17,6 +49,7 @@ void MultiColoredMidiKeyboard::setDeviceColour (int device, juce::Colour colour)
 void MultiColoredMidiKeyboard::drawWhiteNote (int midiNoteNumber, juce::Graphics& g, juce::Rectangle<float> area,
                                               bool isDown, bool isOver, juce::Colour lineColour, juce::Colour textColour)
 {
+    isDown = isDown || isHeldElsewhere (midiNoteNumber);
     const auto held = isDown ? findHeldKeyColour (midiNoteNumber, juce::Colours::transparentWhite, isOver) : std::nullopt;
 
     if (! held)
@@ -36,6 +69,7 @@ void MultiColoredMidiKeyboard::drawWhiteNote (int midiNoteNumber, juce::Graphics
 void MultiColoredMidiKeyboard::drawBlackNote (int midiNoteNumber, juce::Graphics& g, juce::Rectangle<float> area,
                                               bool isDown, bool isOver, juce::Colour noteFillColour)
 {
+    isDown = isDown || isHeldElsewhere (midiNoteNumber);
     const auto held = isDown ? findHeldKeyColour (midiNoteNumber, noteFillColour, isOver) : std::nullopt;
 
     if (! held)

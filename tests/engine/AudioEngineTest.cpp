@@ -1087,4 +1087,52 @@ TEST_F (EngineTest, FourDevicesOfChordsAtFullDriveAndEmphasisStayBounded)
     EXPECT_EQ (engine->countSoundingVoices(), 12);
 }
 
+//==============================================================================
+// What MIDI input holds, as the on-screen keyboard reads it off the audio thread.
+
+struct HeldInputRow
+{
+    const char* name;
+    std::vector<juce::MidiMessage> after; // sent in a second block after the note-on
+    bool prepareAgain;
+    bool held;
+};
+
+class MidiInputNotes : public EngineTest, public ::testing::WithParamInterface<HeldInputRow> {};
+
+const HeldInputRow heldInputRows[] {
+    { "HeldUntilReleased", {}, false, true },
+    { "NoteOffReleases", { juce::MidiMessage::noteOff (3, 60) }, false, false },
+    { "VelocityZeroReleases", { juce::MidiMessage::noteOn (3, 60, (juce::uint8) 0) }, false, false },
+    { "AllNotesOffReleases", { juce::MidiMessage::allNotesOff (3) }, false, false },
+    { "OtherChannelsNoteOffLeavesIt", { juce::MidiMessage::noteOff (4, 60) }, false, true },
+    { "PreparingAgainForgetsIt", {}, true, false },
+};
+
+TEST_P (MidiInputNotes, FollowTheInputChannelByChannel)
+{
+    const auto& row = GetParam();
+    prepare();
+    EXPECT_FALSE (engine->isMidiInputNoteOn (0xffff, 60));
+
+    juce::MidiBuffer first;
+    first.addEvent (juce::MidiMessage::noteOn (3, 60, (juce::uint8) 100), 0);
+    render (blockSize, first);
+    EXPECT_TRUE (engine->isMidiInputNoteOn (1 << 2, 60));
+    EXPECT_FALSE (engine->isMidiInputNoteOn (0xffff & ~(1 << 2), 60)) << "only its channel";
+    EXPECT_FALSE (engine->isMidiInputNoteOn (0xffff, 61));
+    EXPECT_FALSE (engine->getKeyboardState().isNoteOnForChannels (0xffff, 60)) << "never the on-screen keyboard's";
+
+    juce::MidiBuffer second;
+    for (const auto& message : row.after)
+        second.addEvent (message, 0);
+    render (blockSize, second);
+    if (row.prepareAgain)
+        prepare();
+
+    EXPECT_EQ (engine->isMidiInputNoteOn (0xffff, 60), row.held);
+}
+
+INSTANTIATE_TEST_SUITE_P (Rows, MidiInputNotes, ::testing::ValuesIn (heldInputRows), rowName);
+
 } // namespace

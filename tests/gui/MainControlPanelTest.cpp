@@ -5,13 +5,17 @@
 // panel-linkmode.png.
 
 #include "gui/ComponentLayoutWriter.h"
+#include "gui/DeviceColours.h"
+#include "gui/ImageStripIndictorComponent.h"
 #include "gui/MainControlPanel.h"
 #include "gui/MessageBox.h"
+#include "gui/MultiColoredMidiKeyboard.h"
 #include "gui/PreferencesDialog.h"
 #include "gui/ResourceProvider.h"
 #include "linking/LinkableParameterKnob.h"
 #include "presets/DirectoryItem.h"
 #include "presets/FileItem.h"
+#include "presets/FileRepresentingItem.h"
 
 #include "common/ApplicationPropertiesUser.h"
 #include "GeneratedResources.h"
@@ -28,8 +32,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <optional>
 #include <set>
+#include <thread>
 
 namespace
 {
@@ -674,7 +680,9 @@ TEST_F (MainControlPanelTest, CpuWarningOffHidesBothDisplays)
     EXPECT_TRUE (panel->isCpuWarningEnabled());
 }
 
-//==============================================================================
+//=======================================================================    editor.reset();
+}
+
 // Keys, the overlay under a box, the master volume's text.
 
 struct PanelWithPresets : MainControlPanelTest
@@ -931,6 +939,497 @@ TEST_F (MainControlPanelTest, ReviewPictureOfLinkMode)
     const auto picture = editor->createComponentSnapshot (editor->getLocalBounds());
     EXPECT_EQ (picture.getWidth(), 1425);
     EXPECT_TRUE (writeReviewPicture (picture, "panel-linkmode.png"));
+=======
+// What the engine tells an open editor: restores (on any thread) and reopening.
+
+struct EditorOpened : MainControlPanelTest
+{
+    MainControlPanel& open()
+    {
+        editor.reset (engine.createEditorIfNeeded());
+        deliverPendingMessages();
+        auto* opened = dynamic_cast<MainControlPanel*> (editor.get());
+        EXPECT_NE (opened, nullptr);
+        return *opened;
+    }
+
+    void close() { editor.reset(); }
+
+    // As a host does it: on a thread of its own, while the message thread waits.
+    template <typename Restore>
+    static void onAnotherThread (Restore restore)
+    {
+        std::thread host (restore);
+        host.join();
+    }
+
+    const FactoryInstalled factory;
+    std::unique_ptr<juce::AudioProcessorEditor> editor; // destroyed before the engine
+};
+
+const char* const viewButtonNames[] = { "TooltipButton", "LinkButton", "ValueLabelsButton", "KeyboardButton", "PresetTreeButton" };
+
+void expectViewsOf (MainControlPanel& panel, const AudioEngine& engine, const OpenedRow& row)
+{
+    const bool flags[] = { row.tooltips, row.links, row.labels, row.keyboard, row.browser };
+    for (int flag = 0; flag < AudioEngine::numViewFlags; ++flag)
+    {
+        EXPECT_EQ (MainControlPanel::findNamedChild<juce::Button> (panel, viewButtonNames[flag])->getToggleState(), flags[flag])
+            << viewButtonNames[flag];
+        EXPECT_EQ (engine.getViewFlag ((AudioEngine::ViewFlag) flag), flags[flag]) << viewButtonNames[flag];
+    }
+    EXPECT_EQ (panel.getWidth(), row.width);
+    EXPECT_EQ (panel.getHeight(), row.height);
+    EXPECT_EQ (panel.getTooltipWindow() != nullptr, row.tooltips);
+    EXPECT_EQ (panel.getLinkEditor().isLinkMode(), row.links);
+}
+
+void setViewFlags (AudioEngine& engine, const OpenedRow& row)
+{
+    const bool flags[] = { row.tooltips, row.links, row.labels, row.keyboard, row.browser };
+    for (int flag = 0; flag < AudioEngine::numViewFlags; ++flag)
+        engine.setViewFlag ((AudioEngine::ViewFlag) flag, flags[flag]);
+}
+
+struct PanelRestored : EditorOpened, ::testing::WithParamInterface<OpenedRow>
+{
+};
+
+TEST_P (PanelRestored, StateRestoredOnAnotherThreadReachesTheOpenEditor)
+{
+    juce::MemoryBlock state;
+    setViewFlags (engine, GetParam());
+    engine.getStateInformation (state);
+
+    // The editor opens with every flag the other way round.
+    const auto& row = GetParam();
+    setViewFlags (engine, { "", ! row.tooltips, ! row.links, ! row.labels, ! row.keyboard, ! row.browser, 0, 0 });
+    auto& panel = open();
+
+    onAnotherThread ([&] { engine.setStateInformation (state.getData(), (int) state.getSize()); });
+    deliverPendingMessages();
+    expectViewsOf (panel, engine, row);
+}
+
+INSTANTIATE_TEST_SUITE_P (Rows, PanelRestored, ::testing::ValuesIn (openedRows), rowName);
+
+TEST_F (EditorOpened, PresetDataAppliedOnAnotherThreadMovesTheSplitSlider)
+{
+    const int points[] = { 40, 60, 80 };
+    for (int k = 0; k < 3; ++k)
+        engine.setSplitPoint (k, points[k]);
+    juce::MemoryBlock preset;
+    engine.getPresetData (preset);
+    for (int k = 0; k < 3; ++k)
+        engine.setSplitPoint (k, AudioEngine::defaultSplitPoints[(size_t) k]);
+
+    auto& panel = open();
+    auto* split = MainControlPanel::findNamedChild<juce::Slider> (panel, "SplitPointSlider");
+    ASSERT_NE (split, nullptr);
+    ASSERT_EQ (split->getValue(), AudioEngine::defaultSplitPoints[1]);
+
+    onAnotherThread ([&] { EXPECT_TRUE (engine.setPresetData (preset)); });
+    deliverPendingMessages();
+    EXPECT_EQ (split->getMinValue(), 40.0);
+    EXPECT_EQ (split->getValue(), 60.0);
+    EXPECT_EQ (split->getMaxValue(), 80.0);
+}
+
+// Views changed on the panel live in the engine, so a new panel starts from them.
+TEST_F (EditorOpened, ClosingAndReopeningKeepsTheViews)
+{
+    auto& first = open();
+    for (const auto* name : { "TooltipButton", "LinkButton", "ValueLabelsButton", "KeyboardButton", "PresetTreeButton" })
+        MainControlPanel::findNamedChild<juce::Button> (first, name)->triggerClick();
+    deliverPendingMessages();
+    close();
+
+    const OpenedRow flipped { "", false, true, true, false, false, 1195, 666 };
+    expectViewsOf (open(), engine, flipped);
+    close();
+    expectViewsOf (open(), engine, flipped);
+}
+
+//==============================================================================
+// The panel while the engine plays: device LEDs.
+
+// Counts the repaints a component asks for, without a window to paint into.
+struct RepaintCounter final : juce::CachedComponentImage
+{
+    void paint (juce::Graphics&) override {}
+    bool invalidateAll() override { return count(); }
+    bool invalidate (const juce::Rectangle<int>&) override { return count(); }
+    void releaseResources() override {}
+
+    bool count()
+    {
+        ++repaints;
+        return false;
+    }
+
+    int repaints = 0;
+};
+
+const char* const ledNames[] = { "LED_Glide", "LED_Gate", "LED_LFO1", "LED_LFO2", "LED_Drive" };
+constexpr int numLedFrames = 512;
+
+struct PanelPlaying : MainControlPanelTest
+{
+    void SetUp() override
+    {
+        scratch.prepare (44100.0, blockSize);
+        scratch.listenOnFiveChannels(); // device d plays channel d + 1
+    }
+
+    // device 0..3
+    static juce::MidiMessage noteOn (int device, int note) { return juce::MidiMessage::noteOn (device + 2, note, (juce::uint8) 100); }
+    static juce::MidiMessage noteOff (int device, int note) { return juce::MidiMessage::noteOff (device + 2, note); }
+
+    void render (const std::vector<juce::MidiMessage>& events, int blocks)
+    {
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+        for (const auto& event : events)
+            midi.addEvent (event, 0);
+        for (int block = 0; block < blocks; ++block)
+        {
+            engine.processBlock (buffer, midi);
+            midi.clear();
+        }
+    }
+
+    ImageStripIndictorComponent& led (int device, int index) const
+    {
+        auto* found = child<ImageStripIndictorComponent> (juce::String (device + 1) + "_" + ledNames[index]);
+        EXPECT_NE (found, nullptr);
+        return *found;
+    }
+
+    // The frame an LED shows for an engine value.
+    static int frameFor (float value) { return (int) ((numLedFrames - 1) * juce::jlimit (0.0f, 1.0f, value) + 0.5f); }
+
+    float engineValue (int device, int index) const
+    {
+        switch (index)
+        {
+            case 0: return engine.isAnyVoiceGliding (device) ? 1.0f : 0.0f;
+            case 1: return engine.isAnyVoiceActive (device) ? 1.0f : 0.0f;
+            case 2: return engine.getLfoDisplayValue (device, 0);
+            case 3: return engine.getLfoDisplayValue (device, 1);
+            default: return engine.getMaxVoiceLevel (device);
+        }
+    }
+
+    // One held note per device; device 1 (TAVO) holds a second one that glides.
+    void playOneNotePerDevice()
+    {
+        engine.setParameterValue (0, 1.0f); // TAVO's glide
+        render ({ noteOn (0, 48), noteOn (1, 55), noteOn (2, 60), noteOn (3, 64) }, 4);
+        render ({ noteOn (0, 52) }, 4);
+    }
+
+    static constexpr int blockSize = 512;
+};
+
+TEST_F (PanelPlaying, LedsFollowTheEngineAndRepaintOnlyWhenTheirFrameChanges)
+{
+    build();
+    std::map<ImageStripIndictorComponent*, RepaintCounter*> counters;
+    for (int device = 0; device < 4; ++device)
+        for (int index = 0; index < 5; ++index)
+        {
+            auto* counter = new RepaintCounter();
+            led (device, index).setCachedComponentImage (counter); // the LED owns it
+            counter->repaints = 0;
+            counters[&led (device, index)] = counter;
+        }
+
+    const auto tickAndCheck = [&] (const char* when)
+    {
+        std::map<ImageStripIndictorComponent*, int> framesBefore;
+        for (auto& [indicator, counter] : counters)
+        {
+            framesBefore[indicator] = indicator->frame.getCurrentIndex();
+            counter->repaints = 0;
+        }
+
+        panel->updateLeds();
+
+        for (int device = 0; device < 4; ++device)
+            for (int index = 0; index < 5; ++index)
+            {
+                auto& indicator = led (device, index);
+                const auto frame = indicator.frame.getCurrentIndex();
+                EXPECT_EQ (frame, frameFor (engineValue (device, index))) << when << " " << indicator.getName();
+                EXPECT_EQ (counters[&indicator]->repaints > 0, frame != framesBefore[&indicator]) << when << " " << indicator.getName();
+            }
+    };
+
+    tickAndCheck ("silent");
+    playOneNotePerDevice();
+    tickAndCheck ("playing");
+    for (int device = 0; device < 4; ++device)
+    {
+        EXPECT_EQ (led (device, 1).frame.getCurrentIndex(), numLedFrames - 1) << "gate of device " << device;
+        EXPECT_GT (led (device, 4).frame.getCurrentIndex(), 0) << "drive of device " << device;
+    }
+    EXPECT_EQ (led (0, 0).frame.getCurrentIndex(), numLedFrames - 1) << "TAVO glides";
+    EXPECT_EQ (led (1, 0).frame.getCurrentIndex(), 0) << "MERU holds one note";
+
+    // Nothing rendered since: no LED changes, none repaints.
+    tickAndCheck ("still");
+    for (auto& [indicator, counter] : counters)
+        EXPECT_EQ (counter->repaints, 0) << indicator->getName();
+
+    render ({ noteOff (0, 48), noteOff (0, 52), noteOff (1, 55), noteOff (2, 60), noteOff (3, 64) }, 1);
+    tickAndCheck ("released");
+    for (int device = 0; device < 4; ++device)
+        EXPECT_EQ (led (device, 1).frame.getCurrentIndex(), 0) << "gate of device " << device;
+}
+
+//==============================================================================
+// A rename onto another preset asks through the open panel.
+
+using Quellmark::Misc::PresetManager;
+using RenameMode = PresetManager::FileRepresentingItem::RenameMode;
+const juce::String userPresets = "/PresetFiles/User Presets/";
+
+struct PanelAsksBeforeOverwriting : EditorOpened
+{
+    // "Bass" and "New Preset", saved with different values; returns New Preset's data.
+    juce::String saveTwoPresets()
+    {
+        auto& manager = engine.getPresetManager();
+        manager.selectPresetByPath (userPresets + "Bass");
+        manager.saveCurrentPreset();
+        bassData = fileOf ("Bass").loadFileAsString();
+        engine.setParameterValue (7, 0.125f);
+        manager.saveCurrentPreset();
+        return fileOf ("New Preset").loadFileAsString();
+    }
+
+    juce::File fileOf (const juce::String& name) const
+    {
+        auto* item = dynamic_cast<PresetManager::FileRepresentingItem*> (engine.getPresetManager().findItemByPath (userPresets + name));
+        EXPECT_NE (item, nullptr) << name;
+        return item != nullptr ? item->getFile() : juce::File();
+    }
+
+    void renameNewPresetToBass()
+    {
+        auto* item = dynamic_cast<PresetManager::FileRepresentingItem*> (engine.getPresetManager().findItemByPath (userPresets + "New Preset"));
+        ASSERT_NE (item, nullptr);
+        item->renameTo ("Bass", RenameMode::ask);
+    }
+
+    static Quellmark::GUI::MessageBox* boxOver (const juce::Component& panel)
+    {
+        for (auto* each : panel.getChildren())
+            if (auto* box = dynamic_cast<Quellmark::GUI::MessageBox*> (each))
+                return box;
+        return nullptr;
+    }
+
+    juce::String bassData;
+};
+
+TEST_F (PanelAsksBeforeOverwriting, QuestionNamesThePresetAndOffersOverwriteOrKeepBoth)
+{
+    saveTwoPresets();
+    auto& panel = open();
+    renameNewPresetToBass();
+
+    auto* box = boxOver (panel);
+    ASSERT_NE (box, nullptr);
+    EXPECT_EQ (box->getTitle(), "Rename Preset");
+    EXPECT_EQ (box->getMessage(), "The Preset \"Bass\" already exists.\n\nDo you want to overwrite it with the current preset data?");
+    for (const auto& [number, text] : { std::pair (1, "Overwrite"), std::pair (3, "Keep Both") })
+    {
+        auto* button = box->findChildButton ("Button " + juce::String (number));
+        ASSERT_NE (button, nullptr) << number;
+        EXPECT_EQ (button->getButtonText(), text);
+        EXPECT_TRUE (button->isVisible()) << number;
+    }
+    auto* middle = box->findChildButton ("Button 2");
+    EXPECT_TRUE (middle == nullptr || ! middle->isVisible());
+    EXPECT_TRUE (fileOf ("New Preset").existsAsFile()) << "nothing happens before the answer";
+}
+
+struct OverwriteRow
+{
+    const char* name;
+    bool editorOpen;
+    int button; // the box's button clicked; 0: the panel closes instead
+    bool overwritten;
+};
+
+struct PanelOverwriteReply : PanelAsksBeforeOverwriting, ::testing::WithParamInterface<OverwriteRow>
+{
+};
+
+const OverwriteRow overwriteRows[] {
+    { "OverwriteReplacesThePreset", true, 1, true },
+    { "KeepBothKeepsBoth", true, 3, false },
+    { "PanelClosedWhileAskingKeepsBoth", true, 0, false },
+    { "NoEditorKeepsBothWithoutAsking", false, 0, false },
+};
+
+TEST_P (PanelOverwriteReply, DecidesWhatTheRenameDoes)
+{
+    const auto& row = GetParam();
+    const auto newData = saveTwoPresets();
+    const auto folder = fileOf ("Bass").getParentDirectory();
+    if (row.editorOpen)
+        open();
+
+    renameNewPresetToBass();
+    if (row.editorOpen)
+    {
+        auto* box = boxOver (*editor);
+        ASSERT_NE (box, nullptr);
+        if (row.button != 0)
+            box->findChildButton ("Button " + juce::String (row.button))->triggerClick();
+        else
+            close();
+    }
+    deliverPendingMessages();
+
+    EXPECT_FALSE (folder.getChildFile ("New Preset.prs").exists());
+    EXPECT_EQ (folder.getChildFile ("Bass.prs").loadFileAsString(), row.overwritten ? newData : bassData);
+    EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false, "*.prs").size(), row.overwritten ? 1 : 2);
+}
+
+INSTANTIATE_TEST_SUITE_P (Rows, PanelOverwriteReply, ::testing::ValuesIn (overwriteRows), rowName);
+
+//==============================================================================
+// The on-screen keyboard shows notes from MIDI input as it shows its own.
+
+struct KeyLightRow
+{
+    const char* name;
+    bool fromMidi; // else played on the on-screen keyboard
+    int note;
+    int device; // 0..3, by the split points 32, 64, 96
+};
+
+struct PanelKeyboardLight : PanelPlaying, ::testing::WithParamInterface<KeyLightRow>
+{
+    juce::Colour keyColour (MultiColoredMidiKeyboard& board, int note) const
+    {
+        const auto key = board.getRectangleForKey (note);
+        const auto picture = board.createComponentSnapshot (board.getLocalBounds());
+        // Low on a white key, clear of the black keys and the octave label.
+        const auto y = juce::MidiMessage::isMidiNoteBlack (note) ? key.getCentreY() : key.getBottom() - 12.0f;
+        return picture.getPixelAt ((int) key.getCentreX(), (int) y);
+    }
+};
+
+const KeyLightRow keyLightRows[] {
+    { "MidiNoteOfTavo", true, 29, 0 },
+    { "MidiNoteOfMeru", true, 50, 1 },
+    { "MidiBlackKeyOfDoli", true, 70, 2 },
+    { "MidiNoteOfZarn", true, 100, 3 },
+    { "OwnNoteOfMeru", false, 50, 1 },
+    { "OwnBlackKeyOfDoli", false, 70, 2 },
+};
+
+TEST_P (PanelKeyboardLight, HeldKeyTakesItsDevicesColourAndOnlyOwnNotesEnterTheKeyboard)
+{
+    const auto& row = GetParam();
+    engine.setMidiReceiveChannel (0, 0, false); // omni: every note to the split
+    engine.setParameterValue (88, 0.2f);         // SPLIT
+    render ({}, 1);                              // in effect from the next block
+    build();
+    auto* board = child<MultiColoredMidiKeyboard> ("Keyboard");
+    ASSERT_NE (board, nullptr);
+    ASSERT_TRUE (board->getRangeStart() <= row.note && row.note <= board->getRangeEnd());
+    const auto unlit = keyColour (*board, row.note);
+
+    auto* counter = new RepaintCounter();
+    board->setCachedComponentImage (counter);
+    board->timerCallback();
+    counter->repaints = 0;
+
+    if (row.fromMidi)
+        render ({ juce::MidiMessage::noteOn (1, row.note, (juce::uint8) 100) }, 1);
+    else
+    {
+        engine.getKeyboardState().noteOn (1, row.note, 0.8f);
+        render ({}, 1);
+    }
+    board->timerCallback();
+    EXPECT_GT (counter->repaints, 0) << "the timer repaints the key";
+    board->setCachedComponentImage (nullptr);
+
+    EXPECT_EQ (engine.getNoteDevice (row.note), row.device);
+    EXPECT_EQ (keyColour (*board, row.note), deviceColours[(size_t) row.device]);
+    EXPECT_EQ (engine.getKeyboardState().isNoteOn (1, row.note), ! row.fromMidi);
+
+    if (row.fromMidi)
+        render ({ juce::MidiMessage::noteOff (1, row.note) }, 1);
+    else
+        engine.getKeyboardState().noteOff (1, row.note, 0.0f);
+    board->timerCallback();
+    EXPECT_EQ (keyColour (*board, row.note), unlit);
+}
+
+INSTANTIATE_TEST_SUITE_P (Rows, PanelKeyboardLight, ::testing::ValuesIn (keyLightRows), rowName);
+
+TEST_F (PanelPlaying, MidiNotesOnChannelsTheKeyboardDoesNotShowStayDark)
+{
+    engine.setMidiReceiveChannel (0, 1, false);
+    build();
+    auto* board = child<MultiColoredMidiKeyboard> ("Keyboard");
+    const auto picture = [&] { return board->createComponentSnapshot (board->getLocalBounds()); };
+    const auto before = picture();
+
+    render ({ juce::MidiMessage::noteOn (2, 50, (juce::uint8) 100) }, 1); // device 1 on channel 2 plays it
+    board->timerCallback();
+    const auto after = picture();
+    for (int x = 0; x < before.getWidth(); x += 3)
+        for (int y = 0; y < before.getHeight(); y += 3)
+            ASSERT_EQ (before.getPixelAt (x, y), after.getPixelAt (x, y)) << x << ", " << y;
+}
+
+//==============================================================================
+// Opened as a host opens it, one note held per device (omni, SPLIT), after rendered blocks:
+// the keys in the four device colours, the LEDs lit, both meters moving.
+TEST_F (PanelPlaying, ReviewPictureWhilePlaying)
+{
+    engine.setMidiReceiveChannel (0, 0, false);
+    engine.setParameterValue (88, 0.2f); // SPLIT
+    render ({}, 1);
+
+    const FactoryInstalled factory;
+    std::unique_ptr<juce::AudioProcessorEditor> editor (engine.createEditorIfNeeded());
+    deliverPendingMessages();
+    auto& playing = dynamic_cast<MainControlPanel&> (*editor);
+    auto* meter = MainControlPanel::findNamedChild<juce::Component> (playing, "MeterL");
+    ASSERT_NE (meter, nullptr);
+    const auto silentMeter = meter->createComponentSnapshot (meter->getLocalBounds());
+
+    const int notes[] = { 29, 50, 70, 100 };
+    std::vector<juce::MidiMessage> noteOns;
+    for (const auto note : notes)
+        noteOns.push_back (juce::MidiMessage::noteOn (1, note, (juce::uint8) 110));
+    render (noteOns, 24);
+    playing.updateLeds();
+    MainControlPanel::findNamedChild<MultiColoredMidiKeyboard> (playing, "Keyboard")->timerCallback();
+
+    for (int device = 0; device < 4; ++device)
+    {
+        EXPECT_EQ (engine.getNoteDevice (notes[device]), device);
+        auto* gate = MainControlPanel::findNamedChild<ImageStripIndictorComponent> (playing, juce::String (device + 1) + "_LED_Gate");
+        EXPECT_EQ (gate->frame.getCurrentIndex(), numLedFrames - 1) << device;
+    }
+    const auto playingMeter = meter->createComponentSnapshot (meter->getLocalBounds());
+    int lit = 0;
+    for (int x = 0; x < playingMeter.getWidth(); ++x)
+        lit += playingMeter.getPixelAt (x, playingMeter.getHeight() / 2) != silentMeter.getPixelAt (x, silentMeter.getHeight() / 2) ? 1 : 0;
+    EXPECT_GT (lit, 10) << "the meter moves";
+
+    const auto picture = editor->createComponentSnapshot (editor->getLocalBounds());
+    EXPECT_TRUE (writeReviewPicture (picture, "panel-playing.png"));
     editor.reset();
 }
 
