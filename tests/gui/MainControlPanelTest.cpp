@@ -680,9 +680,7 @@ TEST_F (MainControlPanelTest, CpuWarningOffHidesBothDisplays)
     EXPECT_TRUE (panel->isCpuWarningEnabled());
 }
 
-//=======================================================================    editor.reset();
-}
-
+//==============================================================================
 // Keys, the overlay under a box, the master volume's text.
 
 struct PanelWithPresets : MainControlPanelTest
@@ -939,7 +937,9 @@ TEST_F (MainControlPanelTest, ReviewPictureOfLinkMode)
     const auto picture = editor->createComponentSnapshot (editor->getLocalBounds());
     EXPECT_EQ (picture.getWidth(), 1425);
     EXPECT_TRUE (writeReviewPicture (picture, "panel-linkmode.png"));
-=======
+    editor.reset();
+}
+
 // What the engine tells an open editor: restores (on any thread) and reopening.
 
 struct EditorOpened : MainControlPanelTest
