@@ -395,7 +395,22 @@ void MainControlPanel::applyLayout()
 
     // The record's text "..." replaced the bound text; show the parameter's again.
     if (auto* volumeText = findNamedChild<juce::Label> (*this, "Value_MasterVol"))
+    {
         guiLinker.updateControlFromParameter (volumeText, masterVolumeParameter);
+        shownMasterVolumeText = volumeText->getText();
+    }
+}
+
+// Hosts set parameters to the values they already have (when they sync or restore), so
+// the text shows, as a knob's does, only when it changed.
+void MainControlPanel::showMasterVolumeTextIfChanged()
+{
+    auto* volumeText = findNamedChild<juce::Label> (*this, "Value_MasterVol");
+    if (volumeText == nullptr || volumeText->getText() == shownMasterVolumeText)
+        return;
+
+    shownMasterVolumeText = volumeText->getText();
+    labelTextChanged (volumeText);
 }
 
 void MainControlPanel::wireLayoutChildren()
@@ -549,7 +564,7 @@ void MainControlPanel::showPresetOverwriteDialog (std::unique_ptr<Request> reque
 void MainControlPanel::parameterChanged (int index, float)
 {
     if (index == masterVolumeParameter)
-        return labelTextChanged (findNamedChild<juce::Label> (*this, "Value_MasterVol"));
+        return showMasterVolumeTextIfChanged();
     postCommandMessage (syncVoiceControlsCommand);
 }
 

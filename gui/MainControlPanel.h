@@ -188,6 +188,7 @@ private:
 
     void setToggle (const juce::String& buttonName, bool on);
     void syncVoiceControls();
+    void showMasterVolumeTextIfChanged();
     // One host gesture; 88..91 are host parameters, others are set directly.
     void setParameterAsGesture (int index, float value);
 
@@ -200,6 +201,7 @@ private:
     juce::Component* cpuOverDisplay = nullptr;
     bool cpuWarningEnabled = true;
     bool messageBoxShown = false;
+    juce::String shownMasterVolumeText;
     Quellmark::Misc::PresetManager::PresetTreeComponent* presetTree = nullptr;
     MultiColoredMidiKeyboard* keyboard = nullptr;
     ParameterLinkEditor linkEditor;

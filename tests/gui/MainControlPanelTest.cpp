@@ -852,6 +852,26 @@ TEST_P (PanelMasterVolumeText, ShowsAfterAChangeAndFades)
 }
 
 INSTANTIATE_TEST_SUITE_P (Rows, PanelMasterVolumeText, ::testing::ValuesIn (masterVolumeRows), rowName);
+
+// Hosts set parameters to the values they already have when they sync or restore: the text
+// stays hidden, as a knob's does.
+TEST_F (MainControlPanelTest, MasterVolumeTextStaysHiddenWhenTheVolumeIsSetToItsOwnValue)
+{
+    build();
+    panel->showValueLabels (false);
+    auto* label = child<juce::Label> ("Value_MasterVol");
+    const auto alpha = [&] { return label->findColour (juce::Label::textColourId).getFloatAlpha(); };
+    deliverPendingMessages();
+    ASSERT_FLOAT_EQ (alpha(), 0.0f);
+
+    engine.setParameterValue (92, engine.getParameterValue (92));
+    for (int poll = 0; poll < 4; ++poll)
+    {
+        juce::Thread::sleep (MainControlPanel::timerInterval);
+        deliverPendingMessages();
+    }
+    EXPECT_FLOAT_EQ (alpha(), 0.0f);
+}
 //==============================================================================
 // What the preset name field and the value boxes show.
 
