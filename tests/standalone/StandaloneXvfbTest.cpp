@@ -16,6 +16,7 @@
 #include "ScratchEngine.h"
 #include "ScratchFolder.h"
 #include "common/ApplicationPropertiesUser.h"
+#include "common/StateBlob.h"
 #include "gui/MainControlPanel.h"
 #include "gui/MultiColoredMidiKeyboard.h"
 
@@ -85,9 +86,17 @@ std::vector<double> peakLevelsOf (const juce::File& wavFile)
     return levels;
 }
 
-// The program's editor panel built again in this process, to learn where its widgets are.
+// The program's editor panel built again in this process, as the program's engine builds it
+// (the engine then tells it which views to show), to learn where its widgets are.
 struct PanelTwin
 {
+    PanelTwin()
+    {
+        AudioEngine::setEditorFactory ([] (AudioEngine& owner) -> juce::AudioProcessorEditor* { return new MainControlPanel (owner); });
+        panel.reset (dynamic_cast<MainControlPanel*> (engine.engine->createEditor()));
+        deliverPendingMessages();
+    }
+
     juce::Rectangle<int> boundsOf (const juce::String& childName) const
     {
         auto* child = MainControlPanel::findNamedChild<juce::Component> (*panel, childName);
@@ -110,7 +119,7 @@ struct PanelTwin
     }
 
     ScratchEngine engine { "ZarnStandaloneTwin" };
-    std::unique_ptr<MainControlPanel> panel = std::make_unique<MainControlPanel> (*engine.engine);
+    std::unique_ptr<MainControlPanel> panel;
 };
 
 class StandaloneProgram : public ::testing::Test
@@ -229,6 +238,134 @@ TEST_F (StandaloneProgram, AKeyClickedOnTheKeyboardSoundsOnBothJackOutputs)
     ASSERT_EQ (peaks.size(), 2u);
     EXPECT_GT (peaks[0], -40.0) << "Zarn:out_1";
     EXPECT_GT (peaks[1], -40.0) << "Zarn:out_2";
+}
+
+TEST_F (StandaloneProgram, WindowIsCalledZarnHasNoMaximiseButtonAndCannotBeResized)
+{
+    GTEST_SKIP() << "waits for the program's own main window, splash and quit key (branch i21-app)";
+    startProgram();
+    ASSERT_FALSE (HasFatalFailure());
+
+    EXPECT_EQ (windows.titleOf (mainWindow), "Zarn");
+
+    using Hints = TopLevelWindows::MotifHints;
+    const auto hints = windows.motifHintsOf (mainWindow);
+    ASSERT_TRUE (hints.has_value());
+    EXPECT_EQ (hints->decorations & (Hints::title | Hints::minimiseButton), (unsigned long) (Hints::title | Hints::minimiseButton));
+    EXPECT_EQ (hints->decorations & (Hints::maximiseButton | Hints::resizeHandles), 0u);
+    EXPECT_EQ (hints->functions & (Hints::minimiseFunction | Hints::closeFunction), (unsigned long) (Hints::minimiseFunction | Hints::closeFunction));
+    EXPECT_EQ (hints->functions & (Hints::maximiseFunction | Hints::resizeFunction), 0u);
+
+    const auto actions = windows.allowedActionsOf (mainWindow);
+    const auto allows = [&actions] (const char* action) { return std::find (actions.begin(), actions.end(), action) != actions.end(); };
+    EXPECT_TRUE (allows ("_NET_WM_ACTION_MINIMIZE"));
+    EXPECT_TRUE (allows ("_NET_WM_ACTION_CLOSE"));
+    for (const auto* action : { "_NET_WM_ACTION_FULLSCREEN", "_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT" })
+        EXPECT_FALSE (allows (action)) << action;
+
+    EXPECT_TRUE (windowHasTheTwinsSize()) << describeWindowAndTwin();
+}
+
+// Each step clicks a view button of the program; the window takes the panel's new size.
+struct ViewStep
+{
+    const char* name;
+    const char* button;
+};
+
+TEST_F (StandaloneProgram, WindowFollowsTheKeyboardAndBrowserButtons)
+{
+    GTEST_SKIP() << "waits for the program's own main window, splash and quit key (branch i21-app)";
+    startProgram();
+    ASSERT_FALSE (HasFatalFailure());
+    ASSERT_TRUE (windowHasTheTwinsSize()) << describeWindowAndTwin();
+
+    const auto full = twin.panel->getLocalBounds();
+    const ViewStep steps[] = { { "keyboard hidden", "KeyboardButton" },
+                               { "browser hidden", "PresetTreeButton" },
+                               { "keyboard shown", "KeyboardButton" },
+                               { "browser shown", "PresetTreeButton" } };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.name);
+        const auto before = twin.panel->getLocalBounds();
+        ASSERT_TRUE (click (step.button));
+        twin.toggle (step.button);
+        ASSERT_NE (twin.panel->getLocalBounds(), before);
+        EXPECT_TRUE (waitUntil ([this] { return windowHasTheTwinsSize(); })) << describeWindowAndTwin();
+    }
+    EXPECT_EQ (twin.panel->getLocalBounds(), full);
+}
+
+TEST_F (StandaloneProgram, CtrlQQuitsStoringTheStateAndTheJackSettingsThatTheNextStartUses)
+{
+    GTEST_SKIP() << "waits for the program's own main window, splash and quit key (branch i21-app)";
+    startProgram();
+    ASSERT_FALSE (HasFatalFailure());
+    ASSERT_TRUE (click ("KeyboardButton"));
+    twin.toggle ("KeyboardButton");
+    ASSERT_TRUE (waitUntil ([this] { return windowHasTheTwinsSize(); })) << describeWindowAndTwin();
+
+    ASSERT_TRUE (xdotool ("windowfocus --sync " + juce::String ((juce::int64) mainWindow) + " key ctrl+q"));
+    ASSERT_EQ (program->waitForExit (changeTimeoutMs), 0) << program->getLog();
+
+    {
+        const Quellmark::Misc::ApplicationPropertiesUser settings ("Zarn", settingsFolder);
+        const auto lastState = settings.getValue ("LastState");
+        EXPECT_TRUE (lastState.length() % 2 == 0 && lastState.containsOnly ("0123456789abcdef")) << lastState;
+        juce::MemoryBlock stateBytes;
+        stateBytes.loadFromHexString (lastState);
+        const auto state = Quellmark::Misc::readStateBlob (stateBytes.getData(), stateBytes.getSize());
+        ASSERT_NE (state, nullptr) << lastState;
+        EXPECT_FALSE (state->getBoolAttribute ("ShowKeyboard", true));
+        const auto audioSettings = settings.getXmlValue ("AudioSettings");
+        ASSERT_NE (audioSettings, nullptr);
+        EXPECT_EQ (audioSettings->getStringAttribute ("deviceType"), "JACK");
+        EXPECT_EQ (audioSettings->getStringAttribute ("audioOutputDeviceName"), "system");
+    }
+
+    // The keyboard stays hidden, and the program plays on JACK again.
+    startProgram();
+    ASSERT_FALSE (HasFatalFailure());
+    EXPECT_TRUE (waitUntil ([this] { return windowHasTheTwinsSize(); })) << describeWindowAndTwin();
+}
+
+TEST_F (StandaloneProgram, SplashShowsCentredWhileTheProgramStartsAndThenGoes)
+{
+    GTEST_SKIP() << "waits for the program's own main window, splash and quit key (branch i21-app)";
+    launchProgram();
+    std::optional<Window> splash;
+    ASSERT_TRUE (waitUntil ([this, &splash] { return (splash = windows.findMapped ("Welcome to Zarn")).has_value(); }, startTimeoutMs))
+        << program->getLog();
+    EXPECT_TRUE (screenshot ("standalone-splash.png"));
+
+    const auto bounds = windows.boundsOf (*splash);
+    EXPECT_EQ (bounds.getWidth(), 363);
+    EXPECT_EQ (bounds.getHeight(), 363);
+    EXPECT_EQ (bounds.getCentre(), windows.screenBounds().getCentre());
+
+    EXPECT_TRUE (waitUntil ([this] { return ! windows.findMapped ("Welcome to Zarn").has_value(); }, startTimeoutMs));
+    EXPECT_TRUE (windows.findMapped ("Zarn").has_value());
+}
+
+TEST_F (StandaloneProgram, PreferencesAndAboutOpenFromThePanel)
+{
+    GTEST_SKIP() << "waits for the panel's settings and logo buttons (branch i20-ui) and the program's own main window (branch i21-app)";
+    startProgram();
+    ASSERT_FALSE (HasFatalFailure());
+
+    ASSERT_TRUE (click ("SettingsButton"));
+    ASSERT_TRUE (waitUntil ([this] { return windows.findMapped ("Options").has_value(); })) << program->getLog();
+    EXPECT_TRUE (screenshot ("standalone-preferences.png"));
+    ASSERT_TRUE (xdotool ("key Escape"));
+    ASSERT_TRUE (waitUntil ([this] { return ! windows.findMapped ("Options").has_value(); }));
+
+    // The about box is drawn over the middle of the panel.
+    const auto middle = onScreen (twin.panel->getLocalBounds().getCentre());
+    const auto before = windows.pixelAt (middle);
+    ASSERT_TRUE (click ("LogoButtonQuellmark"));
+    EXPECT_TRUE (waitUntil ([&] { return windows.pixelAt (middle) != before; }));
+    EXPECT_TRUE (screenshot ("standalone-about.png"));
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -91,6 +92,17 @@ public:
     {
         auto* screen = DefaultScreenOfDisplay (display);
         return { 0, 0, WidthOfScreen (screen), HeightOfScreen (screen) };
+    }
+
+    // The colour of a screen pixel, as 0xRRGGBB.
+    unsigned long pixelAt (juce::Point<int> screen) const
+    {
+        auto* image = XGetImage (display, DefaultRootWindow (display), screen.x, screen.y, 1, 1, AllPlanes, ZPixmap);
+        if (image == nullptr)
+            return 0;
+        const auto pixel = XGetPixel (image, 0, 0);
+        XDestroyImage (image);
+        return pixel & 0xffffff;
     }
 
     std::optional<MotifHints> motifHintsOf (Window window) const
