@@ -2,6 +2,7 @@
 
 #include "common/ApplicationPropertiesUser.h"
 #include "engine/AudioEngine.h"
+#include "gui/AboutBox.h"
 #include "gui/AlphaMaskImageButton.h"
 #include "gui/DoubleAlphaMaskImageButton.h"
 #include "gui/ImageStripIndictorComponent.h"
@@ -12,6 +13,7 @@
 #include "gui/MessageBox.h"
 #include "gui/MultiColoredMidiKeyboard.h"
 #include "gui/ParameterRadioButton.h"
+#include "gui/PreferencesDialog.h"
 #include "gui/PresetManagerLookAndFeel.h"
 #include "gui/SliderWithFineRightDrag.h"
 #include "linking/LinkableParameterKnob.h"
@@ -780,4 +782,38 @@ void MainControlPanel::timerCallback()
         if (auto* gate = findNamedChild<ImageStripIndictorComponent> (*this, deviceChild (device, "LED_Gate")))
             if (gate->frame.setValue (engine.isAnyVoiceActive (device) ? 1.0f : 0.0f))
                 gate->repaint();
+}
+
+//==============================================================================
+void MainControlPanel::setCpuWarningEnabled (bool enabled)
+{
+    cpuWarningEnabled = enabled;
+    if (! enabled)
+    {
+        setCpuOverloadDisplayVisible (false);
+        setCpuWarningDisplayVisible (false);
+    }
+}
+
+void MainControlPanel::setCpuOverloadDisplayVisible (bool shouldBeVisible)
+{
+    if (cpuOverDisplay != nullptr)
+        cpuOverDisplay->setVisible (shouldBeVisible);
+}
+
+void MainControlPanel::setCpuWarningDisplayVisible (bool shouldBeVisible)
+{
+    if (cpuWarnDisplay != nullptr)
+        cpuWarnDisplay->setVisible (shouldBeVisible);
+}
+
+void MainControlPanel::openPreferences()
+{
+    // The dialog deletes itself when it closes.
+    (new PreferencesDialog (engine, engine.getAudioDeviceManager()))->showCentred();
+}
+
+void MainControlPanel::showAbout()
+{
+    showAboutBox (this);
 }

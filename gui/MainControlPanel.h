@@ -22,6 +22,7 @@
 #include "gui/EditorControls.h"
 #include "gui/ImageStripFrame.h"
 #include "gui/SharedResourceManager.h"
+#include "gui/StandalonePanel.h"
 #include "linking/NamedDataBlock.h"
 #include "linking/ParameterLinkEditor.h"
 #include "presets/PresetManager.h"
@@ -45,6 +46,7 @@ class MainControlPanel : public juce::AudioProcessorEditor,
                          public Quellmark::Misc::PresetManager::ControlButtonSet,
                          public Quellmark::Parameter::ParameterGUILinker::ParameterChangeCallback,
                          public EditorControls,
+                         public StandalonePanel,
                          private juce::Timer
 {
 public:
@@ -90,13 +92,21 @@ public:
 
     juce::TooltipWindow* getTooltipWindow() const noexcept { return tooltipWindow.get(); }
     ParameterLinkEditor& getLinkEditor() noexcept { return linkEditor; }
-    bool isCpuWarningEnabled() const noexcept { return cpuWarningEnabled; }
     // The fader of a value label, or null.
     AlphaFader* getValueLabelFader (juce::Label* label) const;
 
+    // StandalonePanel: the standalone program's CPU load displays and its two dialogs.
+    bool isCpuWarningEnabled() const override { return cpuWarningEnabled; }
+    void setCpuOverloadDisplayVisible (bool shouldBeVisible) override;
+    void setCpuWarningDisplayVisible (bool shouldBeVisible) override;
+    // The "Options" dialog, with the audio hardware when the engine has a device manager.
+    void openPreferences() override;
+    // The about box over this panel.
+    void showAbout() override;
+
     // EditorControls
     void setKeyboardMidiChannel (int channel) override;
-    void setCpuWarningEnabled (bool enabled) override { cpuWarningEnabled = enabled; }
+    void setCpuWarningEnabled (bool enabled) override;
 
     // ControlButtonSet: 0 reload, 1 previous, 2 next, 3 save; null for other indices.
     juce::Component* getControlButton (int index) override;

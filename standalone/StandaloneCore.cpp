@@ -43,14 +43,21 @@ StandaloneCore::~StandaloneCore()
     stopTimer();
 }
 
+bool StandaloneCore::takeInstanceLock()
+{
+    if (instanceLock == nullptr)
+    {
+        instanceLock = std::make_unique<SingleInstanceLock> (seams.lockFolder, applicationName);
+        if (! instanceLock->isHeld())
+            instanceLock.reset();
+    }
+    return instanceLock != nullptr;
+}
+
 StandaloneCore::StartResult StandaloneCore::initialise()
 {
-    instanceLock = std::make_unique<SingleInstanceLock> (seams.lockFolder, applicationName);
-    if (! instanceLock->isHeld())
-    {
-        instanceLock.reset();
+    if (! takeInstanceLock())
         return StartResult::anotherInstanceRunning;
-    }
 
     createProcessor();
 
@@ -137,10 +144,12 @@ void StandaloneCore::createCommandManager()
         engine->setAudioDeviceManager (deviceManager.get());
 }
 
-void StandaloneCore::shutdown()
+void StandaloneCore::shutdown (const std::function<void()>& closeWindow)
 {
     stopTimer();
     storeSettings();
+    if (closeWindow)
+        closeWindow();
     commandManager.reset();
     closeDevices();
 
@@ -197,7 +206,8 @@ double StandaloneCore::readCpuLoad() const
 void StandaloneCore::checkCpuLoad()
 {
     const auto load = juce::jlimit (0.0, 1.0, readCpuLoad());
-    if (panel == nullptr)
+    auto* target = getPanel();
+    if (target == nullptr)
         return;
 
     const auto next = nextCpuLoadState (cpuLoadState, load);
@@ -205,8 +215,8 @@ void StandaloneCore::checkCpuLoad()
         return;
 
     cpuLoadState = next;
-    if (panel->isCpuWarningEnabled())
-        showCpuLoadState (next);
+    if (target->isCpuWarningEnabled())
+        showCpuLoadState (*target, next);
 }
 
 // Entering a state takes a higher load than staying in it, so a load near a threshold
@@ -225,10 +235,15 @@ StandaloneCore::CpuLoadState StandaloneCore::nextCpuLoadState (CpuLoadState curr
     return current;
 }
 
-void StandaloneCore::showCpuLoadState (CpuLoadState state)
+void StandaloneCore::showCpuLoadState (StandalonePanel& target, CpuLoadState state)
 {
-    panel->setCpuOverloadDisplayVisible (state == cpuLoadOverload);
-    panel->setCpuWarningDisplayVisible (state == cpuLoadWarning);
+    target.setCpuOverloadDisplayVisible (state == cpuLoadOverload);
+    target.setCpuWarningDisplayVisible (state == cpuLoadWarning);
+}
+
+StandalonePanel* StandaloneCore::getPanel() const
+{
+    return dynamic_cast<StandalonePanel*> (panel.getComponent());
 }
 
 //==============================================================================
@@ -255,12 +270,12 @@ bool StandaloneCore::perform (const InvocationInfo& info)
     switch (info.commandID)
     {
         case preferencesCommand:
-            if (panel != nullptr)
-                panel->openPreferences();
+            if (auto* target = getPanel())
+                target->openPreferences();
             return true;
         case aboutCommand:
-            if (panel != nullptr)
-                panel->showAbout();
+            if (auto* target = getPanel())
+                target->showAbout();
             return true;
         case juce::StandardApplicationCommandIDs::quit:
             if (auto* application = juce::JUCEApplicationBase::getInstance())

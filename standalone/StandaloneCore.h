@@ -13,12 +13,13 @@
 //
 // Seams, so tests run without a sound card and without the user's files: the settings
 // folder, the lock folder, the processor and device-manager factories and the CPU load
-// source. The editor panel is reached through StandalonePanel, set by its owner.
+// source. The editor panel is a component that implements StandalonePanel; the core
+// watches it through a SafePointer, so a panel that goes first is simply no longer used.
 //
 // Message thread only.
 
 #include "standalone/SingleInstanceLock.h"
-#include "standalone/StandalonePanel.h"
+#include "gui/StandalonePanel.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -73,12 +74,19 @@ public:
     explicit StandaloneCore (Seams seams);
     ~StandaloneCore() override;
 
+    // Takes the per-user lock on its own, for a caller that shows something between the
+    // lock and the start-up (the splash); false when another program holds it.
+    // initialise() takes it when this was not called.
+    bool takeInstanceLock();
     StartResult initialise();
-    void shutdown();
+    // Stores the settings, then calls closeWindow (a window that shows the editor and
+    // watches the command manager must go before the commands and the devices), then
+    // closes and deletes everything.
+    void shutdown (const std::function<void()>& closeWindow = nullptr);
 
     // The panel whose CPU displays the monitor drives and whose dialogs the commands
-    // open; null when there is none. Its owner sets it back to null before it goes.
-    void setPanel (StandalonePanel* newPanel) noexcept { panel = newPanel; }
+    // open: a component that implements StandalonePanel, else it counts as none.
+    void setPanel (juce::Component* newPanel) noexcept { panel = newPanel; }
 
     // One step of the CPU monitor (the timer's).
     void checkCpuLoad();
@@ -111,7 +119,8 @@ private:
     void closeDevices();
     double readCpuLoad() const;
     static CpuLoadState nextCpuLoadState (CpuLoadState current, double load);
-    void showCpuLoadState (CpuLoadState state);
+    void showCpuLoadState (StandalonePanel& target, CpuLoadState state);
+    StandalonePanel* getPanel() const;
 
     Seams seams;
     std::unique_ptr<SingleInstanceLock> instanceLock;
@@ -119,7 +128,7 @@ private:
     std::unique_ptr<juce::AudioProcessorPlayer> player;
     std::unique_ptr<juce::AudioDeviceManager> deviceManager;
     std::unique_ptr<juce::ApplicationCommandManager> commandManager;
-    StandalonePanel* panel = nullptr;
+    juce::Component::SafePointer<juce::Component> panel;
     CpuLoadState cpuLoadState = cpuLoadNormal;
 
     JUCE_DECLARE_NON_COPYABLE (StandaloneCore)

@@ -261,6 +261,32 @@ TEST_P (PanelCpuWarning, FollowsTheSettingsFile)
 
 INSTANTIATE_TEST_SUITE_P (Rows, PanelCpuWarning, ::testing::ValuesIn (cpuWarningRows), rowName);
 
+// The standalone program's CPU monitor shows the displays through the panel; switching the
+// warning off in the preferences hides whatever was shown.
+TEST_F (MainControlPanelTest, CpuDisplaysShowWhatTheMonitorSaysAndGoWhenTheWarningIsSwitchedOff)
+{
+    build();
+    StandalonePanel& standalone = *panel;
+    auto* overload = child ("CPUOverDisplay");
+    auto* warning = child ("CPUWarnDisplay");
+    ASSERT_NE (overload, nullptr);
+    ASSERT_NE (warning, nullptr);
+
+    standalone.setCpuOverloadDisplayVisible (true);
+    EXPECT_TRUE (overload->isVisible());
+    EXPECT_FALSE (warning->isVisible());
+    standalone.setCpuOverloadDisplayVisible (false);
+    standalone.setCpuWarningDisplayVisible (true);
+    EXPECT_FALSE (overload->isVisible());
+    EXPECT_TRUE (warning->isVisible());
+
+    standalone.setCpuOverloadDisplayVisible (true);
+    static_cast<EditorControls&> (*panel).setCpuWarningEnabled (false);
+    EXPECT_FALSE (standalone.isCpuWarningEnabled());
+    EXPECT_FALSE (overload->isVisible());
+    EXPECT_FALSE (warning->isVisible());
+}
+
 //==============================================================================
 struct KeyRow
 {

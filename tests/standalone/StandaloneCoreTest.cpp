@@ -56,7 +56,8 @@ public:
     int restoreCount = 0;
 };
 
-class PanelDouble final : public StandalonePanel
+class PanelDouble final : public juce::Component,
+                          public StandalonePanel
 {
 public:
     bool isCpuWarningEnabled() const override { return warningEnabled; }
@@ -293,6 +294,26 @@ TEST_F (StandaloneCoreTest, WithoutAPanelTheMonitorChangesNothing)
         core.checkCpuLoad();
         EXPECT_EQ (core.getCpuLoadState(), normal);
     }
+}
+
+// The window deletes the editor before the program's shutdown; a monitor tick or a command
+// in between must find no panel rather than a deleted one.
+TEST_F (StandaloneCoreTest, APanelDeletedUnderTheCoreCountsAsNone)
+{
+    StandaloneCore core (seamsWith ({}));
+    auto panel = std::make_unique<PanelDouble>();
+    core.setPanel (panel.get());
+    panel.reset();
+
+    cpuLoad = 1.0;
+    core.checkCpuLoad();
+    EXPECT_EQ (core.getCpuLoadState(), normal);
+    EXPECT_TRUE (core.perform (juce::ApplicationCommandTarget::InvocationInfo (StandaloneCore::aboutCommand)));
+
+    juce::Component notAPanel;
+    core.setPanel (&notAPanel);
+    core.checkCpuLoad();
+    EXPECT_EQ (core.getCpuLoadState(), normal) << "a component without the panel's interface is no panel";
 }
 
 //==============================================================================

@@ -2,7 +2,8 @@
 
 // What the standalone program's core needs from the editor panel it shows: the two CPU
 // load displays with their on/off flag, and the dialogs that the program's commands open.
-// The editor panel implements it; the core never owns it.
+// The editor panel implements it; the core never owns it. The editor knows nothing of the
+// standalone program beyond this.
 
 class StandalonePanel
 {

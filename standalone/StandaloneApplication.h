@@ -1,0 +1,49 @@
+#pragma once
+
+// The standalone program's application object. JUCE's standalone wrapper provides main()
+// and runs it (juce_CreateApplication). The core does the work; this object adds the
+// windows: the splash while the program starts (after the single-instance lock, so a
+// refused second start shows nothing) and the main window with the engine's editor.
+//
+// JUCE's own single-instance lock is off: it is one machine-wide file that the first user
+// owns, so no other user could start the program. The core takes a per-user lock instead.
+// SIGHUP and SIGTERM quit as the quit command does, so the state is stored on logout.
+
+#include "standalone/MainWindow.h"
+#include "standalone/QuitSignals.h"
+#include "standalone/StandaloneCore.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <juce_gui_extra/juce_gui_extra.h>
+
+#include <memory>
+
+class StandaloneApplication : public juce::JUCEApplication
+{
+public:
+    StandaloneApplication();
+    ~StandaloneApplication() override;
+
+    const juce::String getApplicationName() override;
+    const juce::String getApplicationVersion() override;
+    bool moreThanOneInstanceAllowed() override { return true; }
+
+    void initialise (const juce::String& commandLine) override;
+    // Also called by JUCE after a start-up that quit at once.
+    void shutdown() override;
+    void anotherInstanceStarted (const juce::String&) override {}
+
+    // "Welcome to Zarn": the splash image at its own size, centred, on top, until two
+    // seconds after it opened or a click; it deletes itself.
+    static juce::SplashScreen* showSplash();
+
+private:
+    void openMainWindow();
+
+    std::unique_ptr<StandaloneCore> core;
+    std::unique_ptr<QuitSignals> quitSignals;
+    std::unique_ptr<MainWindow> mainWindow;
+    juce::Component::SafePointer<juce::SplashScreen> splash;
+
+    JUCE_DECLARE_NON_COPYABLE (StandaloneApplication)
+};
