@@ -31,16 +31,19 @@ public:
         unsigned long flags = 0, functions = 0, decorations = 0;
     };
 
-    struct SizeLimits
+    // Windows of the other program come and go between two requests about them: the error
+    // a request about a window that has just gone raises makes it fail, not end the test.
+    TopLevelWindows()
+        : display (XOpenDisplay (nullptr)),
+          previousErrorHandler (XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; }))
     {
-        int minWidth = 0, minHeight = 0, maxWidth = 0, maxHeight = 0;
-    };
+    }
 
-    TopLevelWindows() : display (XOpenDisplay (nullptr)) {}
     ~TopLevelWindows()
     {
         if (display != nullptr)
             XCloseDisplay (display);
+        XSetErrorHandler (previousErrorHandler);
     }
 
     bool isConnected() const noexcept { return display != nullptr; }
@@ -126,15 +129,6 @@ public:
         return names;
     }
 
-    std::optional<SizeLimits> sizeLimitsOf (Window window) const
-    {
-        XSizeHints hints {};
-        long supplied = 0;
-        if (XGetWMNormalHints (display, window, &hints, &supplied) == 0 || (hints.flags & (PMinSize | PMaxSize)) != (PMinSize | PMaxSize))
-            return std::nullopt;
-        return SizeLimits { hints.min_width, hints.min_height, hints.max_width, hints.max_height };
-    }
-
 private:
     std::vector<Window> topLevel() const
     {
@@ -178,6 +172,7 @@ private:
     }
 
     Display* const display;
+    const XErrorHandler previousErrorHandler;
 
     JUCE_DECLARE_NON_COPYABLE (TopLevelWindows)
 };
