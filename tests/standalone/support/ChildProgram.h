@@ -1,9 +1,10 @@
 #pragma once
 
 // A program a test starts and owns: its arguments, a few environment variables of the
-// test's choosing on top of the test's own, stdout and stderr into a log file. It dies with
-// the test process (PR_SET_PDEATHSIG), so a crashed or killed test leaves nothing running;
-// the destructor ends it (SIGTERM, then SIGKILL) and reaps it.
+// test's choosing on top of the test's own, stdout and stderr into a log file. It is asked to
+// end when the test process dies (PR_SET_PDEATHSIG with SIGTERM, which lets a JACK server
+// remove its files), so a crashed or killed test leaves nothing running; the destructor ends
+// it (SIGTERM, then SIGKILL) and reaps it.
 
 #include <juce_core/juce_core.h>
 
@@ -41,7 +42,7 @@ public:
         pid = ::fork();
         if (pid == 0)
         {
-            ::prctl (PR_SET_PDEATHSIG, SIGKILL);
+            ::prctl (PR_SET_PDEATHSIG, SIGTERM);
             if (::getppid() != parent)
                 ::_exit (127);
             const auto fd = ::open (logFile.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_APPEND, 0644);
