@@ -11,22 +11,21 @@
 // process over a scratch engine, switched as the test switches the program's.
 
 #include "MessageLoop.h"
-#include "NamedRows.h"
 #include "ReviewPictures.h"
 #include "ScratchEngine.h"
 #include "ScratchFolder.h"
 #include "common/ApplicationPropertiesUser.h"
 #include "common/StateBlob.h"
 #include "gui/MainControlPanel.h"
-#include "gui/MultiColoredMidiKeyboard.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_audio_utils/juce_audio_utils.h>
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
-#include <cmath>
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 
@@ -218,7 +217,7 @@ TEST_F (StandaloneProgram, AKeyClickedOnTheKeyboardSoundsOnBothJackOutputs)
     const auto recording = scratch / "played.wav";
     ChildProgram recorder ({ "jack_rec", "-f", recording.getFullPathName().toStdString(), "-d", "1", "-b", "16", "Zarn:out_1", "Zarn:out_2" },
                            { { "JACK_DEFAULT_SERVER", jack.getName() } }, scratch / "jack_rec.log");
-    ASSERT_TRUE (waitUntil ([this] { return jack.connectionsOf ("Zarn:out_1").size() == 2 && jack.connectionsOf ("Zarn:out_2").size() == 2; }))
+    ASSERT_TRUE (waitUntil ([this] { return jack.isConnected ("Zarn:out_1", "jackrec:input1") && jack.isConnected ("Zarn:out_2", "jackrec:input2"); }))
         << recorder.getLog();
 
     const auto middleC = onScreen (twin.pointOnKey (60));

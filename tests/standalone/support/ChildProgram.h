@@ -89,7 +89,6 @@ public:
         }
     }
 
-    pid_t getPid() const noexcept { return pid; }
     juce::String getLog() const { return log.loadFileAsString(); }
 
 private:

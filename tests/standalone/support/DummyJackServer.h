@@ -5,6 +5,10 @@
 // Its name is unique to the test process and the instance; programs reach it through
 // JACK_DEFAULT_SERVER. A client of the test's own looks at ports and connections. The
 // server stops with the object (and with the test process).
+//
+// A machine runs at most eight JACK servers at once (jackd's registry), and tests running
+// side by side may hold them all for a moment: a server that gives up at its start is
+// started again until the time is up.
 
 #include "ChildProgram.h"
 
@@ -24,8 +28,9 @@ class DummyJackServer
 public:
     explicit DummyJackServer (const juce::File& logFile)
         : name ("zarn-" + std::to_string (::getpid()) + "-" + std::to_string (++instances)),
-          server ({ "jackd", "-n", name, "--no-realtime", "-d", "dummy", "-r", "48000", "-p", "256" }, {}, logFile)
+          log (logFile)
     {
+        start();
     }
 
     ~DummyJackServer()
@@ -42,8 +47,13 @@ public:
         jack_set_error_function ([] (const char*) {});
         jack_set_info_function ([] (const char*) {});
         const auto giveUpAt = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-        while (probe == nullptr && server.isRunning() && juce::Time::getMillisecondCounter() < giveUpAt)
+        while (probe == nullptr && juce::Time::getMillisecondCounter() < giveUpAt)
         {
+            if (! server->isRunning())
+            {
+                juce::Thread::sleep (200);
+                start();
+            }
             jack_status_t status {};
             probe = jack_client_open ("zarn-test-probe", (jack_options_t) (JackNoStartServer | JackServerName), &status, name.c_str());
             if (probe == nullptr)
@@ -51,8 +61,6 @@ public:
         }
         return probe != nullptr;
     }
-
-    bool hasPort (const std::string& port) const { return jack_port_by_name (probe, port.c_str()) != nullptr; }
 
     // The ports the port is connected to; empty when it is not there.
     std::vector<std::string> connectionsOf (const std::string& port) const
@@ -76,26 +84,20 @@ public:
         return std::find (connections.begin(), connections.end(), other) != connections.end();
     }
 
-    // Ports whose full names match the pattern (a regular expression).
-    std::vector<std::string> portsMatching (const std::string& pattern) const
-    {
-        std::vector<std::string> result;
-        if (auto** names = jack_get_ports (probe, pattern.c_str(), nullptr, 0))
-        {
-            for (auto** each = names; *each != nullptr; ++each)
-                result.emplace_back (*each);
-            jack_free (names);
-        }
-        return result;
-    }
-
-    juce::String getLog() const { return server.getLog(); }
+    juce::String getLog() const { return log.loadFileAsString(); }
 
 private:
+    void start()
+    {
+        server = std::make_unique<ChildProgram> (std::vector<std::string> { "jackd", "-n", name, "--no-realtime", "-d", "dummy", "-r", "48000", "-p", "256" },
+                                                 ChildProgram::Environment(), log);
+    }
+
     static inline std::atomic<int> instances { 0 };
 
     const std::string name;
-    ChildProgram server;
+    const juce::File log;
+    std::unique_ptr<ChildProgram> server;
     jack_client_t* probe = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE (DummyJackServer)

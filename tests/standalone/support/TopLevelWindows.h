@@ -11,7 +11,6 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -55,16 +54,6 @@ public:
             if (isMapped (window) && titleOf (window) == title)
                 return window;
         return std::nullopt;
-    }
-
-    // Mapped top-level windows other than the given ones (menus, dialogs, splash).
-    std::vector<Window> mappedOtherThan (const std::vector<Window>& known) const
-    {
-        std::vector<Window> result;
-        for (auto window : topLevel())
-            if (isMapped (window) && std::find (known.begin(), known.end(), window) == known.end())
-                result.push_back (window);
-        return result;
     }
 
     std::string titleOf (Window window) const
