@@ -434,6 +434,28 @@ const LockFolderRow lockFolderRows[] {
 };
 INSTANTIATE_TEST_SUITE_P (Rows, LockFolder, ::testing::ValuesIn (lockFolderRows), rowName);
 
+// The main window shows the editor and watches the command manager: it goes after the
+// state is stored (so nothing it does on the way out is lost) and before the command manager
+// and the devices it refers to.
+TEST_F (StandaloneCoreTest, ShutdownClosesTheWindowAfterStoringAndBeforeCommandsAndDevicesGo)
+{
+    StandaloneCore core (engineSeams());
+    ASSERT_EQ (core.initialise(), StandaloneCore::StartResult::started);
+
+    bool windowClosed = false;
+    core.shutdown ([&]
+                   {
+                       windowClosed = true;
+                       EXPECT_TRUE (openSettings()->getValue ("LastState").isNotEmpty());
+                       EXPECT_NE (core.getCommandManager(), nullptr);
+                       EXPECT_NE (core.getDeviceManager(), nullptr);
+                       EXPECT_NE (core.getProcessor(), nullptr);
+                   });
+    EXPECT_TRUE (windowClosed);
+    EXPECT_EQ (core.getCommandManager(), nullptr);
+    EXPECT_EQ (core.getProcessor(), nullptr);
+}
+
 TEST_F (StandaloneCoreTest, ShutdownCopesWithAStartThatFailedOrNeverRan)
 {
     StandaloneCore neverStarted (engineSeams());
@@ -471,6 +493,45 @@ TEST_F (StandaloneCoreTest, AMidiNoteHandedToThePlayerSoundsInTheNextBlock)
     ASSERT_TRUE (deliverMessagesUntil ([&] { return device->getFirstSoundingBlock() >= 0; }));
     // The block being played while the note arrived may already have collected its MIDI.
     EXPECT_LE (device->getFirstSoundingBlock(), blockAtHandOver + 1);
+    core.shutdown();
+}
+
+// A real MIDI input: a port of this process on the ALSA sequencer, which lists it among the
+// inputs like any keyboard. Enabling it in the device manager (as the preferences do)
+// connects it to the player at once; disabling it disconnects it.
+TEST_F (StandaloneCoreTest, AnAlsaMidiInputPlaysWhileItIsEnabledInTheDeviceManager)
+{
+    if (! juce::File ("/dev/snd/seq").exists())
+        GTEST_SKIP() << "no ALSA sequencer (/dev/snd/seq) on this machine, as in CI containers: MIDI from an ALSA port is not tested";
+    auto keys = juce::MidiOutput::createNewDevice ("Zarn Test Keys");
+    if (keys == nullptr)
+        GTEST_SKIP() << "the ALSA sequencer cannot be opened: MIDI from an ALSA port is not tested";
+
+    StandaloneCore core (engineSeams());
+    ASSERT_EQ (core.initialise(), StandaloneCore::StartResult::started);
+    auto* device = tickingDevice (core);
+    ASSERT_NE (device, nullptr);
+    ASSERT_TRUE (waitForBlocks (*device, 4));
+
+    bool listed = false;
+    for (const auto& input : juce::MidiInput::getAvailableDevices())
+        listed = listed || input.identifier == keys->getIdentifier();
+    ASSERT_TRUE (listed) << "the port is one of the MIDI inputs";
+
+    auto& manager = *core.getDeviceManager();
+    manager.setMidiInputDeviceEnabled (keys->getIdentifier(), true);
+    manager.setMidiInputDeviceEnabled (keys->getIdentifier(), false);
+    deliverPendingMessages();
+    keys->sendMessageNow (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100));
+    ASSERT_TRUE (waitForBlocks (*device, 20));
+    EXPECT_EQ (device->getFirstSoundingBlock(), -1) << "a disabled input does not play";
+    keys->sendMessageNow (juce::MidiMessage::noteOff (1, 60));
+
+    manager.setMidiInputDeviceEnabled (keys->getIdentifier(), true);
+    deliverPendingMessages();
+    keys->sendMessageNow (juce::MidiMessage::noteOn (1, 62, (juce::uint8) 100));
+    EXPECT_TRUE (deliverMessagesUntil ([&] { return device->getFirstSoundingBlock() >= 0; })) << "an enabled input plays";
+    keys->sendMessageNow (juce::MidiMessage::noteOff (1, 62));
     core.shutdown();
 }
 

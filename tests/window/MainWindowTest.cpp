@@ -62,6 +62,46 @@ public:
     juce::Array<juce::CommandID> performed;
 };
 
+// An editor that notes, as it is destroyed, whether its processor still counted it as the
+// active editor (JUCE only asserts that in debug builds).
+class WitnessEditor final : public juce::AudioProcessorEditor
+{
+public:
+    WitnessEditor (juce::AudioProcessor& processor, bool& stillActiveWhenDeleted)
+        : juce::AudioProcessorEditor (processor), stillActive (stillActiveWhenDeleted)
+    {
+        setSize (300, 200);
+    }
+
+    ~WitnessEditor() override { stillActive = processor.getActiveEditor() == this; }
+
+private:
+    bool& stillActive;
+};
+
+class WitnessProcessor final : public juce::AudioProcessor
+{
+public:
+    const juce::String getName() const override { return "Witness"; }
+    void prepareToPlay (double, int) override {}
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return new WitnessEditor (*this, editorStillActiveWhenDeleted); }
+    bool hasEditor() const override { return true; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock&) override {}
+    void setStateInformation (const void*, int) override {}
+
+    bool editorStillActiveWhenDeleted = true;
+};
+
 class MainWindowTest : public ::testing::Test
 {
 protected:
@@ -177,6 +217,15 @@ TEST_F (MainWindowTest, GoingLeavesTheEngineWithoutAnEditor)
     std::unique_ptr<juce::AudioProcessorEditor> next (engine.createEditorIfNeeded());
     EXPECT_NE (dynamic_cast<MainControlPanel*> (next.get()), nullptr) << "a later request makes a new editor";
     engine.editorBeingDeleted (next.get());
+}
+
+TEST_F (MainWindowTest, TellsTheProcessorBeforeItsEditorGoes)
+{
+    WitnessProcessor processor;
+    auto witnessWindow = std::make_unique<MainWindow> (processor, commandManager);
+    ASSERT_NE (processor.getActiveEditor(), nullptr);
+    witnessWindow.reset();
+    EXPECT_FALSE (processor.editorStillActiveWhenDeleted);
 }
 
 TEST (Splash, ShowsItsImageCentredOnTopUntilTwoSecondsHavePassed)

@@ -1,7 +1,8 @@
 // The built standalone program, started for real: on the private X server of the window
 // tests, with a JACK server of its own on the dummy driver for sound, and settings, lock
 // and presets in a scratch folder. Ways of quitting it must all end in the program's own
-// shutdown, which stores "LastState" and "AudioSettings".
+// shutdown, which stores "LastState" and "AudioSettings"; a device that cannot be opened is
+// reported on stderr, not in a message box.
 
 #include "NamedRows.h"
 #include "ScratchFolder.h"
@@ -12,6 +13,7 @@
 #include <juce_core/juce_core.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -31,14 +33,21 @@ namespace
 class Process
 {
 public:
-    explicit Process (const std::vector<std::string>& arguments)
+    // errorFile: where its stderr goes; empty: the test's own.
+    explicit Process (const std::vector<std::string>& arguments, const std::string& errorFile = {})
     {
         std::vector<char*> argv;
         for (const auto& argument : arguments)
             argv.push_back (const_cast<char*> (argument.c_str()));
         argv.push_back (nullptr);
-        if (::posix_spawnp (&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+
+        posix_spawn_file_actions_t actions;
+        ::posix_spawn_file_actions_init (&actions);
+        if (! errorFile.empty())
+            ::posix_spawn_file_actions_addopen (&actions, STDERR_FILENO, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (::posix_spawnp (&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
             pid = -1;
+        ::posix_spawn_file_actions_destroy (&actions);
     }
 
     ~Process()
@@ -203,5 +212,70 @@ const QuitRow quitRows[] {
     { "CtrlQ", pressCtrlQ },
 };
 INSTANTIATE_TEST_SUITE_P (Rows, StandaloneProgram, ::testing::ValuesIn (quitRows), rowName);
+
+} // namespace
+
+namespace
+{
+
+// The audio device cannot be opened: the only one there is a PCM that ALSA lists but cannot
+// open (a private ALSA configuration), and there is no JACK server. The program says so on
+// stderr, shows no message box, and runs silent.
+class UnopenableDevice : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const auto alsaConfig = scratch / "asound.conf";
+        ASSERT_TRUE (alsaConfig.replaceWithText ("pcm.zarnunplugged {\n"
+                                                 "    type hw\n"
+                                                 "    card 31\n"
+                                                 "    hint { show on description \"Unplugged Output\" }\n"
+                                                 "}\n"));
+        for (const auto& [name, value] : variables (alsaConfig))
+            ::setenv (name, value.c_str(), 1);
+    }
+
+    void TearDown() override
+    {
+        for (const auto& [name, value] : variables ({}))
+            ::unsetenv (name);
+    }
+
+    std::vector<std::pair<const char*, std::string>> variables (const juce::File& alsaConfig) const
+    {
+        const auto folder = scratch.getFolder().getFullPathName().toStdString();
+        return { { "ALSA_CONFIG_PATH", alsaConfig.getFullPathName().toStdString() },
+                 { "JACK_DEFAULT_SERVER", "zarn-none-" + std::to_string (::getpid()) },
+                 { "JACK_NO_START_SERVER", "1" },
+                 { "XDG_CONFIG_HOME", folder },
+                 { "XDG_DATA_DIRS", folder + "/data" },
+                 { "XDG_RUNTIME_DIR", folder } };
+    }
+
+    const ScratchFolder scratch { "zarn-program" };
+};
+
+TEST_F (UnopenableDevice, IsReportedOnStderrWithoutAMessageBoxAndTheProgramRuns)
+{
+    const auto errors = scratch / "stderr.txt";
+    Process program ({ ZARN_STANDALONE_PROGRAM }, errors.getFullPathName().toStdString());
+    ASSERT_TRUE (waitUntil ([] { return outputOf ({ "xdotool", "search", "--name", "^Zarn$" }).isNotEmpty(); }))
+        << "the main window opens";
+    juce::Thread::sleep (500);
+
+    EXPECT_TRUE (errors.loadFileAsString().contains ("Zarn: the audio device could not be opened: ")) << errors.loadFileAsString();
+    const auto windows = juce::StringArray::fromLines (outputOf ({ "xdotool", "search", "--onlyvisible", "--name", "." }).trim());
+    EXPECT_FALSE (windows.isEmpty());
+    for (const auto& window : windows)
+    {
+        const auto title = outputOf ({ "xdotool", "getwindowname", window }).trim();
+        EXPECT_TRUE (title == "Zarn" || title == "Welcome to Zarn") << "a window titled \"" << title << "\"";
+    }
+    EXPECT_TRUE (program.isRunning());
+
+    program.signal (SIGTERM);
+    EXPECT_EQ (program.waitForExit (10000), 0);
+}
 
 } // namespace
