@@ -3,7 +3,7 @@
 # (Xvfb), a JACK server on the dummy driver, the program with settings of its own that name
 # the JACK device, and a short phrase played on its on-screen keyboard (with the computer
 # keys the keyboard listens to, then a last note clicked with the mouse). Records what the
-# program plays and takes screenshots:
+# program plays and takes a screenshot:
 #
 #   build/review/standalone-play.wav   the phrase as the program played it (16-bit stereo)
 #   build/review/standalone-play.png   the program while the last note sounds
