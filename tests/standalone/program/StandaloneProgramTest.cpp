@@ -218,9 +218,8 @@ INSTANTIATE_TEST_SUITE_P (Rows, StandaloneProgram, ::testing::ValuesIn (quitRows
 namespace
 {
 
-// The audio device cannot be opened: the only one there is a PCM that ALSA lists but cannot
-// open (a private ALSA configuration), and there is no JACK server. The program says so on
-// stderr, shows no message box, and runs silent.
+// The program where the audio device cannot be opened: the only one there is a PCM that ALSA
+// lists but cannot open (a private ALSA configuration), and there is no JACK server.
 class UnopenableDevice : public ::testing::Test
 {
 protected:
@@ -253,6 +252,19 @@ protected:
                  { "XDG_RUNTIME_DIR", folder } };
     }
 
+    static juce::StringArray visibleWindowTitles()
+    {
+        juce::StringArray titles;
+        for (const auto& window : juce::StringArray::fromLines (outputOf ({ "xdotool", "search", "--onlyvisible", "--name", "." }).trim()))
+            titles.add (outputOf ({ "xdotool", "getwindowname", window }).trim());
+        return titles;
+    }
+
+    static bool waitForMainWindow()
+    {
+        return waitUntil ([] { return outputOf ({ "xdotool", "search", "--name", "^Zarn$" }).isNotEmpty(); });
+    }
+
     const ScratchFolder scratch { "zarn-program" };
 };
 
@@ -260,22 +272,35 @@ TEST_F (UnopenableDevice, IsReportedOnStderrWithoutAMessageBoxAndTheProgramRuns)
 {
     const auto errors = scratch / "stderr.txt";
     Process program ({ ZARN_STANDALONE_PROGRAM }, errors.getFullPathName().toStdString());
-    ASSERT_TRUE (waitUntil ([] { return outputOf ({ "xdotool", "search", "--name", "^Zarn$" }).isNotEmpty(); }))
-        << "the main window opens";
+    ASSERT_TRUE (waitForMainWindow());
     juce::Thread::sleep (500);
 
     EXPECT_TRUE (errors.loadFileAsString().contains ("Zarn: the audio device could not be opened: ")) << errors.loadFileAsString();
-    const auto windows = juce::StringArray::fromLines (outputOf ({ "xdotool", "search", "--onlyvisible", "--name", "." }).trim());
-    EXPECT_FALSE (windows.isEmpty());
-    for (const auto& window : windows)
-    {
-        const auto title = outputOf ({ "xdotool", "getwindowname", window }).trim();
+    const auto titles = visibleWindowTitles();
+    EXPECT_FALSE (titles.isEmpty());
+    for (const auto& title : titles)
         EXPECT_TRUE (title == "Zarn" || title == "Welcome to Zarn") << "a window titled \"" << title << "\"";
-    }
     EXPECT_TRUE (program.isRunning());
 
     program.signal (SIGTERM);
     EXPECT_EQ (program.waitForExit (10000), 0);
+}
+
+// The user's lock: a second start ends at once, before its splash or window, and the first
+// one plays on.
+TEST_F (UnopenableDevice, ASecondStartEndsAtOnceAndLeavesTheFirstRunning)
+{
+    Process first ({ ZARN_STANDALONE_PROGRAM }, (scratch / "first.txt").getFullPathName().toStdString());
+    ASSERT_TRUE (waitForMainWindow());
+    ASSERT_TRUE (waitUntil ([] { return ! visibleWindowTitles().contains ("Welcome to Zarn"); })) << "the splash goes";
+
+    Process second ({ ZARN_STANDALONE_PROGRAM }, (scratch / "second.txt").getFullPathName().toStdString());
+    EXPECT_EQ (second.waitForExit (3000), 0);
+    EXPECT_EQ (visibleWindowTitles(), juce::StringArray ("Zarn")) << "one window, the first program's";
+    EXPECT_TRUE (first.isRunning());
+
+    first.signal (SIGTERM);
+    EXPECT_EQ (first.waitForExit (10000), 0);
 }
 
 } // namespace
