@@ -38,5 +38,7 @@ if [[ $(id -u) -ne 0 ]]; then
 fi
 
 "${sudo[@]}" apt-get update
+# jackd2 asks whether to allow realtime priority; the tests run its server without it.
+echo "jackd2 jackd/tweak_rt_limits boolean false" | "${sudo[@]}" debconf-set-selections
 "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
     apt-get install -y --no-install-recommends "${missing[@]}" </dev/null

@@ -1,0 +1,353 @@
+// The real standalone program on a private X server (run through tools/xvfb-run.sh) with a
+// JACK server of the test's own on the dummy driver, so it plays without a sound card. Each
+// test starts a server and the program with settings, lock and home in a scratch folder whose
+// "AudioSettings" name the JACK device, waits for the window and the program's JACK ports,
+// and drives it with real input from xdotool: a key of the on-screen keyboard sounds on
+// Zarn:out_1/2 (recorded by jack_rec), the window follows the keyboard and browser buttons,
+// Ctrl+Q quits with the state and the device settings stored. Screenshots of the program, its
+// splash, its preferences and its about box go to the review folder.
+//
+// Where the program's widgets are is learnt from a twin: the same editor panel built in this
+// process over a scratch engine, switched as the test switches the program's.
+
+#include "MessageLoop.h"
+#include "ReviewPictures.h"
+#include "ScratchEngine.h"
+#include "ScratchFolder.h"
+#include "common/ApplicationPropertiesUser.h"
+#include "common/StateBlob.h"
+#include "gui/MainControlPanel.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_audio_utils/juce_audio_utils.h>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+
+// Xlib's macros (None, Status, ...) would clash with the headers above: it comes last.
+#include "support/ChildProgram.h"
+#include "support/DummyJackServer.h"
+#include "support/TopLevelWindows.h"
+
+namespace
+{
+
+constexpr int startTimeoutMs = 15000;
+constexpr int changeTimeoutMs = 5000;
+
+// Polls the condition until it holds or the time is up.
+bool waitUntil (const std::function<bool()>& condition, int timeoutMs = changeTimeoutMs)
+{
+    const auto giveUpAt = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() > giveUpAt)
+            return false;
+        juce::Thread::sleep (20);
+    }
+    return true;
+}
+
+bool xdotool (const juce::String& arguments)
+{
+    return std::system (("xdotool " + arguments).toRawUTF8()) == 0;
+}
+
+juce::String at (juce::Point<int> screen)
+{
+    return juce::String (screen.x) + " " + juce::String (screen.y);
+}
+
+bool screenshot (const juce::String& fileName)
+{
+    const auto folder = getReviewFolder();
+    folder.createDirectory();
+    return std::system (juce::String (ZARN_SCREENSHOT_SCRIPT " '" + folder.getChildFile (fileName).getFullPathName() + "'").toRawUTF8()) == 0;
+}
+
+// The peak of each channel of a WAV file, in dB relative to full scale.
+std::vector<double> peakLevelsOf (const juce::File& wavFile)
+{
+    juce::WavAudioFormat format;
+    std::unique_ptr<juce::AudioFormatReader> reader (format.createReaderFor (wavFile.createInputStream().release(), true));
+    if (reader == nullptr || reader->lengthInSamples <= 0)
+        return {};
+    juce::AudioBuffer<float> samples ((int) reader->numChannels, (int) reader->lengthInSamples);
+    reader->read (&samples, 0, samples.getNumSamples(), 0, true, true);
+    std::vector<double> levels;
+    for (int channel = 0; channel < samples.getNumChannels(); ++channel)
+        levels.push_back (juce::Decibels::gainToDecibels ((double) samples.getMagnitude (channel, 0, samples.getNumSamples()), -200.0));
+    return levels;
+}
+
+// The program's editor panel built again in this process, as the program's engine builds it
+// (the engine then tells it which views to show), to learn where its widgets are.
+struct PanelTwin
+{
+    PanelTwin()
+    {
+        AudioEngine::setEditorFactory ([] (AudioEngine& owner) -> juce::AudioProcessorEditor* { return new MainControlPanel (owner); });
+        panel.reset (dynamic_cast<MainControlPanel*> (engine.engine->createEditor()));
+        deliverPendingMessages();
+    }
+
+    juce::Rectangle<int> boundsOf (const juce::String& childName) const
+    {
+        auto* child = MainControlPanel::findNamedChild<juce::Component> (*panel, childName);
+        return child != nullptr ? child->getBoundsInParent() : juce::Rectangle<int>();
+    }
+
+    // Where the mouse plays the note: low on its key, where only white keys are.
+    juce::Point<int> pointOnKey (int note) const
+    {
+        auto* keyboard = MainControlPanel::findNamedChild<juce::MidiKeyboardComponent> (*panel, "Keyboard");
+        const auto key = keyboard->getRectangleForKey (note).toNearestInt();
+        return keyboard->getBoundsInParent().getPosition() + juce::Point<int> (key.getCentreX(), key.getBottom() - 8);
+    }
+
+    // Clicks a view button, as the test does to the program's.
+    void toggle (const juce::String& buttonName)
+    {
+        auto* button = MainControlPanel::findNamedChild<juce::Button> (*panel, buttonName);
+        button->setToggleState (! button->getToggleState(), juce::sendNotificationSync);
+    }
+
+    ScratchEngine engine { "ZarnStandaloneTwin" };
+    std::unique_ptr<MainControlPanel> panel;
+};
+
+class StandaloneProgram : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE (windows.isConnected()) << "run me under tools/xvfb-run.sh";
+        ASSERT_TRUE (jack.waitUntilRunning (startTimeoutMs)) << "jackd did not start:\n" << jack.getLog();
+        ASSERT_EQ (::mkdir (runtimeFolder.getFullPathName().toRawUTF8(), 0700), 0);
+        for (const auto& folder : { home, dataFolder, settingsFolder })
+            ASSERT_TRUE (folder.createDirectory());
+        writeJackAudioSettings();
+    }
+
+    void writeJackAudioSettings() const
+    {
+        Quellmark::Misc::ApplicationPropertiesUser settings ("Zarn", settingsFolder);
+        juce::XmlElement setup ("DEVICESETUP");
+        setup.setAttribute ("deviceType", "JACK");
+        setup.setAttribute ("audioOutputDeviceName", "system");
+        setup.setAttribute ("audioInputDeviceName", "");
+        setup.setAttribute ("audioDeviceRate", 48000.0);
+        setup.setAttribute ("audioDeviceBufferSize", 256);
+        settings.setValue ("AudioSettings", &setup);
+        ASSERT_TRUE (settings.saveIfNeeded());
+    }
+
+    ChildProgram::Environment programEnvironment() const
+    {
+        return { { "JACK_DEFAULT_SERVER", jack.getName() },
+                 { "XDG_CONFIG_HOME", configHome.getFullPathName().toStdString() },
+                 { "XDG_DATA_DIRS", dataFolder.getFullPathName().toStdString() },
+                 { "XDG_RUNTIME_DIR", runtimeFolder.getFullPathName().toStdString() },
+                 { "HOME", home.getFullPathName().toStdString() } };
+    }
+
+    void launchProgram()
+    {
+        program = std::make_unique<ChildProgram> (std::vector<std::string> { ZARN_STANDALONE_PROGRAM }, programEnvironment(),
+                                                  scratch / "program.log");
+    }
+
+    // Starts the program and waits for its window, as large as the twin, and for its outputs
+    // on the server's playback ports.
+    void startProgram()
+    {
+        launchProgram();
+        ASSERT_TRUE (waitUntil ([this] { return windows.findMapped ("Zarn").has_value() || ! program->isRunning(); }, startTimeoutMs));
+        ASSERT_TRUE (program->isRunning()) << program->getLog();
+        ASSERT_TRUE (waitUntil ([this] { return jack.isConnected ("Zarn:out_1", "system:playback_1")
+                                                && jack.isConnected ("Zarn:out_2", "system:playback_2"); }, startTimeoutMs))
+            << "the program's outputs are not on the playback ports:\n" << program->getLog();
+        mainWindow = *windows.findMapped ("Zarn");
+        // The editor shows the views the engine tells it after it opened: then it is the twin's size.
+        ASSERT_TRUE (waitUntil ([this] { return windowHasTheTwinsSize(); })) << describeWindowAndTwin();
+    }
+
+    juce::Rectangle<int> windowBounds() const { return windows.boundsOf (mainWindow); }
+
+    // The panel is the window's whole content (the title bar is the window manager's).
+    juce::Point<int> onScreen (juce::Point<int> inPanel) const { return inPanel + windowBounds().getPosition(); }
+
+    bool click (const juce::String& childName)
+    {
+        return xdotool ("mousemove " + at (onScreen (twin.boundsOf (childName).getCentre())) + " click 1");
+    }
+
+    bool windowHasTheTwinsSize() const { return windowBounds().withZeroOrigin() == twin.panel->getLocalBounds(); }
+
+    juce::String describeWindowAndTwin() const
+    {
+        return "window " + windowBounds().toString() + ", panel " + twin.panel->getLocalBounds().toString();
+    }
+
+    const juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    const ScratchFolder scratch { "ZarnStandaloneXvfbTest" };
+    const juce::File home = scratch / "home";
+    const juce::File configHome = scratch / "config";
+    const juce::File settingsFolder = configHome.getChildFile ("Quellmark");
+    const juce::File dataFolder = scratch / "data";
+    const juce::File runtimeFolder = scratch / "runtime";
+    const TopLevelWindows windows;
+    DummyJackServer jack { scratch / "jackd.log" };
+    PanelTwin twin;
+    // Declared after the server: the program ends before the server goes.
+    std::unique_ptr<ChildProgram> program;
+    Window mainWindow {};
+};
+
+TEST_F (StandaloneProgram, AKeyClickedOnTheKeyboardSoundsOnBothJackOutputs)
+{
+    startProgram();
+    ASSERT_FALSE (HasFatalFailure());
+
+    const auto recording = scratch / "played.wav";
+    ChildProgram recorder ({ "jack_rec", "-f", recording.getFullPathName().toStdString(), "-d", "1", "-b", "16", "Zarn:out_1", "Zarn:out_2" },
+                           { { "JACK_DEFAULT_SERVER", jack.getName() } }, scratch / "jack_rec.log");
+    ASSERT_TRUE (waitUntil ([this] { return jack.isConnected ("Zarn:out_1", "jackrec:input1") && jack.isConnected ("Zarn:out_2", "jackrec:input2"); }))
+        << recorder.getLog();
+
+    const auto middleC = onScreen (twin.pointOnKey (60));
+    ASSERT_TRUE (xdotool ("mousemove " + at (middleC) + " mousedown 1"));
+    EXPECT_TRUE (screenshot ("standalone-main.png"));
+    ASSERT_TRUE (xdotool ("mouseup 1"));
+
+    ASSERT_EQ (recorder.waitForExit (changeTimeoutMs), 0) << recorder.getLog();
+    const auto peaks = peakLevelsOf (recording);
+    ASSERT_EQ (peaks.size(), 2u);
+    EXPECT_GT (peaks[0], -40.0) << "Zarn:out_1";
+    EXPECT_GT (peaks[1], -40.0) << "Zarn:out_2";
+}
+
+TEST_F (StandaloneProgram, WindowIsCalledZarnHasNoMaximiseButtonAndCannotBeResized)
+{
+    startProgram();
+    ASSERT_FALSE (HasFatalFailure());
+
+    EXPECT_EQ (windows.titleOf (mainWindow), "Zarn");
+
+    using Hints = TopLevelWindows::MotifHints;
+    const auto hints = windows.motifHintsOf (mainWindow);
+    ASSERT_TRUE (hints.has_value());
+    EXPECT_EQ (hints->decorations & (Hints::title | Hints::minimiseButton), (unsigned long) (Hints::title | Hints::minimiseButton));
+    EXPECT_EQ (hints->decorations & (Hints::maximiseButton | Hints::resizeHandles), 0u);
+    EXPECT_EQ (hints->functions & (Hints::minimiseFunction | Hints::closeFunction), (unsigned long) (Hints::minimiseFunction | Hints::closeFunction));
+    EXPECT_EQ (hints->functions & (Hints::maximiseFunction | Hints::resizeFunction), 0u);
+
+    const auto actions = windows.allowedActionsOf (mainWindow);
+    const auto allows = [&actions] (const char* action) { return std::find (actions.begin(), actions.end(), action) != actions.end(); };
+    EXPECT_TRUE (allows ("_NET_WM_ACTION_MINIMIZE"));
+    EXPECT_TRUE (allows ("_NET_WM_ACTION_CLOSE"));
+    for (const auto* action : { "_NET_WM_ACTION_FULLSCREEN", "_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT" })
+        EXPECT_FALSE (allows (action)) << action;
+}
+
+// Each step clicks a view button of the program; the window takes the panel's new size.
+struct ViewStep
+{
+    const char* name;
+    const char* button;
+};
+
+TEST_F (StandaloneProgram, WindowFollowsTheKeyboardAndBrowserButtons)
+{
+    startProgram();
+    ASSERT_FALSE (HasFatalFailure());
+
+    const auto full = twin.panel->getLocalBounds();
+    const ViewStep steps[] = { { "keyboard hidden", "KeyboardButton" },
+                               { "browser hidden", "PresetTreeButton" },
+                               { "keyboard shown", "KeyboardButton" },
+                               { "browser shown", "PresetTreeButton" } };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.name);
+        const auto before = twin.panel->getLocalBounds();
+        ASSERT_TRUE (click (step.button));
+        twin.toggle (step.button);
+        ASSERT_NE (twin.panel->getLocalBounds(), before);
+        EXPECT_TRUE (waitUntil ([this] { return windowHasTheTwinsSize(); })) << describeWindowAndTwin();
+    }
+    EXPECT_EQ (twin.panel->getLocalBounds(), full);
+}
+
+TEST_F (StandaloneProgram, CtrlQQuitsStoringTheStateAndTheJackSettingsThatTheNextStartUses)
+{
+    startProgram();
+    ASSERT_FALSE (HasFatalFailure());
+    ASSERT_TRUE (click ("KeyboardButton"));
+    twin.toggle ("KeyboardButton");
+    ASSERT_TRUE (waitUntil ([this] { return windowHasTheTwinsSize(); })) << describeWindowAndTwin();
+
+    ASSERT_TRUE (xdotool ("windowfocus --sync " + juce::String ((juce::int64) mainWindow) + " key ctrl+q"));
+    ASSERT_EQ (program->waitForExit (changeTimeoutMs), 0) << program->getLog();
+
+    {
+        const Quellmark::Misc::ApplicationPropertiesUser settings ("Zarn", settingsFolder);
+        const auto lastState = settings.getValue ("LastState");
+        EXPECT_TRUE (lastState.length() % 2 == 0 && lastState.containsOnly ("0123456789abcdef")) << lastState;
+        juce::MemoryBlock stateBytes;
+        stateBytes.loadFromHexString (lastState);
+        const auto state = Quellmark::Misc::readStateBlob (stateBytes.getData(), stateBytes.getSize());
+        ASSERT_NE (state, nullptr) << lastState;
+        EXPECT_FALSE (state->getBoolAttribute ("ShowKeyboard", true));
+        const auto audioSettings = settings.getXmlValue ("AudioSettings");
+        ASSERT_NE (audioSettings, nullptr);
+        EXPECT_EQ (audioSettings->getStringAttribute ("deviceType"), "JACK");
+        EXPECT_EQ (audioSettings->getStringAttribute ("audioOutputDeviceName"), "system");
+    }
+
+    // The program plays on JACK again, and its window has the size of the twin without keyboard.
+    startProgram();
+}
+
+TEST_F (StandaloneProgram, SplashShowsCentredWhileTheProgramStartsAndThenGoes)
+{
+    launchProgram();
+    std::optional<Window> splash;
+    ASSERT_TRUE (waitUntil ([this, &splash] { return (splash = windows.findMapped ("Welcome to Zarn")).has_value(); }, startTimeoutMs))
+        << program->getLog();
+    EXPECT_TRUE (screenshot ("standalone-splash.png"));
+
+    const auto bounds = windows.boundsOf (*splash);
+    EXPECT_EQ (bounds.getWidth(), 363);
+    EXPECT_EQ (bounds.getHeight(), 363);
+    EXPECT_EQ (bounds.getCentre(), windows.screenBounds().getCentre());
+
+    EXPECT_TRUE (waitUntil ([this] { return ! windows.findMapped ("Welcome to Zarn").has_value(); }, startTimeoutMs));
+    EXPECT_TRUE (windows.findMapped ("Zarn").has_value());
+}
+
+TEST_F (StandaloneProgram, PreferencesAndAboutOpenFromThePanel)
+{
+    startProgram();
+    ASSERT_FALSE (HasFatalFailure());
+
+    ASSERT_TRUE (click ("SettingsButton"));
+    ASSERT_TRUE (waitUntil ([this] { return windows.findMapped ("Options").has_value(); })) << program->getLog();
+    EXPECT_TRUE (screenshot ("standalone-preferences.png"));
+    ASSERT_TRUE (xdotool ("key Escape"));
+    ASSERT_TRUE (waitUntil ([this] { return ! windows.findMapped ("Options").has_value(); }));
+
+    // The about box is drawn over the middle of the panel.
+    const auto middle = onScreen (twin.panel->getLocalBounds().getCentre());
+    const auto before = windows.pixelAt (middle);
+    ASSERT_TRUE (click ("LogoButtonQuellmark"));
+    EXPECT_TRUE (waitUntil ([&] { return windows.pixelAt (middle) != before; }));
+    EXPECT_TRUE (screenshot ("standalone-about.png"));
+}
+
+} // namespace

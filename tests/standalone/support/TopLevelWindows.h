@@ -1,0 +1,169 @@
+#pragma once
+
+// What another program's top-level windows tell the X server (run on the private Xvfb of
+// tools/xvfb-run.sh, where no window manager adds frames): the mapped windows by title,
+// their place on the screen, and the hints a window manager would read to draw the title
+// bar's buttons and to allow resizing.
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+class TopLevelWindows
+{
+public:
+    // The functions and decorations a window asks a (Motif-compatible) window manager for.
+    struct MotifHints
+    {
+        enum Functions : unsigned long { resizeFunction = 2, moveFunction = 4, minimiseFunction = 8, maximiseFunction = 16, closeFunction = 32 };
+        enum Decorations : unsigned long { resizeHandles = 4, title = 8, minimiseButton = 32, maximiseButton = 64 };
+
+        unsigned long flags = 0, functions = 0, decorations = 0;
+    };
+
+    // Windows of the other program come and go between two requests about them: the error
+    // a request about a window that has just gone raises makes it fail, not end the test.
+    TopLevelWindows()
+        : display (XOpenDisplay (nullptr)),
+          previousErrorHandler (XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; }))
+    {
+    }
+
+    ~TopLevelWindows()
+    {
+        if (display != nullptr)
+            XCloseDisplay (display);
+        XSetErrorHandler (previousErrorHandler);
+    }
+
+    bool isConnected() const noexcept { return display != nullptr; }
+
+    // The first mapped top-level window with exactly this title.
+    std::optional<Window> findMapped (const std::string& title) const
+    {
+        for (auto window : topLevel())
+            if (isMapped (window) && titleOf (window) == title)
+                return window;
+        return std::nullopt;
+    }
+
+    std::string titleOf (Window window) const
+    {
+        XTextProperty text {};
+        std::string title;
+        if (XGetWMName (display, window, &text) != 0 && text.value != nullptr)
+        {
+            title.assign (reinterpret_cast<const char*> (text.value), text.nitems);
+            XFree (text.value);
+        }
+        return title;
+    }
+
+    // Where the window's client area is on the screen.
+    juce::Rectangle<int> boundsOf (Window window) const
+    {
+        XWindowAttributes attributes {};
+        if (XGetWindowAttributes (display, window, &attributes) == 0)
+            return {};
+        int x = 0, y = 0;
+        Window child {};
+        XTranslateCoordinates (display, window, DefaultRootWindow (display), 0, 0, &x, &y, &child);
+        return { x, y, attributes.width, attributes.height };
+    }
+
+    juce::Rectangle<int> screenBounds() const
+    {
+        auto* screen = DefaultScreenOfDisplay (display);
+        return { 0, 0, WidthOfScreen (screen), HeightOfScreen (screen) };
+    }
+
+    // The colour of a screen pixel, as 0xRRGGBB.
+    unsigned long pixelAt (juce::Point<int> screen) const
+    {
+        auto* image = XGetImage (display, DefaultRootWindow (display), screen.x, screen.y, 1, 1, AllPlanes, ZPixmap);
+        if (image == nullptr)
+            return 0;
+        const auto pixel = XGetPixel (image, 0, 0);
+        XDestroyImage (image);
+        return pixel & 0xffffff;
+    }
+
+    std::optional<MotifHints> motifHintsOf (Window window) const
+    {
+        const auto values = cardinalsOf (window, "_MOTIF_WM_HINTS");
+        if (values.size() < 3)
+            return std::nullopt;
+        return MotifHints { values[0], values[1], values[2] };
+    }
+
+    // The names in _NET_WM_ALLOWED_ACTIONS.
+    std::vector<std::string> allowedActionsOf (Window window) const
+    {
+        std::vector<std::string> names;
+        for (auto atom : cardinalsOf (window, "_NET_WM_ALLOWED_ACTIONS"))
+            if (auto* name = XGetAtomName (display, (Atom) atom))
+            {
+                names.emplace_back (name);
+                XFree (name);
+            }
+        return names;
+    }
+
+private:
+    std::vector<Window> topLevel() const
+    {
+        std::vector<Window> result;
+        Window root {}, parent {};
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree (display, DefaultRootWindow (display), &root, &parent, &children, &count) != 0 && children != nullptr)
+        {
+            result.assign (children, children + count);
+            XFree (children);
+        }
+        return result;
+    }
+
+    bool isMapped (Window window) const
+    {
+        XWindowAttributes attributes {};
+        return XGetWindowAttributes (display, window, &attributes) != 0 && attributes.map_state == IsViewable;
+    }
+
+    // A property of 32-bit items, which Xlib hands over as longs.
+    std::vector<unsigned long> cardinalsOf (Window window, const char* propertyName) const
+    {
+        std::vector<unsigned long> values;
+        const auto property = XInternAtom (display, propertyName, True);
+        if (property == None)
+            return values;
+        Atom type {};
+        int format = 0;
+        unsigned long count = 0, remaining = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty (display, window, property, 0, 64, False, AnyPropertyType, &type, &format, &count, &remaining, &data) == Success
+            && data != nullptr)
+        {
+            if (format == 32)
+                values.assign (reinterpret_cast<unsigned long*> (data), reinterpret_cast<unsigned long*> (data) + count);
+            XFree (data);
+        }
+        return values;
+    }
+
+    Display* const display;
+    const XErrorHandler previousErrorHandler;
+
+    JUCE_DECLARE_NON_COPYABLE (TopLevelWindows)
+};
+
+} // namespace

@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# Plays the standalone program without sound hardware or a desktop: a private X server
+# (Xvfb), a JACK server on the dummy driver, the program with settings of its own that name
+# the JACK device, and a short phrase played on its on-screen keyboard (with the computer
+# keys the keyboard listens to, then a last note clicked with the mouse). Records what the
+# program plays and takes a screenshot:
+#
+#   build/review/standalone-play.wav   the phrase as the program played it (16-bit stereo)
+#   build/review/standalone-play.png   the program while the last note sounds
+#
+#   tools/play-headless.sh
+#
+# Installs what is missing and builds the program first, as tools/run-program.sh does.
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build="$root/build"
+review="${ZARN_REVIEW_DIR:-$build/review}"
+
+if [[ "${1:-}" != "--inside-xvfb" ]]; then
+    cd "$root"
+    "$root/tools/install-deps.sh"
+    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+    cmake --build build --target Zarn_Standalone zarn-intern-atoms
+    exec "$root/tools/xvfb-run.sh" "$build/tools/xvfb/zarn-intern-atoms" "$0" --inside-xvfb
+fi
+
+program="$build/Zarn_artefacts/Release/Standalone/Zarn"
+scratch=$(mktemp -d)
+pids=()
+# Stops the last started first: the program and the recorder leave the server before it goes.
+cleanup() {
+    local i
+    for (( i = ${#pids[@]} - 1; i >= 0; i-- )); do
+        kill "${pids[i]}" 2>/dev/null || true
+        wait "${pids[i]}" 2>/dev/null || true
+    done
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "play-headless: $1" >&2
+    for log in "$scratch"/*.log; do
+        echo "--- $(basename "$log")" >&2
+        cat "$log" >&2
+    done
+    exit 1
+}
+
+# Polls a command until it succeeds, for up to 15 s.
+wait_for() {
+    local _
+    for _ in $(seq 1 750); do
+        "$@" >/dev/null 2>&1 && return 0
+        sleep 0.02
+    done
+    return 1
+}
+
+export JACK_DEFAULT_SERVER="zarn-play-$$"
+jackd -n "$JACK_DEFAULT_SERVER" --no-realtime -d dummy -r 48000 -p 256 >"$scratch/jackd.log" 2>&1 &
+pids+=($!)
+wait_for jack_lsp system:playback_2 || fail "the JACK server did not start"
+
+# The program's own settings, lock and home: the user's are never touched.
+mkdir -p "$scratch/config/Quellmark" "$scratch/data" "$scratch/home"
+mkdir -m 700 "$scratch/runtime"
+cat >"$scratch/config/Quellmark/Zarn.prop" <<'EOF'
+<?xml version="1.0" encoding="UTF-8"?>
+
+<PROPERTIES>
+  <VALUE name="AudioSettings">
+    <DEVICESETUP deviceType="JACK" audioOutputDeviceName="system" audioInputDeviceName=""
+                 audioDeviceRate="48000.0" audioDeviceBufferSize="256"/>
+  </VALUE>
+</PROPERTIES>
+EOF
+
+XDG_CONFIG_HOME="$scratch/config" XDG_DATA_DIRS="$scratch/data" XDG_RUNTIME_DIR="$scratch/runtime" HOME="$scratch/home" \
+    "$program" >"$scratch/program.log" 2>&1 &
+pids+=($!)
+
+connected() { jack_lsp -c "$1" | grep -qx "   $2"; }
+wait_for xdotool search --onlyvisible --name '^Zarn$' || fail "the program's window did not open"
+wait_for connected Zarn:out_1 system:playback_1 || fail "the program did not connect to JACK"
+wait_for connected Zarn:out_2 system:playback_2 || fail "the program did not connect to JACK"
+window=$(xdotool search --onlyvisible --name '^Zarn$' | head -n 1)
+eval "$(xdotool getwindowgeometry --shell "$window")"
+
+mkdir -p "$review"
+jack_rec -f "$review/standalone-play.wav" -d 5 -b 16 Zarn:out_1 Zarn:out_2 >"$scratch/jack_rec.log" 2>&1 &
+recorder=$!
+pids+=($recorder)
+wait_for connected Zarn:out_2 jackrec:input2 || fail "jack_rec did not connect"
+
+# Focus on the panel (its background, left of the device rows), then a rising phrase on the
+# computer keys: C E G C, and down again.
+xdotool mousemove $((X + 20)) $((Y + HEIGHT / 2)) click 1
+for key in a d g k g d; do
+    xdotool keydown "$key" sleep 0.3 keyup "$key" sleep 0.05
+done
+
+# The last note with the mouse, on a white key of the on-screen keyboard (low on the window):
+# pressed, the screenshot, released.
+xdotool mousemove $((X + WIDTH / 3)) $((Y + HEIGHT - 10)) mousedown 1 sleep 0.2
+"$root/tools/xvfb-screenshot.sh" "$review/standalone-play.png"
+xdotool sleep 0.6 mouseup 1
+
+wait "$recorder" || fail "jack_rec failed"
+echo "Played and recorded: $review/standalone-play.wav"
+echo "Screenshot: $review/standalone-play.png"
