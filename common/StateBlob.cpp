@@ -1,4 +1,4 @@
-#include "StateBlob.h"
+#include "common/StateBlob.h"
 
 #include "common/XmlTextCheck.h"
 

@@ -38,7 +38,7 @@
 // rename that would replace another preset asks through the editor, when one is open.
 
 #include "common/FunctionCallPostponer.h"
-#include "common/OversampledDspProcess.h"
+#include "common/dsp/OversampledDspProcess.h"
 #include "common/ParameterGUILinker.h"
 #include "engine/EditorCommandPoster.h"
 #include "engine/KeyboardHandOver.h"
@@ -51,7 +51,7 @@
 #include "engine/allocation/SingleSoundVoiceController.h"
 #include "engine/allocation/VoicePool.h"
 #include "linking/ParameterLinkManager.h"
-#include "presets/PresetLocations.h"
+#include "presets/files/PresetLocations.h"
 #include "presets/PresetManager.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

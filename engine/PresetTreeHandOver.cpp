@@ -1,6 +1,6 @@
 #include "engine/PresetTreeHandOver.h"
 
-#include "presets/DirectoryItem.h"
+#include "presets/tree/DirectoryItem.h"
 
 namespace
 {

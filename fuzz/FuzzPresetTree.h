@@ -9,7 +9,7 @@
 // so that "Preset", "ActiveUserFolder" and "BrowserState" of a fuzzed state can name real
 // presets, folders and favourites.
 
-#include "presets/PresetLocations.h"
+#include "presets/files/PresetLocations.h"
 
 namespace ZarnFuzz
 {

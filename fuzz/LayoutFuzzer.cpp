@@ -4,10 +4,10 @@
 
 #include "FuzzInput.h"
 
-#include "gui/ComponentLayoutWriter.h"
-#include "gui/LayoutContainer.h"
-#include "gui/ResourceTable.h"
-#include "gui/SharedResourceManager.h"
+#include "gui/layout/ComponentLayoutWriter.h"
+#include "gui/layout/LayoutContainer.h"
+#include "gui/resources/ResourceTable.h"
+#include "gui/resources/SharedResourceManager.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
 

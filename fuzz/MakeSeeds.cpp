@@ -19,8 +19,8 @@
 #include "FuzzRig.h"
 
 #include "common/XmlTextCheck.h"
-#include "gui/ComponentLayoutWriter.h"
-#include "presets/PresetTreeItemBase.h"
+#include "gui/layout/ComponentLayoutWriter.h"
+#include "presets/tree/PresetTreeItemBase.h"
 
 #include <cstdio>
 #include <initializer_list>

@@ -9,7 +9,7 @@
 #include "FuzzRig.h"
 
 #include "common/StateBlob.h"
-#include "presets/PresetTreeItemBase.h"
+#include "presets/tree/PresetTreeItemBase.h"
 
 #include <cmath>
 #include <cstddef>

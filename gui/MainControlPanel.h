@@ -17,11 +17,11 @@
 // Message thread only. The engine outlives its editor.
 
 #include "common/ParameterGUILinker.h"
-#include "gui/AlphaFader.h"
-#include "gui/DefaultLookAndFeelHolder.h"
-#include "gui/EditorControls.h"
-#include "gui/ImageStripFrame.h"
-#include "gui/SharedResourceManager.h"
+#include "gui/widgets/AlphaFader.h"
+#include "gui/lookandfeel/DefaultLookAndFeelHolder.h"
+#include "gui/dialogs/EditorControls.h"
+#include "gui/widgets/ImageStripFrame.h"
+#include "gui/resources/SharedResourceManager.h"
 #include "gui/StandalonePanel.h"
 #include "linking/NamedDataBlock.h"
 #include "linking/ParameterLinkEditor.h"

@@ -1,7 +1,7 @@
 #include "linking/LinkableParameterKnob.h"
 
-#include "gui/CentredImage.h"
-#include "gui/ImageStripFrame.h"
+#include "gui/widgets/CentredImage.h"
+#include "gui/widgets/ImageStripFrame.h"
 
 #include <cfloat>
 #include <cmath>

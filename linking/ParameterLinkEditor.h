@@ -17,8 +17,8 @@
 //
 // Message thread only. The panel and the manager must outlive the editor.
 
-#include "gui/AlphaFader.h"
-#include "gui/InplaceTextEditor.h"
+#include "gui/widgets/AlphaFader.h"
+#include "gui/widgets/InplaceTextEditor.h"
 #include "linking/LinkItem.h"
 
 #include <functional>

@@ -1,13 +1,13 @@
 #include "presets/PresetManager.h"
 
-#include "presets/DesktopWindowActions.h"
-#include "presets/DirectoryItem.h"
-#include "presets/FavoriteItem.h"
-#include "presets/FavoriteList.h"
-#include "presets/FavoritesFile.h"
-#include "presets/FileItem.h"
-#include "presets/PresetFileOperations.h"
-#include "presets/PresetTreeComponent.h"
+#include "presets/files/DesktopWindowActions.h"
+#include "presets/tree/DirectoryItem.h"
+#include "presets/tree/FavoriteItem.h"
+#include "presets/files/FavoriteList.h"
+#include "presets/files/FavoritesFile.h"
+#include "presets/tree/FileItem.h"
+#include "presets/files/PresetFileOperations.h"
+#include "presets/browser/PresetTreeComponent.h"
 
 #include <functional>
 #include <utility>

@@ -18,7 +18,7 @@
 // PresetClient::setPresetSaved is a single atomic store, safe on the audio thread, and a
 // timer on the message thread brings the label's "*" up to date within 100 ms.
 
-#include "presets/PresetLocations.h"
+#include "presets/files/PresetLocations.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

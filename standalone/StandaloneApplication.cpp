@@ -1,6 +1,6 @@
 #include "standalone/StandaloneApplication.h"
 
-#include "gui/SharedResourceManager.h"
+#include "gui/resources/SharedResourceManager.h"
 
 StandaloneApplication::StandaloneApplication() = default;
 StandaloneApplication::~StandaloneApplication() = default;

@@ -15,7 +15,7 @@
 // each stores a latest value that VoicePool::applyPendingChanges applies, on the audio
 // thread at block start or directly by a thread that may change the lists.
 
-#include "common/DspProcessBase.h"
+#include "common/dsp/DspProcessBase.h"
 
 #include <array>
 #include <atomic>

@@ -7,7 +7,7 @@
 // rate, the level follower and the amplifier. Every operation is the one a single voice
 // performs in the same order, so each lane's samples are those of its voice alone.
 
-#include "common/CatmullRom.h"
+#include "common/dsp/CatmullRom.h"
 #include "engine/voice/LadderFilter.h"
 #include "engine/voice/VoiceGroupPass.h"
 

@@ -4,7 +4,7 @@
 // Catmull-Rom interpolation. The table in use is cached here, per voice, so the
 // shared set is never written while voices render.
 
-#include "common/CatmullRom.h"
+#include "common/dsp/CatmullRom.h"
 #include "engine/voice/BandLimitedWavetableSet.h"
 
 #include <cmath>

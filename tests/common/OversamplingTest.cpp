@@ -1,8 +1,8 @@
 // The oversampling stage: factor choice, chunking, and a resampler pair that
 // consumes every sample so the result does not depend on how the host cuts blocks.
 
-#include "common/CatmullRomResampler.h"
-#include "common/OversampledDspProcess.h"
+#include "common/dsp/CatmullRomResampler.h"
+#include "common/dsp/OversampledDspProcess.h"
 
 #include <gtest/gtest.h>
 

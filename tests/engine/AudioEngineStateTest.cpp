@@ -8,8 +8,8 @@
 #include "common/XmlTextCheck.h"
 #include "engine/AudioEngine.h"
 #include "engine/parameters/ParameterTable.h"
-#include "presets/DirectoryItem.h"
-#include "presets/PresetTreeItemBase.h"
+#include "presets/tree/DirectoryItem.h"
+#include "presets/tree/PresetTreeItemBase.h"
 
 #include "MessageLoop.h"
 #include "NamedRows.h"

@@ -23,8 +23,8 @@
 #include "engine/AudioEngine.h"
 #include "engine/parameters/ParameterTable.h"
 #include "engine/voice/Synth404.h"
-#include "presets/DirectoryItem.h"
-#include "presets/FileItem.h"
+#include "presets/tree/DirectoryItem.h"
+#include "presets/tree/FileItem.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 
 #include "engine/AudioEngine.h"
 #include "engine/parameters/ParameterTable.h"
-#include "presets/DirectoryItem.h"
-#include "presets/FileItem.h"
+#include "presets/tree/DirectoryItem.h"
+#include "presets/tree/FileItem.h"
 
 #include "NamedRows.h"
 #include "ScratchEngine.h"

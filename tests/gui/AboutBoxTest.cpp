@@ -1,10 +1,10 @@
 // The about box: its drawn background (never the cached image), its build line per wrapper,
 // its links, and the review pictures about-standalone.png and about-vst3.png.
 
-#include "gui/AboutBox.h"
-#include "gui/DefaultLookAndFeelHolder.h"
-#include "gui/MessageBox.h"
-#include "gui/SharedResourceManager.h"
+#include "gui/dialogs/AboutBox.h"
+#include "gui/lookandfeel/DefaultLookAndFeelHolder.h"
+#include "gui/dialogs/MessageBox.h"
+#include "gui/resources/SharedResourceManager.h"
 
 #include "NamedRows.h"
 #include "ReviewPictures.h"

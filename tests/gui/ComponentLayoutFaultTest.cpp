@@ -2,7 +2,7 @@
 // too deep, entries whose bytes end early, counts and values that JUCE must never see,
 // and keyboard and reserved entries with nothing to act on.
 
-#include "gui/ComponentLayoutWriter.h"
+#include "gui/layout/ComponentLayoutWriter.h"
 
 #include "LayoutFixture.h"
 #include "NamedRows.h"

@@ -1,4 +1,4 @@
-#include "gui/ComponentLayoutWriter.h"
+#include "gui/layout/ComponentLayoutWriter.h"
 
 #include "LayoutFixture.h"
 #include "NamedRows.h"

@@ -2,8 +2,8 @@
 // images have their sizes and frame counts, masks are clean, the typeface holds its
 // character set, and generating again gives the same bytes.
 
-#include "gui/ProductResources.h"
-#include "gui/SharedResourceManager.h"
+#include "gui/resources/ProductResources.h"
+#include "gui/resources/SharedResourceManager.h"
 
 #include "GeneratedResources.h"
 #include "NamedRows.h"

@@ -1,12 +1,12 @@
 // Tinting, the alpha fader, the mask-drawn and image buttons and the filmstrip frame.
 
-#include "gui/AlphaFader.h"
-#include "gui/AlphaMaskImageButton.h"
-#include "gui/AlphaMaskTint.h"
-#include "gui/DoubleAlphaMaskImageButton.h"
-#include "gui/ImageStripFrame.h"
-#include "gui/ImageStripIndictorComponent.h"
-#include "gui/ImageToggleButton.h"
+#include "gui/widgets/AlphaFader.h"
+#include "gui/buttons/AlphaMaskImageButton.h"
+#include "gui/lookandfeel/AlphaMaskTint.h"
+#include "gui/buttons/DoubleAlphaMaskImageButton.h"
+#include "gui/widgets/ImageStripFrame.h"
+#include "gui/widgets/ImageStripIndictorComponent.h"
+#include "gui/buttons/ImageToggleButton.h"
 
 #include "NamedRows.h"
 #include "WidgetProbes.h"

@@ -1,8 +1,8 @@
 // The on-screen keyboards: the note keys of the computer keyboard count as handled, and a
 // held key shows the colour of the device that plays it.
 
-#include "gui/DeviceColours.h"
-#include "gui/MultiColoredMidiKeyboard.h"
+#include "gui/lookandfeel/DeviceColours.h"
+#include "gui/keyboard/MultiColoredMidiKeyboard.h"
 
 #include "NamedRows.h"
 #include "WidgetProbes.h"

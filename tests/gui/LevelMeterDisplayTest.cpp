@@ -1,7 +1,7 @@
 // The level meter as the panel shows it: 116 x 5, a 110-wide bar whose colour changes at
 // x = 98, and the clip circle in the square at x = 111.
 
-#include "gui/LevelMeterDisplay.h"
+#include "gui/widgets/LevelMeterDisplay.h"
 
 #include "NamedRows.h"
 #include "WidgetProbes.h"

@@ -2,15 +2,15 @@
 // font (with glyphs it lacks borrowed from the system's sans-serif face), and the drawing of
 // tooltips, scroll bars, the split-point and master-volume sliders and the combo-box arrow.
 
-#include "gui/AlphaMaskTint.h"
-#include "gui/DefaultLookAndFeelHolder.h"
-#include "gui/DeviceColours.h"
-#include "gui/MasterVolSliderLookAndFeel.h"
-#include "gui/PreferencesLookAndFeel.h"
-#include "gui/ProductTypeface.h"
-#include "gui/ResourceManager.h"
-#include "gui/SharedResourceManager.h"
-#include "gui/ZARNLookAndFeel.h"
+#include "gui/lookandfeel/AlphaMaskTint.h"
+#include "gui/lookandfeel/DefaultLookAndFeelHolder.h"
+#include "gui/lookandfeel/DeviceColours.h"
+#include "gui/lookandfeel/MasterVolSliderLookAndFeel.h"
+#include "gui/lookandfeel/PreferencesLookAndFeel.h"
+#include "gui/resources/ProductTypeface.h"
+#include "gui/resources/ResourceManager.h"
+#include "gui/resources/SharedResourceManager.h"
+#include "gui/lookandfeel/ZARNLookAndFeel.h"
 
 #include "NamedRows.h"
 #include "TestResources.h"

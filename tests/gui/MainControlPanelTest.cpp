@@ -4,18 +4,18 @@
 // preset name, dialogs and the review pictures panel.png, panel-compact.png and
 // panel-linkmode.png.
 
-#include "gui/ComponentLayoutWriter.h"
-#include "gui/DeviceColours.h"
-#include "gui/ImageStripIndictorComponent.h"
+#include "gui/layout/ComponentLayoutWriter.h"
+#include "gui/lookandfeel/DeviceColours.h"
+#include "gui/widgets/ImageStripIndictorComponent.h"
 #include "gui/MainControlPanel.h"
-#include "gui/MessageBox.h"
-#include "gui/MultiColoredMidiKeyboard.h"
-#include "gui/PreferencesDialog.h"
-#include "gui/ResourceProvider.h"
+#include "gui/dialogs/MessageBox.h"
+#include "gui/keyboard/MultiColoredMidiKeyboard.h"
+#include "gui/dialogs/PreferencesDialog.h"
+#include "gui/resources/ResourceProvider.h"
 #include "linking/LinkableParameterKnob.h"
-#include "presets/DirectoryItem.h"
-#include "presets/FileItem.h"
-#include "presets/FileRepresentingItem.h"
+#include "presets/tree/DirectoryItem.h"
+#include "presets/tree/FileItem.h"
+#include "presets/tree/FileRepresentingItem.h"
 
 #include "common/ApplicationPropertiesUser.h"
 #include "GeneratedResources.h"

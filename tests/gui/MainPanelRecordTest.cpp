@@ -2,8 +2,8 @@
 // the order of the entries, where each child sits and what the configuring entries carry;
 // and what applying it to a panel of stand-ins creates.
 
-#include "gui/LayoutContainer.h"
-#include "gui/SharedResourceManager.h"
+#include "gui/layout/LayoutContainer.h"
+#include "gui/resources/SharedResourceManager.h"
 
 #include "GeneratedResources.h"
 #include "NamedRows.h"

@@ -1,10 +1,10 @@
 // The modal message box laid over a parent: its buttons, where it goes, how it centres,
 // what its callback hears, and the product's skin of it (message-box.png).
 
-#include "gui/DefaultLookAndFeelHolder.h"
-#include "gui/MessageBox.h"
-#include "gui/SharedResourceManager.h"
-#include "gui/ZarnMessageBox.h"
+#include "gui/lookandfeel/DefaultLookAndFeelHolder.h"
+#include "gui/dialogs/MessageBox.h"
+#include "gui/resources/SharedResourceManager.h"
+#include "gui/dialogs/ZarnMessageBox.h"
 
 #include "NamedRows.h"
 #include "ReviewPictures.h"

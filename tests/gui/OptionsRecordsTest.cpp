@@ -1,8 +1,8 @@
 // The options dialog's layout records as the dialog reads them: the tabbed frame with its
 // OK button, the settings page and the MIDI page with its 93 controller combos.
 
-#include "gui/LayoutContainer.h"
-#include "gui/SharedResourceManager.h"
+#include "gui/layout/LayoutContainer.h"
+#include "gui/resources/SharedResourceManager.h"
 
 #include "GeneratedResources.h"
 #include "NamedRows.h"

@@ -3,7 +3,7 @@
 
 #include "common/ParameterGUILinker.h"
 #include "engine/parameters/ParameterTable.h"
-#include "gui/ParameterRadioButton.h"
+#include "gui/buttons/ParameterRadioButton.h"
 
 #include "NamedRows.h"
 #include "ScratchEngine.h"

@@ -3,10 +3,10 @@
 // and the review pictures preferences-settings.png and preferences-midi.png. Every test has
 // an engine and a settings file of its own.
 
-#include "gui/EditorControls.h"
-#include "gui/PreferencesDialog.h"
-#include "gui/PreferencesPanel.h"
-#include "gui/ResourceManager.h"
+#include "gui/dialogs/EditorControls.h"
+#include "gui/dialogs/PreferencesDialog.h"
+#include "gui/dialogs/PreferencesPanel.h"
+#include "gui/resources/ResourceManager.h"
 
 #include "MessageLoop.h"
 #include "NamedRows.h"

@@ -2,11 +2,11 @@
 // key or the star of a row does, the item menu, and renaming in place. Rows are driven by
 // calling their handlers; menus are recorded so that a choice can come late.
 
-#include "gui/CentredImage.h"
-#include "gui/DefaultLookAndFeelHolder.h"
-#include "gui/PresetManagerLookAndFeel.h"
-#include "gui/SharedResourceManager.h"
-#include "gui/ZARNLookAndFeel.h"
+#include "gui/widgets/CentredImage.h"
+#include "gui/lookandfeel/DefaultLookAndFeelHolder.h"
+#include "gui/lookandfeel/PresetManagerLookAndFeel.h"
+#include "gui/resources/SharedResourceManager.h"
+#include "gui/lookandfeel/ZARNLookAndFeel.h"
 
 #include "BrowserFixture.h"
 #include "NamedRows.h"

@@ -1,4 +1,4 @@
-#include "gui/SharedResourceManager.h"
+#include "gui/resources/SharedResourceManager.h"
 
 #include "NamedRows.h"
 #include "TestResources.h"

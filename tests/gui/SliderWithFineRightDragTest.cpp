@@ -1,6 +1,6 @@
 // The master-volume slider's fine drag: the right button drags slower than the left.
 
-#include "gui/SliderWithFineRightDrag.h"
+#include "gui/widgets/SliderWithFineRightDrag.h"
 
 #include "WidgetProbes.h"
 

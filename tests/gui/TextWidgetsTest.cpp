@@ -2,9 +2,9 @@
 // AddressSanitizer (tools/run-asan.sh), which catches a use of the editor after it deleted
 // itself.
 
-#include "gui/ImageTextButton.h"
-#include "gui/InplaceTextEditor.h"
-#include "gui/ResourceManager.h"
+#include "gui/buttons/ImageTextButton.h"
+#include "gui/widgets/InplaceTextEditor.h"
+#include "gui/resources/ResourceManager.h"
 
 #include "NamedRows.h"
 #include "WidgetProbes.h"

@@ -1,8 +1,8 @@
 // The linkable knob: value drags, steps and the wheel, the warp beyond 0..1, Alt, the
 // corona's ratio editing, double-clicks, host gestures, and what it draws.
 
-#include "gui/ImageStripFrame.h"
-#include "gui/SharedResourceManager.h"
+#include "gui/widgets/ImageStripFrame.h"
+#include "gui/resources/SharedResourceManager.h"
 #include "linking/LinkableParameterKnob.h"
 
 #include "LinkTestRig.h"

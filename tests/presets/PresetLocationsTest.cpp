@@ -1,7 +1,7 @@
 // Where the preset manager looks: the user's folders under the settings folder, and the
 // factory folder under the data folders of $XDG_DATA_DIRS.
 
-#include "presets/PresetLocations.h"
+#include "presets/files/PresetLocations.h"
 
 #include "NamedRows.h"
 

@@ -3,12 +3,12 @@
 // buttons and label as the editor's controls, and a window double that records what would
 // have opened a window.
 
-#include "presets/DirectoryItem.h"
-#include "presets/FavoriteItem.h"
-#include "presets/FavoriteList.h"
-#include "presets/FileItem.h"
+#include "presets/tree/DirectoryItem.h"
+#include "presets/tree/FavoriteItem.h"
+#include "presets/files/FavoriteList.h"
+#include "presets/tree/FileItem.h"
 #include "presets/PresetManager.h"
-#include "presets/PresetTreeRootItem.h"
+#include "presets/tree/PresetTreeRootItem.h"
 
 #include "NamedRows.h"
 

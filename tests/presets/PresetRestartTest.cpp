@@ -9,9 +9,9 @@
 
 #include "engine/AudioEngine.h"
 #include "engine/parameters/ParameterTable.h"
-#include "presets/DirectoryItem.h"
-#include "presets/FavoriteList.h"
-#include "presets/FileItem.h"
+#include "presets/tree/DirectoryItem.h"
+#include "presets/files/FavoriteList.h"
+#include "presets/tree/FileItem.h"
 
 #include "MessageLoop.h"
 #include "NamedRows.h"

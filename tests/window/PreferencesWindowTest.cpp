@@ -2,7 +2,7 @@
 // centred with the native title bar, draws itself, and goes away when closed. Writes
 // preferences-xvfb.png, a picture of the whole screen.
 
-#include "gui/PreferencesDialog.h"
+#include "gui/dialogs/PreferencesDialog.h"
 
 #include "MessageLoop.h"
 #include "ReviewPictures.h"

@@ -1,6 +1,6 @@
 #include "LayoutRecords.h"
 
-#include "gui/ComponentLayoutWriter.h"
+#include "gui/layout/ComponentLayoutWriter.h"
 #include "resources/PanelGeometry.h"
 
 #include <stdexcept>

@@ -1,6 +1,6 @@
 #include "ReviewPictures.h"
 
-#include "gui/ComponentLayoutReader.h"
+#include "gui/layout/ComponentLayoutReader.h"
 #include "resources/PanelGeometry.h"
 
 namespace Zarn::Resgen::ReviewPictures

@@ -3,7 +3,7 @@
 // What the preset manager would have opened a window for, recorded instead: the items whose
 // name editor would open, and the error boxes as "title: message".
 
-#include "presets/FileRepresentingItem.h"
+#include "presets/tree/FileRepresentingItem.h"
 #include "presets/PresetManager.h"
 
 namespace

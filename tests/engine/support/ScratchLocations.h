@@ -4,7 +4,7 @@
 // test's own. Factory presets are looked for in that folder's "data" only (put them in
 // data/Quellmark/Presets/Zarn), never in the machine's data folders.
 
-#include "presets/PresetLocations.h"
+#include "presets/files/PresetLocations.h"
 
 namespace
 {

@@ -10,14 +10,14 @@
 // test chooses a menu entry itself, as late as it likes. Rows are driven by calling their
 // handlers with synthetic mouse events.
 
-#include "presets/DesktopWindowActions.h"
-#include "presets/DirectoryItem.h"
-#include "presets/FavoriteList.h"
-#include "presets/FileItem.h"
-#include "presets/PresetTreeComponent.h"
-#include "presets/PresetTreeItemButton.h"
-#include "presets/PresetTreeItemComponent.h"
-#include "presets/PresetTreeRootItem.h"
+#include "presets/files/DesktopWindowActions.h"
+#include "presets/tree/DirectoryItem.h"
+#include "presets/files/FavoriteList.h"
+#include "presets/tree/FileItem.h"
+#include "presets/browser/PresetTreeComponent.h"
+#include "presets/browser/PresetTreeItemButton.h"
+#include "presets/browser/PresetTreeItemComponent.h"
+#include "presets/tree/PresetTreeRootItem.h"
 
 #include "MessageLoop.h"
 #include "PresetPanel.h"

@@ -3,8 +3,8 @@
 // The product's own resources as the editor finds them: through the resource provider in
 // use (the table compiled into the binary) and the layout reader the loader uses.
 
-#include "gui/ComponentLayoutReader.h"
-#include "gui/ResourceManager.h"
+#include "gui/layout/ComponentLayoutReader.h"
+#include "gui/resources/ResourceManager.h"
 
 #include <gtest/gtest.h>
 

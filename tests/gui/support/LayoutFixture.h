@@ -4,8 +4,8 @@
 // shared resource manager held. The parent deletes its children, so children made by the
 // test (addChild) and by the records are freed with it.
 
-#include "gui/LayoutContainer.h"
-#include "gui/SharedResourceManager.h"
+#include "gui/layout/LayoutContainer.h"
+#include "gui/resources/SharedResourceManager.h"
 
 #include "TestResources.h"
 

@@ -4,8 +4,8 @@
 // product's. Images are PNG-encoded from juce::Images, layout records come from
 // ComponentLayoutWriter. Every lookup is counted by the type and name as asked.
 
-#include "gui/ComponentLayoutWriter.h"
-#include "gui/ResourceTable.h"
+#include "gui/layout/ComponentLayoutWriter.h"
+#include "gui/resources/ResourceTable.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -5,8 +5,8 @@
 
 #include "engine/AudioEngine.h"
 #include "engine/parameters/ParameterTable.h"
-#include "gui/ImageStripFrame.h"
-#include "gui/SharedResourceManager.h"
+#include "gui/widgets/ImageStripFrame.h"
+#include "gui/resources/SharedResourceManager.h"
 #include "linking/LinkableParameterKnob.h"
 #include "linking/ParameterLinkEditor.h"
 

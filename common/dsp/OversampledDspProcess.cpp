@@ -1,0 +1,104 @@
+#include "common/dsp/OversampledDspProcess.h"
+
+#include <cmath>
+
+namespace Quellmark::DSP
+{
+
+OversampledDspProcessBase::OversampledDspProcessBase (std::unique_ptr<DspProcessBase> processToWrap)
+    : wrapped (std::move (processToWrap)),
+      upResamplers (2),
+      downResamplers (2)
+{
+    jassert (wrapped != nullptr);
+}
+
+void OversampledDspProcessBase::setTargetSampleRate (float targetRate)
+{
+    if (targetRate == targetSampleRate || ! (targetRate > 0.0f && std::isfinite (targetRate)))
+        return;
+
+    targetSampleRate = targetRate;
+    if (hostSampleRate != 0.0f)
+    {
+        // Force the re-prepare even though host rate and channels are unchanged.
+        const float rate = hostSampleRate;
+        hostSampleRate = 0.0f;
+        prepare (rate, channels);
+    }
+}
+
+void OversampledDspProcessBase::prepare (float sampleRate, int numChannels)
+{
+    if (! (sampleRate > 0.0f && std::isfinite (sampleRate)) || numChannels < 0)
+        return;
+
+    const int newFactor = std::max (1, (int) std::ceil (targetSampleRate / sampleRate));
+    if (sampleRate == hostSampleRate && newFactor == factor && numChannels == channels)
+        return;
+
+    hostSampleRate = sampleRate;
+    factor = newFactor;
+    channels = numChannels;
+
+    const float voiceRate = (float) factor * sampleRate;
+    upResamplers.assign ((size_t) channels, {});
+    downResamplers.assign ((size_t) channels, {});
+    for (auto& up : upResamplers)
+        up.prepare (sampleRate, voiceRate);
+    for (auto& down : downResamplers)
+        down.prepare (voiceRate, sampleRate);
+
+    wrapped->prepare (voiceRate, channels);
+
+    if (oversampled.getNumChannels() != channels || oversampled.getNumSamples() != factor * chunkSize)
+        oversampled.setSize (channels, factor * chunkSize);
+}
+
+void OversampledDspProcessBase::process (juce::AudioBuffer<float>& buffer, int startSample, int endSample)
+{
+    const juce::ScopedNoDenormals noDenormals;
+
+    if (factor == 1)
+    {
+        wrapped->process (buffer, startSample, endSample);
+        return;
+    }
+
+    jassert (buffer.getNumChannels() >= channels);
+    const int used = std::min (channels, buffer.getNumChannels());
+
+    for (int start = startSample; start < endSample;)
+    {
+        const int hostCount = std::min (endSample - start, chunkSize);
+        const int voiceCount = hostCount * factor;
+
+        for (int channel = 0; channel < channels; ++channel)
+        {
+            int numIn = hostCount, numOut = voiceCount;
+            if (channel < used)
+                upResamplers[(size_t) channel].process (oversampled.getWritePointer (channel),
+                                                        buffer.getReadPointer (channel, start), numIn, numOut);
+            else
+                numOut = 0;
+            // Only a non-integer rate ratio leaves a gap; the wrapped process must not see stale samples.
+            if (numOut < voiceCount)
+                oversampled.clear (channel, numOut, voiceCount - numOut);
+        }
+
+        wrapped->process (oversampled, 0, voiceCount);
+
+        for (int channel = 0; channel < used; ++channel)
+        {
+            int numIn = voiceCount, numOut = hostCount;
+            downResamplers[(size_t) channel].process (buffer.getWritePointer (channel, start),
+                                                      oversampled.getReadPointer (channel), numIn, numOut);
+            if (numOut < hostCount)
+                buffer.clear (channel, start + numOut, hostCount - numOut);
+        }
+
+        start += hostCount;
+    }
+}
+
+} // namespace Quellmark::DSP

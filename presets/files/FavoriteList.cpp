@@ -1,0 +1,117 @@
+#include "presets/files/FavoriteList.h"
+
+#include "presets/tree/FavoriteItem.h"
+#include "presets/tree/FileItem.h"
+#include "presets/tree/PresetTreeOrder.h"
+
+#include <vector>
+
+namespace Quellmark::Misc
+{
+namespace
+{
+bool hasTag (const juce::XmlElement& element, const char* tag)
+{
+    return element.getTagName().equalsIgnoreCase (tag);
+}
+
+bool isDefaultPresetList (const juce::XmlElement& element)
+{
+    return hasTag (element, "FAVLIST")
+           && element.getStringAttribute ("name") == "Default"
+           && element.getStringAttribute ("type") == "Presets";
+}
+} // namespace
+
+PresetManager::FavoriteList::FavoriteList (PresetManager& ownerToUse, const juce::String& uniqueName)
+    : PresetTreeRootItem (ownerToUse, uniqueName)
+{
+}
+
+void PresetManager::FavoriteList::loadFavorites (const juce::XmlElement& root)
+{
+    for (const auto* list : root.getChildIterator())
+    {
+        if (! isDefaultPresetList (*list))
+            continue;
+
+        std::vector<FileItem*> favoriteFiles;
+        for (int i = 0; i < getNumSubItems(); ++i)
+            favoriteFiles.push_back (&static_cast<FavoriteItem*> (getSubItem (i))->getFileItem());
+        for (auto* file : favoriteFiles)
+            file->setFavorite (false);
+
+        for (const auto* preset : list->getChildIterator())
+            if (hasTag (*preset, "Preset"))
+                if (auto* file = dynamic_cast<FileItem*> (getOwner().findPresetByPath (preset->getStringAttribute ("id"))))
+                    file->setFavorite (true);
+    }
+}
+
+void PresetManager::FavoriteList::saveFavorites (juce::XmlElement& root) const
+{
+    juce::XmlElement* list = nullptr;
+    for (auto* child : root.getChildIterator())
+        if (isDefaultPresetList (*child))
+        {
+            list = child;
+            break;
+        }
+
+    if (list != nullptr)
+    {
+        list->deleteAllChildElements();
+    }
+    else
+    {
+        list = root.createNewChildElement ("FAVLIST");
+        list->setAttribute ("name", "Default");
+        list->setAttribute ("type", "Presets");
+    }
+
+    for (const auto& path : getPresetPaths())
+        list->createNewChildElement ("Preset")->setAttribute ("id", path);
+}
+
+juce::StringArray PresetManager::FavoriteList::getPresetPaths() const
+{
+    juce::StringArray paths;
+    for (int i = 0; i < getNumSubItems(); ++i)
+        paths.add (static_cast<FavoriteItem*> (getSubItem (i))->getPresetPath());
+    return paths;
+}
+
+void PresetManager::FavoriteList::addEntryFor (FileItem& item)
+{
+    PresetTreeOrder order;
+    addSubItemSorted (order, new FavoriteItem (item));
+}
+
+void PresetManager::FavoriteList::removeEntriesFor (FileItem& item, bool fileStays)
+{
+    auto& manager = getOwner();
+
+    for (int i = getNumSubItems(); --i >= 0;)
+    {
+        auto* entry = static_cast<FavoriteItem*> (getSubItem (i));
+        if (&entry->getFileItem() != &item)
+            continue;
+
+        if (manager.getCurrentItem() == entry)
+        {
+            if (! fileStays)
+                manager.forgetCurrentItem();
+            else if (! item.openPreset (false))
+            {
+                manager.currentItem = &item; // the sound stays; so does the mark
+                manager.currentItemChanged();
+            }
+        }
+
+        removeSubItem (i, true);
+    }
+
+    manager.refreshControlsSoon();
+}
+
+} // namespace Quellmark::Misc

@@ -1,0 +1,48 @@
+#include "presets/files/FavoritesFile.h"
+
+#include "common/XmlTextCheck.h"
+#include "presets/files/PresetFileOperations.h"
+
+#include <string_view>
+
+namespace Quellmark::Misc
+{
+namespace
+{
+bool moveAside (const juce::File& file)
+{
+    return moveWithoutReplacing (file, file.getSiblingFile (file.getFileName() + ".unreadable").getNonexistentSibling (false));
+}
+
+std::unique_ptr<juce::XmlElement> parse (const juce::MemoryBlock& bytes)
+{
+    const std::string_view text (static_cast<const char*> (bytes.getData()), bytes.getSize());
+    if (! isSafeToParseAsXml (text))
+        return nullptr;
+
+    return juce::XmlDocument::parse (juce::String::fromUTF8 (text.data(), (int) text.size()));
+}
+} // namespace
+
+FavoritesFile::Contents FavoritesFile::read (const juce::File& file)
+{
+    if (! file.existsAsFile() || file.getSize() == 0)
+        return {};
+
+    juce::MemoryBlock bytes;
+    Contents contents;
+    if (file.loadFileAsData (bytes))
+        contents.document = parse (bytes);
+
+    if (contents.document == nullptr)
+        contents.mustNotBeReplaced = ! moveAside (file);
+
+    return contents;
+}
+
+bool FavoritesFile::write (const juce::File& file, const juce::XmlElement& document)
+{
+    return file.getParentDirectory().createDirectory().wasOk() && document.writeTo (file);
+}
+
+} // namespace Quellmark::Misc

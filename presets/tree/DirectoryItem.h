@@ -1,0 +1,49 @@
+#pragma once
+
+// A folder: scans itself (and so the whole tree below) at construction, is the save
+// target when it is writable and opened, takes new presets and folders, and accepts
+// dropped items.
+
+#include "presets/tree/FileRepresentingItem.h"
+
+#include <string>
+#include <vector>
+
+namespace Quellmark::Misc
+{
+
+class PresetManager::DirectoryItem : public FileRepresentingItem
+{
+public:
+    // Lists the sub-folders (hidden ones too) and the ".prs" files in any letter case, in
+    // tree order. A folder reached again through a symbolic link while it is being
+    // scanned is left out, so link loops end.
+    DirectoryItem (const juce::File& folder, bool readOnly, const juce::String& displayName);
+
+    // The display name, or the folder name without what follows its last ".".
+    juce::String getUniqueName() const override;
+    bool isPresetFile() const override { return false; }
+    // A writable folder becomes the save target.
+    void open() override;
+
+    // Writable, and the item is movable, not here already and not this folder or above it.
+    bool canAcceptItem (const PresetTreeItemBase& item) const override;
+    void acceptItem (PresetTreeItemBase& item) override;
+
+    // A new preset item under the first free name (numbered in brackets), in its sorted
+    // place; nothing is written yet. Null for a read-only folder.
+    FileItem* addNewPresetFile (const juce::String& fileName);
+    // Creates "New Folder" (numbered when taken) on disk and in the tree, opens its name
+    // editor and makes it the save target. Null when that fails.
+    DirectoryItem* createNewFolder();
+
+private:
+    DirectoryItem (const juce::File& folder, bool readOnly, std::vector<std::string>& foldersBeingScanned);
+    void scan (std::vector<std::string>& foldersBeingScanned);
+
+    const juce::String displayName;
+
+    JUCE_DECLARE_NON_COPYABLE (DirectoryItem)
+};
+
+} // namespace Quellmark::Misc

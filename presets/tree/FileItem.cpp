@@ -1,0 +1,72 @@
+#include "presets/tree/FileItem.h"
+
+#include "presets/files/FavoriteList.h"
+
+namespace Quellmark::Misc
+{
+
+PresetManager::FileItem::FileItem (const juce::File& fileToShow, bool isReadOnly)
+    : FileRepresentingItem (fileToShow, isReadOnly)
+{
+    favourite.addListener (this);
+}
+
+// Its favourite entries left the list before the item left the tree (the manager's
+// discardItem, or the favourites list going first when the manager is destroyed).
+PresetManager::FileItem::~FileItem()
+{
+    favourite.removeListener (this);
+}
+
+bool PresetManager::FileItem::openPreset (bool reportFailure)
+{
+    if (! loadPreset (reportFailure))
+        return false;
+
+    getPresetManager()->setCurrentItem (*this);
+    return true;
+}
+
+bool PresetManager::FileItem::loadPreset (bool reportFailure)
+{
+    auto* manager = getPresetManager();
+    return manager != nullptr && manager->loadPresetFile (*this, reportFailure);
+}
+
+bool PresetManager::FileItem::savePreset()
+{
+    auto* manager = getPresetManager();
+    if (readOnly || manager == nullptr)
+        return false;
+
+    juce::MemoryBlock data;
+    manager->client.getPresetData (data);
+
+    // replaceWithData would delete the file for no data at all.
+    return data.getSize() > 0 && file.replaceWithData (data.getData(), data.getSize());
+}
+
+bool PresetManager::FileItem::isFavorite() const
+{
+    return (bool) favourite.getValue();
+}
+
+void PresetManager::FileItem::setFavorite (bool shouldBeFavorite)
+{
+    favourite.setValue (shouldBeFavorite);
+    favourite.getValueSource().sendChangeMessage (true);
+}
+
+void PresetManager::FileItem::valueChanged (juce::Value&)
+{
+    auto* manager = getPresetManager();
+    if (manager == nullptr)
+        return;
+
+    if (isFavorite())
+        manager->getFavoriteList().addEntryFor (*this);
+    else
+        manager->getFavoriteList().removeEntriesFor (*this, true);
+}
+
+} // namespace Quellmark::Misc

@@ -1,0 +1,41 @@
+#pragma once
+
+// A ".prs" file: loads into the client and becomes current, saves the client's data, and
+// carries the favourite flag that the star of its row and its favourite entries share.
+
+#include "presets/tree/FileRepresentingItem.h"
+
+namespace Quellmark::Misc
+{
+
+class PresetManager::FileItem : public FileRepresentingItem,
+                                private juce::Value::Listener
+{
+public:
+    FileItem (const juce::File& file, bool readOnly);
+    ~FileItem() override;
+
+    bool isPresetFile() const override { return true; }
+    void open() override { openPreset (true); }
+    bool openPreset (bool reportFailure) override;
+    juce::Value* getFavoriteValue() override { return &favourite; }
+
+    // Hands the file's bytes to the client; the parent folder becomes the save target.
+    bool loadPreset (bool reportFailure);
+    // Writes the client's data into the file (replacing it whole); false for a read-only
+    // item, without a manager or when the write fails.
+    bool savePreset();
+
+    bool isFavorite() const;
+    // Sets the flag and tells every listener at once, so the favourites list follows now.
+    void setFavorite (bool shouldBeFavorite);
+
+private:
+    void valueChanged (juce::Value&) override;
+
+    juce::Value favourite;
+
+    JUCE_DECLARE_NON_COPYABLE (FileItem)
+};
+
+} // namespace Quellmark::Misc

@@ -1,0 +1,308 @@
+#include "presets/tree/FileRepresentingItem.h"
+
+#include "presets/tree/DirectoryItem.h"
+#include "presets/files/FavoriteList.h"
+#include "presets/tree/FileItem.h"
+#include "presets/files/PresetFileOperations.h"
+#include "presets/browser/PresetTreeItemComponent.h"
+#include "presets/tree/PresetTreeOrder.h"
+#include "presets/browser/RenameEditorTarget.h"
+
+namespace Quellmark::Misc
+{
+
+// The question handed to the client; it holds the item weakly, so an answer that comes
+// after the item was deleted does nothing.
+class PresetManager::FileRepresentingItem::PresetOverwriteRequest final : public PresetClient::PresetOverwriteRequest
+{
+public:
+    PresetOverwriteRequest (FileRepresentingItem& itemToRename, const juce::String& wantedName)
+        : item (&itemToRename),
+          name (wantedName)
+    {
+    }
+
+    juce::String getPresetName() const override { return name; }
+
+    void reply (bool overwrite) override
+    {
+        if (answered)
+            return;
+
+        answered = true;
+        if (auto* target = dynamic_cast<FileRepresentingItem*> (item.get()))
+            target->renameTo (name, overwrite ? RenameMode::overwrite : RenameMode::keepBoth);
+    }
+
+private:
+    juce::WeakReference<PresetTreeItemBase> item;
+    const juce::String name;
+    bool answered = false;
+};
+
+//==============================================================================
+PresetManager::FileRepresentingItem::FileRepresentingItem (const juce::File& fileToShow, bool isReadOnly)
+    : file (fileToShow),
+      readOnly (isReadOnly)
+{
+}
+
+PresetManager::FileRepresentingItem::~FileRepresentingItem()
+{
+    dismissNameEditor();
+}
+
+bool PresetManager::FileRepresentingItem::isTopLevel() const noexcept
+{
+    return dynamic_cast<PresetTreeItemBase*> (getParentItem()) == nullptr;
+}
+
+juce::String PresetManager::FileRepresentingItem::getUniqueName() const
+{
+    return file.getFileNameWithoutExtension();
+}
+
+bool PresetManager::FileRepresentingItem::isMovable() const
+{
+    return ! readOnly && ! isTopLevel();
+}
+
+void PresetManager::FileRepresentingItem::startRenaming()
+{
+    for (auto* parent = getParentItem(); parent != nullptr; parent = parent->getParentItem())
+        parent->setOpen (true);
+
+    if (auto* view = getOwnerView())
+        view->scrollToKeepItemVisible (this);
+
+    if (auto* manager = getPresetManager(); manager != nullptr && ! readOnly)
+        manager->getWindowActions().startRenaming (*this);
+}
+
+void PresetManager::FileRepresentingItem::openNameEditor()
+{
+    auto* manager = getPresetManager();
+    if (manager == nullptr || readOnly)
+        return;
+
+    // Now that the tree has laid the item out, it can be scrolled to.
+    if (auto* view = getOwnerView())
+        view->scrollToKeepItemVisible (this);
+
+    dismissNameEditor();
+
+    if (auto* row = dynamic_cast<PresetTreeComponent::ItemComponent*> (getItemComponent()); row != nullptr && isRowShowing())
+        nameEditor = RenameEditorTarget::open (*this, *row, row->getNameArea());
+    else if (auto* label = manager->getPresetNameLabel())
+        nameEditor = RenameEditorTarget::open (*this, *label, {});
+}
+
+bool PresetManager::FileRepresentingItem::isNameEditorOpen() const noexcept
+{
+    return nameEditor != nullptr && nameEditor->isOpen();
+}
+
+void PresetManager::FileRepresentingItem::dismissNameEditor()
+{
+    if (auto* target = nameEditor.get())
+        target->dismiss();
+}
+
+//==============================================================================
+void PresetManager::FileRepresentingItem::renameTo (const juce::String& newName, RenameMode mode)
+{
+    if (readOnly || isTopLevel() || newName == getUniqueName() || ! isAcceptableItemName (newName))
+        return;
+
+    // The extension is appended, never replaced: "v1.5" becomes v1.5.prs, and a folder
+    // Vol.2 renamed to Bank becomes Bank.2.
+    auto target = file.getSiblingFile (newName + file.getFileExtension());
+
+    if (target.isDirectory())
+        return moveTo (target.getNonexistentSibling());
+
+    if ((! target.exists() && ! target.isSymbolicLink()) || isSameFileOnDisk (file, target))
+        return moveTo (target);
+
+    // Only a preset is ever replaced, and only by a preset.
+    const bool presetMeetsPreset = isPresetFile() && target.existsAsFile() && target.hasFileExtension ("prs");
+    auto* manager = getPresetManager();
+
+    if (! presetMeetsPreset || (mode == RenameMode::ask && manager == nullptr))
+        mode = RenameMode::keepBoth;
+
+    switch (mode)
+    {
+        case RenameMode::ask:
+            manager->client.confirmPresetOverwrite (std::make_unique<PresetOverwriteRequest> (*this, newName));
+            return;
+
+        case RenameMode::overwrite:
+            if (removeSiblingPreset (target))
+                moveTo (target);
+            return;
+
+        case RenameMode::keepBoth:
+            moveTo (target.getNonexistentSibling());
+            return;
+    }
+}
+
+// The sibling preset whose file is the target goes with its tree entry; a file that no
+// item shows goes alone. The target takes the sibling's spelling.
+bool PresetManager::FileRepresentingItem::removeSiblingPreset (juce::File& target)
+{
+    if (auto* parent = getParentItem())
+    {
+        for (int i = 0; i < parent->getNumSubItems(); ++i)
+        {
+            auto* sibling = dynamic_cast<FileItem*> (parent->getSubItem (i));
+            if (sibling != nullptr && sibling != this && isSameFileOnDisk (sibling->getFile(), target))
+            {
+                target = sibling->getFile();
+                return sibling->deleteItem();
+            }
+        }
+    }
+
+    return target.existsAsFile() && target.deleteFile();
+}
+
+void PresetManager::FileRepresentingItem::moveTo (const juce::File& target)
+{
+    if (! moveWithoutReplacing (file, target))
+        return;
+
+    setFile (target);
+    afterMove();
+}
+
+void PresetManager::FileRepresentingItem::relocate (const juce::File& newParentFolder)
+{
+    setFile (newParentFolder.getChildFile (file.getFileName()));
+}
+
+void PresetManager::FileRepresentingItem::setFile (const juce::File& newFile)
+{
+    file = newFile;
+
+    for (int i = 0; i < getNumSubItems(); ++i)
+        if (auto* child = dynamic_cast<FileRepresentingItem*> (getSubItem (i)))
+            child->relocate (file);
+}
+
+void PresetManager::FileRepresentingItem::afterMove()
+{
+    PresetTreeOrder order;
+    if (auto* parent = getParentItem())
+        parent->sortSubItems (order);
+
+    if (auto* manager = getPresetManager())
+    {
+        manager->getFavoriteList().sortSubItems (order);
+        manager->refreshControlsSoon();
+    }
+
+    treeHasChanged();
+}
+
+//==============================================================================
+bool PresetManager::FileRepresentingItem::deleteItem()
+{
+    if (readOnly || isTopLevel() || ! file.deleteFile())
+        return false;
+
+    auto* manager = getPresetManager();
+    if (manager != nullptr && manager->getCurrentItem() == this)
+        openAdjacentPreset (false);
+
+    if (manager != nullptr)
+        manager->discardItem (*this);
+    else if (auto* parent = getParentItem())
+        parent->removeSubItem (getIndexInParent(), true);
+
+    return true;
+}
+
+bool PresetManager::FileRepresentingItem::moveInto (DirectoryItem& folder)
+{
+    if (! folder.canAcceptItem (*this))
+        return false;
+
+    const auto target = folder.getFile().getChildFile (file.getFileName()).getNonexistentSibling();
+    if (! moveWithoutReplacing (file, target))
+        return false;
+
+    setFile (target);
+
+    // Taken out without being deleted: the current preset, the save target and the
+    // favourites keep pointing at it.
+    getParentItem()->removeSubItem (getIndexInParent(), false);
+    PresetTreeOrder order;
+    folder.addSubItemSorted (order, this);
+    afterMove();
+    return true;
+}
+
+//==============================================================================
+std::vector<PresetManager::FileRepresentingItem::MenuEntry> PresetManager::FileRepresentingItem::getMenuEntries()
+{
+    std::vector<MenuEntry> entries;
+    if (readOnly)
+        return entries;
+
+    if (! isPresetFile())
+        entries.push_back ({ createFolderCommand, "Create new Folder", true });
+
+    if (! isTopLevel())
+    {
+        entries.push_back ({ renameCommand, "Rename", true });
+        entries.push_back ({ deleteCommand, "Delete", isPresetFile() || getNumSubItems() == 0 });
+    }
+
+    return entries;
+}
+
+void PresetManager::FileRepresentingItem::showPopupMenu()
+{
+    auto* manager = getPresetManager();
+    const auto entries = getMenuEntries();
+    if (manager == nullptr || entries.empty())
+        return;
+
+    juce::PopupMenu menu;
+    for (const auto& entry : entries)
+        menu.addItem (entry.command, entry.text, entry.enabled);
+
+    // The menu does not block: by the time the choice comes, the row may have scrolled
+    // away, the browser may be closed and the item deleted.
+    auto* row = getItemComponent();
+    manager->getWindowActions().showMenu (menu, row,
+                                          [item = juce::WeakReference<PresetTreeItemBase> (this),
+                                           shownRow = juce::WeakReference<juce::Component> (row),
+                                           hadRow = row != nullptr] (int choice)
+                                          {
+                                              auto* target = dynamic_cast<FileRepresentingItem*> (item.get());
+                                              if (target != nullptr && (! hadRow || shownRow != nullptr))
+                                                  target->runMenuCommand (choice);
+                                          });
+}
+
+void PresetManager::FileRepresentingItem::runMenuCommand (int command)
+{
+    for (const auto& entry : getMenuEntries())
+    {
+        if (entry.command != command || ! entry.enabled)
+            continue;
+
+        if (command == renameCommand)
+            startRenaming();
+        else if (command == deleteCommand)
+            deleteItem();
+        else if (auto* folder = dynamic_cast<DirectoryItem*> (this))
+            folder->createNewFolder();
+        return;
+    }
+}
+
+} // namespace Quellmark::Misc

@@ -1,0 +1,104 @@
+#pragma once
+
+// A row bound to a file or folder on disk: the user's file operations (rename, delete,
+// move by drag and drop, the item menu). Each one changes the disk first and mirrors the
+// result in the tree; when the disk refuses, the tree stays as it was. Read-only (factory)
+// items refuse them all.
+
+#include "presets/tree/PresetTreeItemBase.h"
+
+#include <vector>
+
+namespace Quellmark::Misc
+{
+
+class PresetManager::FileRepresentingItem : public PresetTreeItemBase
+{
+public:
+    enum class RenameMode
+    {
+        ask,      // the client decides when another preset has the name
+        overwrite,
+        keepBoth  // the renamed item takes the next numbered name
+    };
+
+    enum MenuCommand
+    {
+        renameCommand = 1,
+        deleteCommand = 2,
+        createFolderCommand = 3
+    };
+
+    struct MenuEntry
+    {
+        int command;
+        juce::String text;
+        bool enabled;
+    };
+
+    FileRepresentingItem (const juce::File& file, bool readOnly);
+    // An open name editor closes first, so it never enters a name for an item that is gone.
+    ~FileRepresentingItem() override;
+
+    const juce::File& getFile() const noexcept { return file; }
+    bool isReadOnly() const noexcept { return readOnly; }
+    // A top-level folder ("Factory Presets", "User Presets") sits directly in the root.
+    bool isTopLevel() const noexcept;
+
+    juce::String getUniqueName() const override;
+    bool isMovable() const override;
+
+    // Opens every folder above the item, shows it and opens the name editor on it (through
+    // the manager's window actions).
+    void startRenaming();
+    // The name editor itself: over the row's name when the row is showing, else over the
+    // whole name label; nothing without either, or for a read-only item. Return renames
+    // (asking before another preset is replaced), Escape or a loss of focus cancel.
+    void openNameEditor();
+    bool isNameEditorOpen() const noexcept;
+    // What the name editor lets through; the rest cannot be typed.
+    static constexpr const char* nameCharacters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ1234567890 _().";
+    // Renames on disk, keeping the old extension after the new name. An unacceptable name
+    // (see isAcceptableItemName), an empty one or the present one changes nothing. A
+    // folder of that name is never replaced: the item takes a numbered name. Another
+    // preset of that name: the mode decides.
+    void renameTo (const juce::String& newName, RenameMode mode);
+    // Deletes the file (a folder only when it is empty on disk), then the item. When the
+    // item is the current preset, the next preset is opened first. False when the disk
+    // refused; then nothing changed.
+    bool deleteItem();
+    // Moves the file or folder into the folder (a numbered name when the name is taken).
+    bool moveInto (DirectoryItem& folder);
+    // After the folder above moved: the item's file is the same name in the new folder.
+    void relocate (const juce::File& newParentFolder);
+
+    // The item menu as data: "Create new Folder" (folders), "Rename" and "Delete" (items
+    // below the top level; "Delete" only for presets and folders without sub-items). No
+    // entries for read-only items.
+    std::vector<MenuEntry> getMenuEntries();
+    void runMenuCommand (int command);
+    // Shows the entries through the manager's window actions. A choice that arrives after
+    // the item or its row was deleted does nothing.
+    void showPopupMenu() override;
+
+protected:
+    juce::File file;
+    const bool readOnly;
+
+private:
+    class PresetOverwriteRequest;
+    class RenameEditorTarget;
+
+    void dismissNameEditor();
+
+    bool removeSiblingPreset (juce::File& target);
+    void moveTo (const juce::File& target);
+    void setFile (const juce::File& newFile);
+    void afterMove();
+
+    juce::WeakReference<RenameEditorTarget> nameEditor;
+
+    JUCE_DECLARE_NON_COPYABLE (FileRepresentingItem)
+};
+
+} // namespace Quellmark::Misc
