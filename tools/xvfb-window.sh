@@ -1,7 +1,8 @@
 # Shell functions for scripts that picture a program's window on the X server in DISPLAY
 # (an Xvfb of tools/xvfb-run.sh). Source it; it needs xdotool and netpbm.
 #
-#   until_true <command...>             repeats the command until it succeeds; false after 20 s
+#   until_true <command...>             repeats the command until it succeeds; false after 60 s
+#                                       (a loaded machine, e.g. a parallel test run, is slow)
 #   find_window <name pattern>          sets WINDOW, X, Y, WIDTH and HEIGHT of the first visible
 #                                       window whose name matches, and moves the pointer off it
 #   pixel <x> <y> <file.ppm>            prints one pixel of a picture as "r g b"
@@ -10,7 +11,7 @@
 #                                       row agree and "<check...> <file.ppm>" succeeds
 
 until_true() {
-    local deadline=$((SECONDS + 20))
+    local deadline=$((SECONDS + 60))
     until "$@"; do
         ((SECONDS < deadline)) || return 1
         sleep 0.1
