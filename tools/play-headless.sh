@@ -82,10 +82,14 @@ XDG_CONFIG_HOME="$scratch/config" XDG_DATA_DIRS="$scratch/data" XDG_RUNTIME_DIR=
 pids+=($!)
 
 connected() { jack_lsp -c "$1" | grep -qx "   $2"; }
-wait_for xdotool search --onlyvisible --name '^Zarn$' || fail "the program's window did not open"
+# xdotool's search ends with an X error when a window (the splash) goes while it looks.
+main_window() { window=$(xdotool search --onlyvisible --name '^Zarn$' 2>/dev/null | head -n 1); [[ -n "$window" ]]; }
+splash_shown() { [[ -n "$(xdotool search --onlyvisible --name '^Welcome to Zarn$' 2>/dev/null)" ]]; }
+splash_gone() { ! splash_shown && ! splash_shown; }
+wait_for main_window || fail "the program's window did not open"
+wait_for splash_gone || fail "the splash did not go"
 wait_for connected Zarn:out_1 system:playback_1 || fail "the program did not connect to JACK"
 wait_for connected Zarn:out_2 system:playback_2 || fail "the program did not connect to JACK"
-window=$(xdotool search --onlyvisible --name '^Zarn$' | head -n 1)
 eval "$(xdotool getwindowgeometry --shell "$window")"
 
 mkdir -p "$review"

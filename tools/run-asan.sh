@@ -18,7 +18,7 @@ tests=("$@")
 if [[ ${#tests[@]} -eq 0 ]]; then
     tests=(TextWidgetsTest ImageWidgetsTest KeyboardTest LevelMeterDisplayTest LookAndFeelTest
            PresetTreeComponentTest PresetDropRuleTest MessageBoxTest AboutBoxTest PreferencesDialogTest
-           LinkableKnobTest LinkClipboardTest LinkEditorTest)
+           LinkableKnobTest LinkClipboardTest LinkEditorTest MainControlPanelTest StandaloneCoreTest)
 fi
 
 # One job per core, but instrumented JUCE sources take well over a gigabyte each to
