@@ -1,6 +1,7 @@
 #include "common/ParameterGUILinker.h"
 #include "engine/parameters/HostParameter.h"
 #include "engine/parameters/ParameterTable.h"
+#include "InertProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -23,11 +24,11 @@ using Quellmark::Parameter::ParameterGUILinker;
 
 // A minimal processor over the real parameter table and host parameters, as the engine
 // will be: 92 host parameters, 93 changed flags.
-class TestProcessor final : public juce::AudioProcessor,
+class TestProcessor final : public InertProcessor,
                             public ParameterGUILinker::AudioProcessorWithParameterDirtyCheck
 {
 public:
-    TestProcessor()
+    TestProcessor() : InertProcessor ("Test")
     {
         for (int index = 0; index < ParameterTable::numHostParameters; ++index)
             addParameter (new HostParameter (table, index));
@@ -41,23 +42,6 @@ public:
     bool getAndClearParameterDirtyFlag (int index) override { return table.getAndClearChangedFlag (index); }
     int getNumDirtyCheckedParameters() const override { return ParameterTable::numSettableParameters; }
     juce::AudioProcessorParameter* getHostParameter (int index) override { return getParameters()[index]; }
-
-    const juce::String getName() const override { return "Test"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return true; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 
     ParameterTable table;
 };

@@ -8,6 +8,7 @@
 
 #include "NamedRows.h"
 #include "ReviewPictures.h"
+#include "SamePixels.h"
 #include "WidgetProbes.h"
 
 #include <gtest/gtest.h>
@@ -40,17 +41,6 @@ struct AboutBoxTest : ::testing::Test
     Quellmark::Resources::SharedResourceManager resources;
     juce::Component parent;
 };
-
-bool samePixels (const juce::Image& a, const juce::Image& b)
-{
-    if (a.getBounds() != b.getBounds())
-        return false;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return false;
-    return true;
-}
 
 TEST_F (AboutBoxTest, DrawsOnACopyAndLeavesTheCachedBackgroundClean)
 {

@@ -23,6 +23,7 @@
 #include "NamedRows.h"
 #include "ReviewPictures.h"
 #include "ScratchEngine.h"
+#include "SamePixels.h"
 #include "TestAudioDevice.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -771,17 +772,6 @@ TEST_F (MainControlPanelTest, InAWindowANoteLetterPlaysItsNote)
     xdotool ("keyup a");
     EXPECT_TRUE (deliverMessagesUntil ([&] { return ! state.isNoteOnForChannels (0xffff, 48); }));
     panel->removeFromDesktop();
-}
-
-bool samePixels (const juce::Image& a, const juce::Image& b)
-{
-    if (a.getBounds() != b.getBounds())
-        return false;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return false;
-    return true;
 }
 
 TEST_F (MainControlPanelTest, NoLinkOverlayWhileAMessageBoxIsUp)

@@ -2,6 +2,7 @@
 // scratch folder: start-up and shutdown with the settings file, the single-instance lock,
 // the CPU monitor, the commands and MIDI reaching the engine.
 
+#include "InertProcessor.h"
 #include "MessageLoop.h"
 #include "NamedRows.h"
 #include "ScratchFolder.h"
@@ -24,25 +25,12 @@ namespace
 {
 
 // A processor whose state is whatever the test sets, and which remembers what it was given.
-class StateProcessor final : public juce::AudioProcessor
+class StateProcessor final : public InertProcessor
 {
 public:
-    StateProcessor() : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo())) {}
+    StateProcessor() : InertProcessor ("State", BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo())) {}
 
-    const juce::String getName() const override { return "State"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) override { buffer.clear(); }
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return true; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
 
     void getStateInformation (juce::MemoryBlock& destination) override { destination = state; }
     void setStateInformation (const void* data, int size) override

@@ -13,8 +13,6 @@
 #include "MessageLoop.h"
 #include "ReviewPictures.h"
 #include "ScratchEngine.h"
-#include "ScratchFolder.h"
-#include "common/ApplicationPropertiesUser.h"
 #include "common/StateBlob.h"
 #include "gui/MainControlPanel.h"
 
@@ -23,40 +21,22 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdlib>
-#include <functional>
 
 // Xlib's macros (None, Status, ...) would clash with the headers above: it comes last.
 #include "support/ChildProgram.h"
 #include "support/DummyJackServer.h"
+#include "support/ProgramSandbox.h"
 #include "support/TopLevelWindows.h"
+#include "support/WaitUntil.h"
+#include "support/Xdotool.h"
 
 namespace
 {
 
 constexpr int startTimeoutMs = 15000;
 constexpr int changeTimeoutMs = 5000;
-
-// Polls the condition until it holds or the time is up.
-bool waitUntil (const std::function<bool()>& condition, int timeoutMs = changeTimeoutMs)
-{
-    const auto giveUpAt = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > giveUpAt)
-            return false;
-        juce::Thread::sleep (20);
-    }
-    return true;
-}
-
-bool xdotool (const juce::String& arguments)
-{
-    return std::system (("xdotool " + arguments).toRawUTF8()) == 0;
-}
 
 juce::String at (juce::Point<int> screen)
 {
@@ -128,38 +108,13 @@ protected:
     {
         ASSERT_TRUE (windows.isConnected()) << "run me under tools/xvfb-run.sh";
         ASSERT_TRUE (jack.waitUntilRunning (startTimeoutMs)) << "jackd did not start:\n" << jack.getLog();
-        ASSERT_EQ (::mkdir (runtimeFolder.getFullPathName().toRawUTF8(), 0700), 0);
-        for (const auto& folder : { home, dataFolder, settingsFolder })
-            ASSERT_TRUE (folder.createDirectory());
-        writeJackAudioSettings();
-    }
-
-    void writeJackAudioSettings() const
-    {
-        Quellmark::Misc::ApplicationPropertiesUser settings ("Zarn", settingsFolder);
-        juce::XmlElement setup ("DEVICESETUP");
-        setup.setAttribute ("deviceType", "JACK");
-        setup.setAttribute ("audioOutputDeviceName", "system");
-        setup.setAttribute ("audioInputDeviceName", "");
-        setup.setAttribute ("audioDeviceRate", 48000.0);
-        setup.setAttribute ("audioDeviceBufferSize", 256);
-        settings.setValue ("AudioSettings", &setup);
-        ASSERT_TRUE (settings.saveIfNeeded());
-    }
-
-    ChildProgram::Environment programEnvironment() const
-    {
-        return { { "JACK_DEFAULT_SERVER", jack.getName() },
-                 { "XDG_CONFIG_HOME", configHome.getFullPathName().toStdString() },
-                 { "XDG_DATA_DIRS", dataFolder.getFullPathName().toStdString() },
-                 { "XDG_RUNTIME_DIR", runtimeFolder.getFullPathName().toStdString() },
-                 { "HOME", home.getFullPathName().toStdString() } };
+        ASSERT_TRUE (sandbox.writeJackAudioSettings());
     }
 
     void launchProgram()
     {
-        program = std::make_unique<ChildProgram> (std::vector<std::string> { ZARN_STANDALONE_PROGRAM }, programEnvironment(),
-                                                  scratch / "program.log");
+        program = std::make_unique<ChildProgram> (std::vector<std::string> { ZARN_STANDALONE_PROGRAM }, sandbox.environment (jack.getName()),
+                                                  sandbox / "program.log");
     }
 
     // Starts the program and waits for its window, as large as the twin, and for its outputs
@@ -195,14 +150,9 @@ protected:
     }
 
     const juce::ScopedJuceInitialiser_GUI juceInitialiser;
-    const ScratchFolder scratch { "ZarnStandaloneXvfbTest" };
-    const juce::File home = scratch / "home";
-    const juce::File configHome = scratch / "config";
-    const juce::File settingsFolder = configHome.getChildFile ("Quellmark");
-    const juce::File dataFolder = scratch / "data";
-    const juce::File runtimeFolder = scratch / "runtime";
+    const ProgramSandbox sandbox { "ZarnStandaloneXvfbTest" };
     const TopLevelWindows windows;
-    DummyJackServer jack { scratch / "jackd.log" };
+    DummyJackServer jack { sandbox / "jackd.log" };
     PanelTwin twin;
     // Declared after the server: the program ends before the server goes.
     std::unique_ptr<ChildProgram> program;
@@ -214,9 +164,9 @@ TEST_F (StandaloneProgram, AKeyClickedOnTheKeyboardSoundsOnBothJackOutputs)
     startProgram();
     ASSERT_FALSE (HasFatalFailure());
 
-    const auto recording = scratch / "played.wav";
+    const auto recording = sandbox / "played.wav";
     ChildProgram recorder ({ "jack_rec", "-f", recording.getFullPathName().toStdString(), "-d", "1", "-b", "16", "Zarn:out_1", "Zarn:out_2" },
-                           { { "JACK_DEFAULT_SERVER", jack.getName() } }, scratch / "jack_rec.log");
+                           { { "JACK_DEFAULT_SERVER", jack.getName() } }, sandbox / "jack_rec.log");
     ASSERT_TRUE (waitUntil ([this] { return jack.isConnected ("Zarn:out_1", "jackrec:input1") && jack.isConnected ("Zarn:out_2", "jackrec:input2"); }))
         << recorder.getLog();
 
@@ -296,15 +246,15 @@ TEST_F (StandaloneProgram, CtrlQQuitsStoringTheStateAndTheJackSettingsThatTheNex
     ASSERT_EQ (program->waitForExit (changeTimeoutMs), 0) << program->getLog();
 
     {
-        const Quellmark::Misc::ApplicationPropertiesUser settings ("Zarn", settingsFolder);
-        const auto lastState = settings.getValue ("LastState");
+        const auto settings = sandbox.openSettings();
+        const auto lastState = settings->getValue ("LastState");
         EXPECT_TRUE (lastState.length() % 2 == 0 && lastState.containsOnly ("0123456789abcdef")) << lastState;
         juce::MemoryBlock stateBytes;
         stateBytes.loadFromHexString (lastState);
         const auto state = Quellmark::Misc::readStateBlob (stateBytes.getData(), stateBytes.getSize());
         ASSERT_NE (state, nullptr) << lastState;
         EXPECT_FALSE (state->getBoolAttribute ("ShowKeyboard", true));
-        const auto audioSettings = settings.getXmlValue ("AudioSettings");
+        const auto audioSettings = settings->getXmlValue ("AudioSettings");
         ASSERT_NE (audioSettings, nullptr);
         EXPECT_EQ (audioSettings->getStringAttribute ("deviceType"), "JACK");
         EXPECT_EQ (audioSettings->getStringAttribute ("audioOutputDeviceName"), "system");

@@ -10,6 +10,7 @@
 #include "standalone/StandaloneApplication.h"
 #include "standalone/StandaloneCore.h"
 
+#include "InertProcessor.h"
 #include "MessageLoop.h"
 #include "NamedRows.h"
 #include "ReviewPictures.h"
@@ -79,25 +80,14 @@ private:
     bool& stillActive;
 };
 
-class WitnessProcessor final : public juce::AudioProcessor
+class WitnessProcessor final : public InertProcessor
 {
 public:
-    const juce::String getName() const override { return "Witness"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
+    WitnessProcessor() : InertProcessor ("Witness") {}
+
     bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
     juce::AudioProcessorEditor* createEditor() override { return new WitnessEditor (*this, editorStillActiveWhenDeleted); }
     bool hasEditor() const override { return true; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 
     bool editorStillActiveWhenDeleted = true;
 };

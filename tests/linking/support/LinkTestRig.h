@@ -5,6 +5,7 @@
 // controllers that count their updates; and a fixture that puts them together.
 
 #include "linking/ParameterLinkManager.h"
+#include "InertProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -23,14 +24,14 @@
 namespace
 {
 
-class LinkTestProcessor final : public juce::AudioProcessor,
+class LinkTestProcessor final : public InertProcessor,
                                 public ParameterLinkManager::Processor
 {
 public:
     static constexpr int numValues = 93;
     static constexpr int numHostParameters = 92;
 
-    LinkTestProcessor()
+    LinkTestProcessor() : InertProcessor ("LinkTest")
     {
         for (int index = 0; index < numHostParameters; ++index)
             addParameter (new FakeHostParameter (*this, index));
@@ -57,23 +58,6 @@ public:
     {
         return index >= 0 && index < numHostParameters ? getParameters()[index] : nullptr;
     }
-
-    const juce::String getName() const override { return "LinkTest"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return true; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 
 private:
     class FakeHostParameter final : public juce::AudioProcessorParameter

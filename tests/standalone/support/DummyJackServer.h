@@ -62,6 +62,8 @@ public:
         return probe != nullptr;
     }
 
+    bool hasPort (const std::string& port) const { return jack_port_by_name (probe, port.c_str()) != nullptr; }
+
     // The ports the port is connected to; empty when it is not there.
     std::vector<std::string> connectionsOf (const std::string& port) const
     {

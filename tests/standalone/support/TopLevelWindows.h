@@ -13,6 +13,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -54,6 +55,17 @@ public:
             if (isMapped (window) && titleOf (window) == title)
                 return window;
         return std::nullopt;
+    }
+
+    // The titles of the mapped top-level windows that have one.
+    std::vector<std::string> mappedTitles() const
+    {
+        std::vector<std::string> titles;
+        for (auto window : topLevel())
+            if (isMapped (window))
+                if (auto title = titleOf (window); ! title.empty())
+                    titles.push_back (std::move (title));
+        return titles;
     }
 
     std::string titleOf (Window window) const
