@@ -59,7 +59,7 @@ wait_for() {
 }
 
 export JACK_DEFAULT_SERVER="zarn-play-$$"
-jackd -n "$JACK_DEFAULT_SERVER" --no-realtime -d dummy -r 48000 -p 256 >"$scratch/jackd.log" 2>&1 &
+jackd -n "$JACK_DEFAULT_SERVER" --no-realtime -t 10000 -d dummy -r 48000 -p 256 >"$scratch/jackd.log" 2>&1 &
 pids+=($!)
 wait_for jack_lsp system:playback_2 || fail "the JACK server did not start"
 

@@ -62,7 +62,7 @@ export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share" XDG_DA
 mkdir -p "$HOME"
 
 export JACK_DEFAULT_SERVER="zarn-$$" JACK_NO_START_SERVER=1
-jackd -n "$JACK_DEFAULT_SERVER" --no-realtime -d dummy -r 48000 -p 256 >"$scratch/jackd.log" 2>&1 &
+jackd -n "$JACK_DEFAULT_SERVER" --no-realtime -t 10000 -d dummy -r 48000 -p 256 >"$scratch/jackd.log" 2>&1 &
 jackd_pid=$!
 jack_wait -w -t 10 -s "$JACK_DEFAULT_SERVER" >/dev/null || fail "the JACK server did not start"
 

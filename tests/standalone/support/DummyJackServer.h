@@ -91,7 +91,7 @@ public:
 private:
     void start()
     {
-        server = std::make_unique<ChildProgram> (std::vector<std::string> { "jackd", "-n", name, "--no-realtime", "-d", "dummy", "-r", "48000", "-p", "256" },
+        server = std::make_unique<ChildProgram> (std::vector<std::string> { "jackd", "-n", name, "--no-realtime", "-t", "10000", "-d", "dummy", "-r", "48000", "-p", "256" },
                                                  ChildProgram::Environment(), log);
     }
 
