@@ -306,6 +306,10 @@ void AudioEngine::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuff
 
 void AudioEngine::applyHandOvers() noexcept
 {
+    // Voice mode and monophonic first: a key played along with a change of mode is played
+    // in the new mode, as it is by MIDI in the block. Stop-all and a new voice count come
+    // after the queued keys, so that they stop the keys played before them.
+    pool.applyManagerChanges();
     keyboardHandOver->runPending();
     pool.applyPendingChanges();
 }

@@ -112,7 +112,11 @@ void VoiceManager::VoicePool::requestReleaseAllVoices()
 void VoiceManager::VoicePool::applyPendingChanges()
 {
     applyPoolRequests();
+    applyManagerChanges();
+}
 
+void VoiceManager::VoicePool::applyManagerChanges()
+{
     for (auto* manager : managers)
         manager->applyPendingChanges();
 }

@@ -8,7 +8,7 @@
 // thread never allocates or frees. Parked voices are deleted with the pool.
 //
 // Threads:
-// - audio thread: process, getVoice, applyPendingChanges, releaseAllVoices;
+// - audio thread: process, getVoice, applyPendingChanges, applyManagerChanges, releaseAllVoices;
 // - any thread: requestReleaseAllVoices, getNumberOfVoices;
 // - any thread but the audio thread: requestNumberOfVoices (it may create voices);
 // - a thread that holds the processor's callback lock while audio is not running:
@@ -54,6 +54,9 @@ public:
     void requestReleaseAllVoices();
     // Applies the pool's requests (stop-all, voice count), then each manager's.
     void applyPendingChanges();
+    // Applies each manager's requests (voice mode, monophonic) but not the pool's; same
+    // threads as applyPendingChanges.
+    void applyManagerChanges();
 
     // The direct forms, for callers that may change the lists themselves.
     // setNumberOfVoices also creates voices, so never on the audio thread.

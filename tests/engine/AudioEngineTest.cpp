@@ -623,6 +623,49 @@ TEST_F (EngineTest, TwoModeChangesBetweenBlocksStillRestartTheRevolver)
     EXPECT_EQ (activeDevices(), Devices { 1 });
 }
 
+// A mode chosen while audio runs, then a note before the next block: the musician switched
+// first, so the note plays in the new mode, whether it comes from the keyboard or MIDI.
+struct SameBlockRow
+{
+    const char* name;
+    float modeBefore;
+    std::vector<float> changes;
+    bool fromMidi;
+    int note;
+    Devices expected;
+};
+
+class ModeChangeAndNoteInOneBlock : public EngineTest, public ::testing::WithParamInterface<SameBlockRow> {};
+
+TEST_P (ModeChangeAndNoteInOneBlock, TheNotePlaysInTheNewMode)
+{
+    const auto& row = GetParam();
+    setParameter (ParameterTable::voiceModeIndex, row.modeBefore);
+    prepare();
+    render (blockSize, midiAt ({ { 0, noteOn (1, 60) }, { 0, noteOn (1, 64) } })); // the revolver steps on
+    render (blockSize, midiAt ({ { 0, noteOff (1, 60) }, { 0, noteOff (1, 64) } }));
+
+    for (const auto mode : row.changes)
+        setParameter (ParameterTable::voiceModeIndex, mode);
+
+    if (row.fromMidi)
+        render (blockSize, midiAt ({ { 0, noteOn (1, row.note) } }));
+    else
+    {
+        engine->getKeyboardState().noteOn (1, row.note, 0.8f);
+        render (blockSize);
+    }
+
+    EXPECT_EQ (activeDevices(), row.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P (AudioEngine, ModeChangeAndNoteInOneBlock, ::testing::Values (
+    SameBlockRow { "SplitTakesAKey", unison, { split }, false, 100, { 4 } },
+    SameBlockRow { "SplitTakesAMidiNote", unison, { split }, true, 100, { 4 } },
+    SameBlockRow { "UnisonTakesAKey", split, { unison }, false, 31, { 1, 2, 3, 4 } },
+    SameBlockRow { "RevolverAwayAndBackRestartsForAKey", revolver, { split, revolver }, false, 67, { 1 } }),
+    rowName);
+
 //==============================================================================
 // The on-screen keyboard
 
@@ -781,6 +824,35 @@ TEST_F (KeyboardOverflow, ARunningQueueCountsNoOverflow)
     EXPECT_EQ (engine->getNumCallQueueOverflows(), 0u);
     EXPECT_EQ (heldNotes(), std::vector<int> {});
 }
+
+// A stop or a new voice count after keys were queued stops those keys too, also when the
+// stop found the queue full and was handed over beside it.
+struct StopAfterKeysRow
+{
+    const char* name;
+    bool fillQueueFirst;
+    void (*stop) (AudioEngine&);
+};
+
+class StopAfterQueuedKeys : public KeyboardOverflow, public ::testing::WithParamInterface<StopAfterKeysRow> {};
+
+TEST_P (StopAfterQueuedKeys, StopsThemInTheSameBlock)
+{
+    engine->getKeyboardState().noteOn (1, 60, 0.8f); // queued, and held on screen throughout
+    if (GetParam().fillQueueFirst)
+        floodWithoutBlocks (72);
+    GetParam().stop (*engine);
+    render (blockSize);
+
+    EXPECT_EQ (heldNotes(), std::vector<int> {});
+    EXPECT_EQ (activeDevices(), Devices {});
+}
+
+INSTANTIATE_TEST_SUITE_P (AudioEngine, StopAfterQueuedKeys, ::testing::Values (
+    StopAfterKeysRow { "StopAllQueued", false, [] (AudioEngine& e) { e.stopAllVoices(); } },
+    StopAfterKeysRow { "StopAllOnAFullQueue", true, [] (AudioEngine& e) { e.stopAllVoices(); } },
+    StopAfterKeysRow { "NewVoiceCount", false, [] (AudioEngine& e) { e.setNumberOfVoices (40); } }),
+    rowName);
 
 //==============================================================================
 // Stopping voices and the voice count

@@ -1348,7 +1348,6 @@ TEST_P (PanelKeyboardLight, HeldKeyTakesItsDevicesColourAndOnlyOwnNotesEnterTheK
     const auto& row = GetParam();
     engine.setMidiReceiveChannel (0, 0, false); // omni: every note to the split
     engine.setParameterValue (88, 0.2f);         // SPLIT
-    render ({}, 1);                              // in effect from the next block
     build();
     auto* board = child<MultiColoredMidiKeyboard> ("Keyboard");
     ASSERT_NE (board, nullptr);
