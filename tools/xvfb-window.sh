@@ -1,7 +1,7 @@
 # Shell functions for scripts that picture a program's window on the X server in DISPLAY
 # (an Xvfb of tools/xvfb-run.sh). Source it; it needs xdotool and netpbm.
 #
-#   until_true <command...>             repeats the command until it succeeds; false after 60 s
+#   until_true <command...>             repeats the command until it succeeds; false after 120 s
 #                                       (a loaded machine, e.g. a parallel test run, is slow)
 #   find_window <name pattern>          sets WINDOW, X, Y, WIDTH and HEIGHT of the first visible
 #                                       window whose name matches, and moves the pointer off it
@@ -11,7 +11,7 @@
 #                                       row agree and "<check...> <file.ppm>" succeeds
 
 until_true() {
-    local deadline=$((SECONDS + 60))
+    local deadline=$((SECONDS + 120))
     until "$@"; do
         ((SECONDS < deadline)) || return 1
         sleep 0.1
