@@ -6,6 +6,7 @@ set -euo pipefail
 
 packages=(
     g++ cmake ninja-build pkg-config
+    lld # links the test programs in a fraction of GNU ld's time
     juce-modules-source
     libasound2-dev libjack-jackd2-dev
     libfreetype-dev libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev

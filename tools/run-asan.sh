@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
-# Builds the editor widget tests with AddressSanitizer and UndefinedBehaviorSanitizer in
-# build-asan/ and runs them: a use of freed memory (a self-deleting widget touching itself),
-# a leak or undefined behaviour stops its test with a failure, and any failure makes the
-# script exit non-zero.
+# Builds the editor widget tests with AddressSanitizer and UndefinedBehaviorSanitizer (clang)
+# in build-asan/, the tree the fuzz targets share, and runs them: a use of freed memory (a
+# self-deleting widget touching itself), a leak or undefined behaviour stops its test with a
+# failure, and any failure makes the script exit non-zero.
 #
 #   tools/run-asan.sh              the default set below
 #   tools/run-asan.sh Test ...     these test binaries instead
 #   JOBS=2 tools/run-asan.sh       fewer compile jobs
 #
-# Needs what tools/install-deps.sh installs: GCC's sanitizer runtimes come with g++.
+# The tree's set-up (and the clang packages it installs) is tools/sanitizer-trees.sh's.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -21,29 +21,21 @@ if [[ ${#tests[@]} -eq 0 ]]; then
            LinkableKnobTest LinkClipboardTest LinkEditorTest MainControlPanelTest StandaloneCoreTest)
 fi
 
-# One job per core, but instrumented JUCE sources take well over a gigabyte each to
-# compile, so fewer when memory is short.
-jobs=${JOBS:-$(nproc)}
-available_kb=$(awk '/^MemAvailable:/ { print $2 }' /proc/meminfo 2>/dev/null || echo 0)
-if [[ -z "${JOBS:-}" && "$available_kb" -gt 0 ]]; then
-    by_memory=$(( available_kb / (1536 * 1024) ))
-    (( by_memory < jobs )) && jobs=$by_memory
-fi
-(( jobs < 1 )) && jobs=1
-
-# JUCE's MemoryBlock hands memcpy and memcmp null pointers with a size of 0 whenever a block
-# is empty (copying, comparing); that check is left out, all other undefined behaviour stops.
-flags="-fsanitize=address,undefined -fno-sanitize=nonnull-attribute -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
-    -DCMAKE_EXE_LINKER_FLAGS="$flags" -DCMAKE_SHARED_LINKER_FLAGS="$flags" >/dev/null
-
-# The build runs the instrumented artwork generator; what it leaves allocated at exit is
-# not the tests' business.
-ASAN_OPTIONS=detect_leaks=0 cmake --build "$build" --parallel "$jobs" --target "${tests[@]}"
+source "$root/tools/sanitizer-trees.sh"
+source "$root/tools/phase-time.sh"
+start=$SECONDS
+configure_asan_tree "$root"
+# Programs the build runs (test discovery among them) may leave memory allocated at exit;
+# that is not the tests' business.
+ASAN_OPTIONS=detect_leaks=0 cmake --build "$build" --parallel "$(sanitizer_jobs)" --target "${tests[@]}"
+phase_took "asan build" "$start"
+start=$SECONDS
 
 export ASAN_OPTIONS="detect_leaks=1 halt_on_error=1 ${ASAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1 halt_on_error=1 ${UBSAN_OPTIONS:-}"
+if [[ -x /usr/lib/llvm-14/bin/llvm-symbolizer ]]; then
+    export ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-14/bin/llvm-symbolizer
+fi
 
 failed=()
 for test in "${tests[@]}"; do
@@ -51,6 +43,7 @@ for test in "${tests[@]}"; do
     "$build/tests/$test" || failed+=("$test")
 done
 
+phase_took "asan tests" "$start"
 if [[ ${#failed[@]} -gt 0 ]]; then
     echo "AddressSanitizer run failed: ${failed[*]}" >&2
     exit 1

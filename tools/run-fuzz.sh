@@ -1,17 +1,17 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets of fuzz/ in build-fuzz/ (clang, with the address and
-# undefined-behaviour sanitizers over all shared code), writes the seed corpus and runs
-# each target for a bounded time. Exits non-zero when any target reports a crash, a hang,
-# a leak, undefined behaviour or a non-finite output sample.
+# Builds the libFuzzer targets of fuzz/ in build-asan/ (clang, with the address and
+# undefined-behaviour sanitizers over all shared code; the tree tools/run-asan.sh uses too),
+# writes the seed corpus and runs each target for a bounded time. Exits non-zero when any
+# target reports a crash, a hang, a leak, undefined behaviour or a non-finite output sample.
 #
 #   FUZZ_SECONDS   run time per target in seconds (default 60)
 #   FUZZ_TARGETS   targets to run (default "state midi layout")
 #   further arguments go to every libFuzzer run, e.g. -jobs=4 or -seed=1
 #
-# build-fuzz/fuzz-corpus/<target>/    the corpus, grown and kept from run to run
-# build-fuzz/fuzz-findings/<target>/  inputs that failed; replay one with
-#                                     build-fuzz/fuzz/zarn_fuzz_<target> <file>
-# build-fuzz/fuzz-logs/<target>.log   libFuzzer's output
+# build-asan/fuzz-corpus/<target>/    the corpus, grown and kept from run to run
+# build-asan/fuzz-findings/<target>/  inputs that failed; replay one with
+#                                     build-asan/fuzz/zarn_fuzz_<target> <file>
+# build-asan/fuzz-logs/<target>.log   libFuzzer's output
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -24,20 +24,16 @@ if ! [[ "$seconds" =~ ^[0-9]+$ ]] || [[ "$seconds" -eq 0 ]]; then
     exit 2
 fi
 
-# clang 14 with libFuzzer and the sanitizer runtimes, and the symbolizer for readable reports.
-"$root/tools/install-deps.sh" clang-14 libclang-rt-14-dev llvm-14
-
-# Everything is instrumented for coverage and the sanitizers; only the fuzz executables
-# link libFuzzer's main (fuzz/CMakeLists.txt). Undefined behaviour aborts instead of
-# printing and going on, so libFuzzer keeps the input.
-# fuzz/sanitizer-ignorelist.txt names the few harmless places in JUCE the checks flag.
-build=build-fuzz
-flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
-flags+=" -fsanitize-ignorelist=$root/fuzz/sanitizer-ignorelist.txt"
-CC=clang-14 CXX=clang++-14 cmake -S . -B "$build" -G Ninja \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZARN_FUZZ=ON \
-    -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags"
-cmake --build "$build" --target zarn_fuzz
+# The tree the editor widget tests share (tools/sanitizer-trees.sh): everything instrumented
+# for coverage and the sanitizers; only the fuzz executables link libFuzzer's main.
+source "$root/tools/sanitizer-trees.sh"
+source "$root/tools/phase-time.sh"
+start=$SECONDS
+build=build-asan
+configure_asan_tree "$root"
+ASAN_OPTIONS=detect_leaks=0 cmake --build "$build" --parallel "$(sanitizer_jobs)" --target zarn_fuzz
+phase_took "fuzz build" "$start"
+start=$SECONDS
 
 seeds="$build/fuzz-seeds"
 rm -rf "$seeds"
@@ -87,6 +83,7 @@ for target in $targets; do
     summary+=("$(printf '%-18s executions %-10s %s' "zarn_fuzz_$target" "${executions:-?}" "$verdict")")
 done
 
+phase_took "fuzz runs" "$start"
 echo
 printf '%s\n' "${summary[@]}"
 exit $failed

@@ -11,7 +11,7 @@
 # processor has it; a path it lacks runs the baseline again).
 #
 # Needs what tools/install-deps.sh installs: GCC's ThreadSanitizer runtime (libtsan2)
-# comes with g++.
+# comes with g++. The tree's set-up is tools/sanitizer-trees.sh's.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -22,21 +22,13 @@ if [[ ${#tests[@]} -eq 0 ]]; then
     tests=(EngineThreadStressTest PresetRestartTest VoiceThreadingTest FunctionCallPostponerTest RealTimeSafetyTest LinkThreadTest)
 fi
 
-# One job per core, but instrumented JUCE sources take well over a gigabyte each to
-# compile, so fewer when memory is short.
-jobs=${JOBS:-$(nproc)}
-available_kb=$(awk '/^MemAvailable:/ { print $2 }' /proc/meminfo 2>/dev/null || echo 0)
-if [[ -z "${JOBS:-}" && "$available_kb" -gt 0 ]]; then
-    by_memory=$(( available_kb / (1536 * 1024) ))
-    (( by_memory < jobs )) && jobs=$by_memory
-fi
-(( jobs < 1 )) && jobs=1
-
-flags=-fsanitize=thread
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
-    -DCMAKE_EXE_LINKER_FLAGS="$flags" -DCMAKE_SHARED_LINKER_FLAGS="$flags" >/dev/null
-cmake --build "$build" --parallel "$jobs" --target "${tests[@]}"
+source "$root/tools/sanitizer-trees.sh"
+source "$root/tools/phase-time.sh"
+start=$SECONDS
+configure_tsan_tree "$root"
+cmake --build "$build" --parallel "$(sanitizer_jobs)" --target "${tests[@]}"
+phase_took "tsan build" "$start"
+start=$SECONDS
 
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
 
@@ -62,6 +54,7 @@ for test in "${tests[@]}"; do
   done
 done
 
+phase_took "tsan tests" "$start"
 if [[ ${#failed[@]} -gt 0 ]]; then
     echo "ThreadSanitizer run failed: ${failed[*]}" >&2
     exit 1
