@@ -9,6 +9,10 @@
 #   wait_until_painted <file.ppm> <check...>
 #                                       reads the window into the file until two readings in a
 #                                       row agree and "<check...> <file.ppm>" succeeds
+#
+# Two readings agree when they differ by less than 0.02 levels per sample on average: the
+# panel's LEDs follow free-running LFOs and may change between two readings (on a loaded
+# machine, mostly), a change of some 0.001; a widget still unpainted differs by far more.
 
 until_true() {
     local deadline=$((SECONDS + 120))
@@ -38,12 +42,18 @@ pixel() {
     pnmcut -left "$1" -top "$2" -width 1 -height 1 "$3" | pnmtoplainpnm | tail -n 1 | xargs
 }
 
+same_picture() {
+    local mean
+    mean=$(pamarith -difference "$1" "$2" 2>/dev/null | pamsumm -mean -brief 2>/dev/null) || return 1
+    awk -v mean="$mean" 'BEGIN { exit !(mean < 0.02) }'
+}
+
 read_window_once() {
     local file=$1
     shift
     window_part >"$file.next"
     local same=0
-    cmp -s "$file" "$file.next" && same=1
+    same_picture "$file" "$file.next" && same=1
     mv "$file.next" "$file"
     [[ $same -eq 1 ]] && "$@" "$file"
 }

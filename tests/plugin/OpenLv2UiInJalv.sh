@@ -15,7 +15,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/../../tools/xvfb-window.sh"
 bundle=$1
 picture=$2
 
-for program in jalv.gtk3 jackd jack_wait xdotool xwd xwdtopnm pnmcut pamdepth pnmtoplainpnm pnmtopng; do
+for program in jalv.gtk3 jackd jack_wait xdotool xwd xwdtopnm pnmcut pamdepth pamarith pamsumm pnmtoplainpnm pnmtopng; do
     if ! command -v "$program" >/dev/null; then
         echo "skipped: $program is not installed (tools/install-deps.sh installs it)"
         exit 77
