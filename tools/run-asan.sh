@@ -25,9 +25,7 @@ source "$root/tools/sanitizer-trees.sh"
 source "$root/tools/phase-time.sh"
 start=$SECONDS
 configure_asan_tree "$root"
-# Programs the build runs (test discovery among them) may leave memory allocated at exit;
-# that is not the tests' business.
-ASAN_OPTIONS=detect_leaks=0 cmake --build "$build" --parallel "$(sanitizer_jobs)" --target "${tests[@]}"
+cmake --build "$build" --parallel "$(sanitizer_jobs)" --target "${tests[@]}"
 phase_took "asan build" "$start"
 start=$SECONDS
 
@@ -37,10 +35,28 @@ if [[ -x /usr/lib/llvm-14/bin/llvm-symbolizer ]]; then
     export ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-14/bin/llvm-symbolizer
 fi
 
+# The programs run side by side, one per core (each keeps to one thread for the most part);
+# each one's output is shown once all have ended.
+logs=$(mktemp -d)
+trap 'rm -rf "$logs"' EXIT
+run_one() {
+    local status=0
+    "$build/tests/$1" >"$logs/$1.log" 2>&1 || status=$?
+    echo "$status" >"$logs/$1.status"
+}
+for test in "${tests[@]}"; do
+    while (( $(jobs -rp | wc -l) >= $(nproc) )); do
+        wait -n || true
+    done
+    run_one "$test" &
+done
+wait
+
 failed=()
 for test in "${tests[@]}"; do
     echo "=== $test"
-    "$build/tests/$test" || failed+=("$test")
+    cat "$logs/$test.log"
+    [[ $(cat "$logs/$test.status") -eq 0 ]] || failed+=("$test")
 done
 
 phase_took "asan tests" "$start"

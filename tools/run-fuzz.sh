@@ -6,6 +6,7 @@
 #
 #   FUZZ_SECONDS   run time per target in seconds (default 60)
 #   FUZZ_TARGETS   targets to run (default "state midi layout")
+#   FUZZ_JOBS      targets run side by side (default: one per core)
 #   further arguments go to every libFuzzer run, e.g. -jobs=4 or -seed=1
 #
 # build-asan/fuzz-corpus/<target>/    the corpus, grown and kept from run to run
@@ -31,7 +32,7 @@ source "$root/tools/phase-time.sh"
 start=$SECONDS
 build=build-asan
 configure_asan_tree "$root"
-ASAN_OPTIONS=detect_leaks=0 cmake --build "$build" --parallel "$(sanitizer_jobs)" --target zarn_fuzz
+cmake --build "$build" --parallel "$(sanitizer_jobs)" --target zarn_fuzz
 phase_took "fuzz build" "$start"
 start=$SECONDS
 
@@ -45,22 +46,24 @@ if [[ -x /usr/lib/llvm-14/bin/llvm-symbolizer ]]; then
     export ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-14/bin/llvm-symbolizer
 fi
 
-failed=0
-summary=()
 for target in $targets; do
-    program="$build/fuzz/zarn_fuzz_$target"
-    if [[ ! -x "$program" ]]; then
+    if [[ ! -x "$build/fuzz/zarn_fuzz_$target" ]]; then
         echo "no fuzz target '$target' (known: state midi layout)" >&2
         exit 2
     fi
+done
 
-    corpus="$build/fuzz-corpus/$target"
-    findings="$build/fuzz-findings/$target"
-    log="$build/fuzz-logs/$target.log"
+# fuzz_target <target> [libFuzzer arguments]: one run, its output in its log, its exit status
+# next to the log.
+fuzz_target() {
+    local target=$1
+    shift
+    local corpus="$build/fuzz-corpus/$target" findings="$build/fuzz-findings/$target"
+    local log="$build/fuzz-logs/$target.log"
     mkdir -p "$corpus" "$findings" "$(dirname "$log")"
 
-    options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
-             -artifact_prefix="$findings/")
+    local options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
+                   -artifact_prefix="$findings/")
     if [[ -f "$seeds/$target.dict" ]]; then
         options+=(-dict="$seeds/$target.dict")
     fi
@@ -70,9 +73,28 @@ for target in $targets; do
     fi
 
     echo "== zarn_fuzz_$target for ${seconds}s (log: $log)"
-    status=0
-    "$program" "${options[@]}" "$@" "$corpus" "$seeds/$target" >"$log" 2>&1 || status=$?
+    local status=0
+    "$build/fuzz/zarn_fuzz_$target" "${options[@]}" "$@" "$corpus" "$seeds/$target" >"$log" 2>&1 || status=$?
+    echo "$status" >"$log.status"
+}
 
+# Each run is one thread for its whole time: the runs go side by side, one per core (FUZZ_JOBS
+# overrides), so each still has a core of its own for all its seconds.
+parallel=${FUZZ_JOBS:-$(nproc)}
+for target in $targets; do
+    while (( $(jobs -rp | wc -l) >= parallel )); do
+        wait -n || true
+    done
+    fuzz_target "$target" "$@" &
+done
+wait
+
+failed=0
+summary=()
+for target in $targets; do
+    findings="$build/fuzz-findings/$target"
+    log="$build/fuzz-logs/$target.log"
+    status=$(cat "$log.status")
     executions=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | tail -n 1 | grep -o '[0-9]*$' || true)
     verdict=ok
     if [[ $status -ne 0 ]] || grep -qE 'ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)|runtime error:|zarn-fuzz: non-finite' "$log"; then
