@@ -2,7 +2,7 @@
 #
 #   start=$SECONDS; ...; phase_took "<phase>" "$start"
 #
-# prints "== <phase>: <n> s" and, when ZARN_PHASE_LOG names a file (.ci/run sets it),
+# prints "== <phase> <n> s" and, when ZARN_PHASE_LOG names a file (.ci/run sets it),
 # appends the phase's line to it for the run's summary.
 phase_took() {
     local line
