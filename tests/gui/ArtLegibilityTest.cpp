@@ -151,4 +151,53 @@ TEST_F (ArtLegibility, ChoiceWordsReadInGreyAndReadBetterWhenChosen)
     }
 }
 
+//==============================================================================
+// Decorations stay off the words and values.
+
+// A lit LED and its glow stand between the value windows beside it, not on them.
+TEST_F (ArtLegibility, LitLedsStayOffTheValueWindows)
+{
+    const auto background = manager->getImage ("Background");
+    for (int device = 0; device < Geometry::numDevices; ++device)
+    {
+        const auto strip = manager->getImage ("LED_" + juce::String (Geometry::devices[device].name));
+        const auto lit = strip.getClippedImage ({ 0, (Geometry::ledStripFrames - 1) * Geometry::ledSize, Geometry::ledSize, Geometry::ledSize });
+        for (const auto& led : Geometry::leds)
+        {
+            const auto place = toRect (led.box.movedDown (Geometry::rowDistance (device)));
+            for (int y = 0; y < Geometry::ledSize; ++y)
+                for (int x = 0; x < Geometry::ledSize; ++x)
+                {
+                    if (lit.getPixelAt (x, y).getAlpha() == 0)
+                        continue;
+                    // The windows' face is light (luminance 0.3 and more); the row is dark.
+                    const auto under = background.getPixelAt (place.getX() + x, place.getY() + y);
+                    ASSERT_LT (luminance (under), 0.15)
+                        << led.suffix << " of " << Geometry::devices[device].name << " lies on a value window at " << place.getX() + x << ", " << place.getY() + y;
+                }
+        }
+    }
+}
+
+// With the keyboard hidden the panel ends 10 pixels below the keyboard's top: the overlay
+// covers those 10 rows, so no strip of cut-off keys shows.
+TEST_F (ArtLegibility, KeyboardOverlayCoversTheTenRowsLeftWhenTheKeyboardIsHidden)
+{
+    const auto overlay = manager->getImage ("KeyboardOverlay");
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < overlay.getWidth(); ++x)
+            ASSERT_EQ (overlay.getPixelAt (x, y).getAlpha(), 255) << x << ", " << y;
+    EXPECT_EQ (overlay.getPixelAt (600, 40).getAlpha(), 0) << "the keys below stay visible";
+}
+
+// The about box's footer line (baseline 308, from x 65) runs below the emblem column and
+// the divider: the band it stands in is plain paper from edge to edge.
+TEST_F (ArtLegibility, AboutBoxFooterRunsOnPlainPaper)
+{
+    const auto background = manager->getImage ("MessageBackground");
+    for (int y = 294; y <= 312; ++y)
+        for (int x = 60; x <= 590; ++x)
+            ASSERT_EQ (background.getPixelAt (x, y), background.getPixelAt (400, y)) << x << ", " << y;
+}
+
 } // namespace
