@@ -2,6 +2,8 @@
 
 #include "Palette.h"
 
+#include "resources/PanelLegends.h"
+
 namespace Zarn::Resgen
 {
 
@@ -82,10 +84,10 @@ juce::Image DialogPainter::paintSplashScreen() const
 
     icons.drawProductWordmark (g, juce::Rectangle<float> (centre.x - 110.0f, 120.0f, 220.0f, 84.0f), Palette::caption);
     g.setColour (Palette::legend);
-    g.setFont (typeface.legendFont (13.0f));
+    g.setFont (typeface.fontForCapHeight ((float) PanelGeometry::legendCapHeight).withExtraKerningFactor (0.06f));
     g.drawText ("POLYPHONIC SYNTHESIZER", juce::Rectangle<float> (centre.x - 130.0f, 214.0f, 260.0f, 16.0f), juce::Justification::centred, false);
     IconPainter::drawMakerMark (g, juce::Rectangle<float> (centre.x - 58.0f, 262.0f, 20.0f, 20.0f), Palette::legend);
-    g.setFont (typeface.legendFont (13.0f));
+    g.setFont (typeface.fontForCapHeight ((float) PanelGeometry::legendCapHeight).withExtraKerningFactor (0.06f));
     g.drawText ("QUELLMARK", juce::Rectangle<float> (centre.x - 32.0f, 262.0f, 100.0f, 20.0f), juce::Justification::centredLeft, false);
     return image;
 }
