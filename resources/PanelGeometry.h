@@ -53,6 +53,7 @@ constexpr int knobSize = 61;       // the knob component
 constexpr int knobImageSize = 37;  // one frame of a knob strip, centred in the component
 constexpr int knobStripFrames = 91;
 constexpr int ledSize = 20;
+constexpr int ledBezelRadius = 6; // the LED's seat within its frame; its glow stays within 1 pixel more
 constexpr int ledStripFrames = 512;
 
 // A device's knobs in the order of their parameter offsets, at TAVO's x (y is knobTop).

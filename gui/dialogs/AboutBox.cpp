@@ -14,9 +14,9 @@ const char* const credits = "Zarn is designed and built by the Quellmark team.\n
                             "Sounds, artwork and code: Quellmark.\n\n"
                             "Thank you to everyone who played the early versions.";
 
-// The first line stops short of the link button drawn after it.
-const char* const infoNote = "More about Zarn:\n"
-                             "its voices come from Quellmark's own\n"
+// The first line runs on into the link button's label, one space before it.
+const char* const infoNote = "Read more about Zarn at\n"
+                             "Its voices come from Quellmark's own\n"
                              "analogue-modelling sound engine (ORNA).";
 
 // Its last two lines stop short of the maker's logo button.

@@ -392,15 +392,16 @@ TEST_F (GeneratedResourcesTest, TypefaceLoadsBoldUnderItsNameWithEveryListedChar
     }
 }
 
-// Kerning pairs are only what the source font gives; a stored pair of 0 would be noise.
-TEST_F (GeneratedResourcesTest, StoredKerningPairsAreNotZero)
+// Kerning pairs are only what the source font gives. TeX Gyre Heros keeps its kerning in
+// the OpenType GPOS table, which JUCE's FreeType reader does not see, so the source gives
+// none: a stored pair can only come from a fault in the typeface maker.
+TEST_F (GeneratedResourcesTest, StoresTheKerningPairsTheSourceFontGivesWhichAreNone)
 {
     const auto stream = ResourceManager::getBinaryResource ("HelveticaNeue");
     ASSERT_NE (stream, nullptr);
     const auto serialized = readTypeface (*stream);
     ASSERT_TRUE (serialized.complete);
-    for (const auto amount : serialized.kerningAmounts)
-        EXPECT_NE (amount, 0.0f);
+    EXPECT_TRUE (serialized.kerningAmounts.empty()) << serialized.kerningAmounts.size() << " pairs stored";
 }
 
 //==============================================================================

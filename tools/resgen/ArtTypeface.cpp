@@ -25,4 +25,12 @@ juce::Font ArtTypeface::legendFont (float height) const
     return font (height).withExtraKerningFactor (0.06f);
 }
 
+juce::Font ArtTypeface::fontForCapHeight (float capHeight) const
+{
+    // The height of an H's outline in a font of height 1.
+    juce::Path outline;
+    typeface->getOutlineForGlyph ('H', outline);
+    return font (capHeight / outline.getBounds().getHeight());
+}
+
 } // namespace Zarn::Resgen

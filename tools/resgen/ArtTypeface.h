@@ -21,6 +21,9 @@ public:
     juce::Font font (float height) const;
     juce::Font legendFont (float height) const;
 
+    // The font whose capitals are capHeight pixels tall.
+    juce::Font fontForCapHeight (float capHeight) const;
+
 private:
     juce::Typeface::Ptr typeface;
 };

@@ -2,6 +2,8 @@
 
 #include "Palette.h"
 
+#include "resources/PanelLegends.h"
+
 namespace Zarn::Resgen
 {
 
@@ -22,6 +24,7 @@ void DialogPainter::drawEmblem (juce::Graphics& g, juce::Point<float> centre, fl
 
 juce::Image DialogPainter::paintMessageBackground() const
 {
+    constexpr float footerTop = 288.0f; // the footer's capitals start at about 298
     juce::Image image (juce::Image::ARGB, 650, 375, true);
     juce::Graphics g (image);
     const auto bounds = image.getBounds().toFloat();
@@ -32,15 +35,16 @@ juce::Image DialogPainter::paintMessageBackground() const
     g.setGradientFill (juce::ColourGradient (Palette::paper.brighter (0.1f), 0.0f, paper.getY(), Palette::paper.darker (0.06f), 0.0f, paper.getBottom(), false));
     g.fillRoundedRectangle (paper, 6.0f);
 
-    // The emblem column; the build line of the about box sits in its lower part.
-    const auto column = paper.withWidth (210.0f);
+    // The emblem column; the build line of the about box sits in its lower part. Column and
+    // divider end above the about box's footer line, which runs across the whole box.
+    const auto column = paper.withWidth (210.0f).withBottom (footerTop);
     g.setColour (juce::Colours::black.withAlpha (0.06f));
-    g.fillRoundedRectangle (column.reduced (8.0f), 6.0f);
+    g.fillRoundedRectangle (column.reduced (8.0f, 0.0f).withTrimmedTop (8.0f), 6.0f);
     drawEmblem (g, { column.getCentreX(), 112.0f }, 50.0f, 9.0f);
     icons.drawProductWordmark (g, juce::Rectangle<float> (column.getCentreX() - 56.0f, 182.0f, 112.0f, 42.0f), Palette::ink);
 
     g.setColour (juce::Colours::black.withAlpha (0.12f));
-    g.fillRect (paper.getX() + 210.0f, paper.getY() + 20.0f, 1.0f, paper.getHeight() - 40.0f);
+    g.fillRect (paper.getX() + 210.0f, paper.getY() + 20.0f, 1.0f, footerTop - paper.getY() - 20.0f);
     return image;
 }
 
@@ -80,10 +84,10 @@ juce::Image DialogPainter::paintSplashScreen() const
 
     icons.drawProductWordmark (g, juce::Rectangle<float> (centre.x - 110.0f, 120.0f, 220.0f, 84.0f), Palette::caption);
     g.setColour (Palette::legend);
-    g.setFont (typeface.legendFont (13.0f));
+    g.setFont (typeface.fontForCapHeight ((float) PanelGeometry::legendCapHeight).withExtraKerningFactor (0.06f));
     g.drawText ("POLYPHONIC SYNTHESIZER", juce::Rectangle<float> (centre.x - 130.0f, 214.0f, 260.0f, 16.0f), juce::Justification::centred, false);
     IconPainter::drawMakerMark (g, juce::Rectangle<float> (centre.x - 58.0f, 262.0f, 20.0f, 20.0f), Palette::legend);
-    g.setFont (typeface.legendFont (13.0f));
+    g.setFont (typeface.fontForCapHeight ((float) PanelGeometry::legendCapHeight).withExtraKerningFactor (0.06f));
     g.drawText ("QUELLMARK", juce::Rectangle<float> (centre.x - 32.0f, 262.0f, 100.0f, 20.0f), juce::Justification::centredLeft, false);
     return image;
 }

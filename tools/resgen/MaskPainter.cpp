@@ -1,5 +1,7 @@
 #include "MaskPainter.h"
 
+#include "resources/PanelLegends.h"
+
 #include <cmath>
 #include <functional>
 #include <map>
@@ -111,9 +113,17 @@ void paintNoise (juce::Graphics& g, juce::Rectangle<float> area, const ArtTypefa
     strokePath (g, path, 1.3f);
 }
 
+// A choice's word in the panel legends' cap height, standing two pixels above the bottom,
+// condensed where it would touch the sides.
 void paintWord (juce::Graphics& g, juce::Rectangle<float> area, const ArtTypeface& typeface, const char* word)
 {
-    drawWord (g, word, area.translated (0.0f, 0.5f), 9.5f, typeface);
+    auto font = typeface.fontForCapHeight ((float) PanelGeometry::legendCapHeight);
+    const auto width = font.getStringWidthFloat (word);
+    const auto room = area.getWidth() - 2.0f;
+    if (width > room)
+        font.setHorizontalScale (room / width);
+    g.setFont (font);
+    g.drawSingleLineText (word, juce::roundToInt (area.getCentreX() - juce::jmin (width, room) * 0.5f), (int) area.getBottom() - 2);
 }
 
 //==============================================================================

@@ -16,6 +16,10 @@ inline juce::Colour device (int index)
     return juce::Colour (PanelGeometry::devices[index].colour);
 }
 
+// A device's colour for text on a device row: brightened until it stands out from the row
+// by WCAG's 4.5:1 (MERU's green, DOLI's pink and ZARN's blue are too dark as they are).
+juce::Colour deviceText (int index);
+
 const juce::Colour macro { 0xffc8cbd0 };        // the macro knobs' value arc
 
 const juce::Colour panel { 0xff222427 };        // the panel between the rows
@@ -25,6 +29,7 @@ const juce::Colour rowPlateTop { 0xff34383d };
 const juce::Colour plateEdgeLight { 0xff43474d };
 const juce::Colour plateEdgeDark { 0xff111214 };
 const juce::Colour well { 0xff141517 };          // recessed parts: meter slot, keyboard lip
+const juce::Colour choiceWell { 0xff0c0d0e };    // behind the choices, dark enough for their unlit grey
 const juce::Colour legend { 0xffb9bdc3 };        // knob legends
 const juce::Colour caption { 0xffe2e4e7 };       // section captions
 const juce::Colour rule { 0xff4b4f56 };          // caption rules

@@ -2,6 +2,8 @@
 
 #include "Palette.h"
 
+#include "resources/PanelLegends.h"
+
 namespace Zarn::Resgen
 {
 
@@ -17,6 +19,7 @@ juce::Rectangle<int> toRect (const Geometry::Box& box)
 
 constexpr int plateLeft = 8, plateWidth = 1179;
 constexpr int headerHeight = 60;
+constexpr int keyboardLipHeight = 10;
 
 juce::Rectangle<int> devicePlate (int device)
 {
@@ -37,9 +40,9 @@ void fillRaisedPlate (juce::Graphics& g, juce::Rectangle<float> plate, float cor
     g.drawHorizontalLine ((int) plate.getY() + 1, plate.getX() + corner, plate.getRight() - corner);
 }
 
-void fillWell (juce::Graphics& g, juce::Rectangle<float> area, float corner)
+void fillWell (juce::Graphics& g, juce::Rectangle<float> area, float corner, juce::Colour colour = Palette::well)
 {
-    g.setColour (Palette::well);
+    g.setColour (colour);
     g.fillRoundedRectangle (area, corner);
     g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (0.55f), 0.0f, area.getY(),
                                              juce::Colours::black.withAlpha (0.0f), 0.0f, area.getY() + 4.0f, false));
@@ -48,14 +51,19 @@ void fillWell (juce::Graphics& g, juce::Rectangle<float> area, float corner)
     g.drawHorizontalLine ((int) area.getBottom(), area.getX() + corner, area.getRight() - corner);
 }
 
-// Where a value window would run under an LED's lens, it stops short of it.
+// A value window stops two pixels short of an LED's bezel on whichever side the LED sits,
+// so the LED and its glow stand clear between two windows.
 juce::Rectangle<int> clearOfLeds (juce::Rectangle<int> window, int device)
 {
     for (const auto& led : Geometry::leds)
     {
-        const auto lens = toRect (led.box.movedDown (Geometry::rowDistance (device))).reduced (3);
-        if (lens.intersects (window) && lens.getCentreX() < window.getX())
-            window.setLeft (lens.getRight() + 1);
+        const auto clearance = toRect (led.box.movedDown (Geometry::rowDistance (device))).reduced (Geometry::ledSize / 2 - Geometry::ledBezelRadius - 2);
+        if (! clearance.intersects (window.expanded (1)))
+            continue;
+        if (clearance.getCentreX() < window.getCentreX())
+            window.setLeft (clearance.getRight() + 1);
+        else
+            window.setRight (clearance.getX() - 1);
     }
     return window;
 }
@@ -102,6 +110,7 @@ juce::Image PanelPainter::paintBackground (bool withRings) const
     for (int device = 0; device < Geometry::numDevices; ++device)
         paintDeviceRow (g, device);
     paintValueWindows (g);
+    paintLegends (g);
     return image;
 }
 
@@ -134,13 +143,6 @@ void PanelPainter::paintPlates (juce::Graphics& g) const
 void PanelPainter::paintHeader (juce::Graphics& g) const
 {
     const auto over = [] (const char* name) { return toRect (Geometry::globalBox (name)).withY (11).withHeight (10); };
-    constexpr float small = 8.5f;
-
-    paintLegend (g, "PRESET", over ("SectBackground1").withTrimmedLeft (3), small, juce::Justification::centredLeft);
-    paintLegend (g, "VOICE MODE", over ("VoiceMode").withTrimmedLeft (1), small, juce::Justification::centredLeft);
-    paintLegend (g, "DIR", over ("DirectionButton"), small);
-    paintLegend (g, "FILL", over ("FillButton"), small);
-    paintLegend (g, "MONO", over ("MonophonButton"), small);
 
     // The view buttons are dark on a light plate; white when switched on.
     const auto tools = over ("TooltipButton").getUnion (over ("SettingsButton"));
@@ -148,48 +150,31 @@ void PanelPainter::paintHeader (juce::Graphics& g) const
     g.fillRoundedRectangle (juce::Rectangle<float> ((float) tools.getX() - 6.0f, 25.0f, (float) tools.getWidth() + 12.0f, 28.0f), 4.0f);
     g.setColour (juce::Colours::black);
     g.drawRoundedRectangle (juce::Rectangle<float> ((float) tools.getX() - 6.5f, 24.5f, (float) tools.getWidth() + 13.0f, 29.0f), 4.0f, 1.0f);
-    paintLegend (g, "HINTS", over ("TooltipButton").expanded (6, 0), small);
-    paintLegend (g, "LINK", over ("LinkButton").expanded (6, 0), small);
-    paintLegend (g, "VALUES", over ("ValueLabelsButton").expanded (8, 0), small);
-    paintLegend (g, "KEYS", over ("KeyboardButton").expanded (6, 0), small);
-    paintLegend (g, "SETUP", over ("SettingsButton").expanded (6, 0), small);
 
     // Master volume: its slider runs over the two meters in a dark slot.
     const auto meters = toRect (Geometry::globalBox ("MeterL")).getUnion (toRect (Geometry::globalBox ("MasterVol")));
     fillWell (g, meters.expanded (5, 4).toFloat(), 3.0f);
-    paintLegend (g, "MASTER", over ("MeterL").withTrimmedLeft (1), small, juce::Justification::centredLeft);
 }
 
 void PanelPainter::paintMacroRow (juce::Graphics& g) const
 {
-    for (int macro = 0; macro < Geometry::numMacros; ++macro)
-        paintKnobLegend (g, toRect (Geometry::macroBox (macro)), "MACRO " + juce::String (macro + 1));
-
-    // A key to the device colours, in the order of the rows below.
-    const juce::Rectangle<int> key (28, 80, 200, 84);
-    paintLegend (g, "DEVICES", key.withHeight (10), 9.0f, juce::Justification::centredLeft);
+    // The swatches of the key to the device colours, beside the names in the legend table.
     for (int row = 0; row < Geometry::numDevices; ++row)
     {
         const auto device = Geometry::numDevices - 1 - row;
-        const auto line = juce::Rectangle<int> (key.getX(), key.getY() + 18 + 16 * row, key.getWidth(), 12);
         g.setColour (Palette::device (device));
-        g.fillRoundedRectangle (line.withWidth (18).reduced (0, 2).toFloat(), 2.0f);
-        g.setColour (Palette::caption);
-        g.setFont (typeface.legendFont (11.0f));
-        g.drawText (Geometry::devices[device].name, line.withTrimmedLeft (26), juce::Justification::centredLeft, false);
+        g.fillRoundedRectangle (juce::Rectangle<float> (28.0f, 100.0f + 16.0f * (float) row, 18.0f, 8.0f), 2.0f);
     }
 
     // A slot for the CPU warnings.
     const auto cpu = toRect (Geometry::globalBox ("CPUWarnDisplay"));
     fillWell (g, cpu.expanded (4).toFloat(), 4.0f);
-    paintLegend (g, "CPU", cpu.withY (cpu.getY() - 15).withHeight (10), 8.5f);
 }
 
 void PanelPainter::paintDeviceRow (juce::Graphics& g, int device) const
 {
-    const auto& row = Geometry::devices[device];
-    const auto distance = Geometry::rowDistance (device);
     const auto plate = devicePlate (device);
+    const auto distance = Geometry::rowDistance (device);
 
     {
         juce::Graphics::ScopedSaveState state (g);
@@ -200,37 +185,44 @@ void PanelPainter::paintDeviceRow (juce::Graphics& g, int device) const
         g.fillRect (plate.withWidth (5).withTrimmedLeft (1));
     }
 
-    g.setColour (Palette::device (device));
-    g.setFont (typeface.legendFont (17.0f));
-    g.drawText (row.name, toRect (row.groupPlaceholder).withTrimmedLeft (1), juce::Justification::centredLeft, false);
-
-    const auto captionY = row.knobTop - 11;
-    for (const auto& section : Geometry::rowSections)
-        paintSectionCaption (g, section.caption, section.left, section.right, captionY);
-
-    for (const auto& knob : Geometry::knobs)
-        paintKnobLegend (g, toRect (Geometry::knobBox (device, knob)), knob.legend);
-
-    const auto moved = [distance] (const Geometry::Box& box) { return toRect (box.movedDown (distance)); };
-    constexpr float small = 8.0f;
-    const auto above = [] (juce::Rectangle<int> area) { return area.withY (area.getY() - 10).withHeight (9); };
-    const auto waveHeading = above (moved (Geometry::oscillatorButtons.front().box));
-    paintLegend (g, "WAVE", waveHeading.expanded (4, 0), small);
-    // The LFO column starts a row lower; its heading stands beside "WAVE", not like a choice
-    // above its first button.
-    const auto modHeading = moved (Geometry::lfoButtons.front().box).withY (waveHeading.getY()).withHeight (waveHeading.getHeight());
-    paintLegend (g, "MOD", modHeading.expanded (4, 0), small);
-    paintLegend (g, "TRACK", above (moved (Geometry::trackButtons.front().box)).expanded (14, 0), small);
-    paintLegend (g, "MIDI", above (moved (Geometry::midiButton.box)).expanded (8, 0), small);
-
-    const auto below = [] (juce::Rectangle<int> led) { return led.withY (led.getBottom() - 1).withHeight (9).expanded (8, 0); };
-    paintLegend (g, "GLIDE", below (moved (Geometry::leds[0].box)), 7.5f);
-    paintLegend (g, "GATE", below (moved (Geometry::leds[1].box)), 7.5f);
+    // The choices are tinted mid grey when not chosen; a dark slot behind them keeps
+    // that grey readable.
+    const auto slot = [distance] (const std::vector<Geometry::RowWidget>& buttons)
+    {
+        auto area = toRect (buttons.front().box.movedDown (distance));
+        for (const auto& button : buttons)
+            area = area.getUnion (toRect (button.box.movedDown (distance)));
+        return area;
+    };
+    for (const auto* buttons : { &Geometry::oscillatorButtons, &Geometry::lfoButtons, &Geometry::trackButtons })
+        fillWell (g, slot (*buttons).expanded (2, 1).toFloat(), 3.0f, Palette::choiceWell);
 }
 
-void PanelPainter::paintKnobLegend (juce::Graphics& g, juce::Rectangle<int> knob, const juce::String& legend) const
+void PanelPainter::paintLegends (juce::Graphics& g) const
 {
-    paintLegend (g, legend, knob.withHeight (11).withTrimmedTop (1), 9.0f);
+    for (const auto& legend : Geometry::panelLegends())
+    {
+        const auto box = toRect (legend.box);
+        if (legend.style == Geometry::LegendStyle::caption)
+            paintSectionRules (g, legend);
+        g.setColour (legend.style == Geometry::LegendStyle::deviceName ? Palette::deviceText (legend.device)
+                     : legend.style == Geometry::LegendStyle::legend  ? Palette::legend
+                                                                        : Palette::caption);
+        paintWord (g, legend.text, box, legend.leftAligned);
+    }
+}
+
+// The caps stand on the box's bottom edge; a word wider than the box is condensed into it.
+void PanelPainter::paintWord (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> box, bool leftAligned) const
+{
+    auto font = typeface.fontForCapHeight ((float) box.getHeight());
+    const auto width = font.getStringWidthFloat (text);
+    if (width > (float) box.getWidth())
+        font.setHorizontalScale ((float) box.getWidth() / width);
+    const auto shown = juce::jmin (width, (float) box.getWidth());
+    const auto left = leftAligned ? (float) box.getX() : (float) box.getCentreX() - shown * 0.5f;
+    g.setFont (font);
+    g.drawSingleLineText (text, juce::roundToInt (left), box.getBottom());
 }
 
 void PanelPainter::paintValueWindows (juce::Graphics& g) const
@@ -271,30 +263,19 @@ void PanelPainter::paintRing (juce::Graphics& g, juce::Rectangle<int> knob) cons
     }
 }
 
-void PanelPainter::paintSectionCaption (juce::Graphics& g, const juce::String& caption, int left, int right, int y) const
+void PanelPainter::paintSectionRules (juce::Graphics& g, const Geometry::Legend& caption) const
 {
-    const auto font = typeface.legendFont (9.5f);
-    const auto textWidth = font.getStringWidthFloat (caption);
-    const auto middle = (float) (left + right) * 0.5f;
-    const auto lineY = (float) y + 5.0f;
+    const auto box = toRect (caption.box);
+    const auto textWidth = juce::jmin ((float) box.getWidth(), typeface.fontForCapHeight ((float) box.getHeight()).getStringWidthFloat (caption.text));
+    const auto left = (float) box.getX(), right = (float) box.getRight();
+    const auto middle = (float) box.getCentreX();
+    const auto lineY = (float) box.getCentreY();
 
     g.setColour (Palette::rule);
-    g.fillRect (juce::Rectangle<float> ((float) left, lineY, middle - textWidth * 0.5f - 6.0f - (float) left, 1.0f));
-    g.fillRect (juce::Rectangle<float> (middle + textWidth * 0.5f + 6.0f, lineY, (float) right - middle - textWidth * 0.5f - 6.0f, 1.0f));
-    g.fillRect (juce::Rectangle<float> ((float) left, lineY, 1.0f, 4.0f));
-    g.fillRect (juce::Rectangle<float> ((float) right - 1.0f, lineY, 1.0f, 4.0f));
-
-    g.setColour (Palette::caption);
-    g.setFont (font);
-    g.drawText (caption, juce::Rectangle<float> (middle - textWidth, (float) y, textWidth * 2.0f, 10.0f), juce::Justification::centred, false);
-}
-
-void PanelPainter::paintLegend (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area, float height,
-                                juce::Justification justification) const
-{
-    g.setColour (Palette::legend);
-    g.setFont (typeface.legendFont (height));
-    g.drawText (text, area, justification, false);
+    g.fillRect (juce::Rectangle<float> (left, lineY, middle - textWidth * 0.5f - 6.0f - left, 1.0f));
+    g.fillRect (juce::Rectangle<float> (middle + textWidth * 0.5f + 6.0f, lineY, right - middle - textWidth * 0.5f - 6.0f, 1.0f));
+    g.fillRect (juce::Rectangle<float> (left, lineY, 1.0f, 5.0f));
+    g.fillRect (juce::Rectangle<float> (right - 1.0f, lineY, 1.0f, 5.0f));
 }
 
 //==============================================================================
@@ -320,14 +301,20 @@ juce::Image PanelPainter::paintDivider() const
     return image;
 }
 
+// The panel without the keyboard ends 10 pixels below the keyboard's top: a solid lip
+// there covers the keys' tops, so the cut-off keys never show as a strip of their own.
 juce::Image PanelPainter::paintKeyboardOverlay() const
 {
     const auto box = Geometry::globalBox ("KeyboardOverlay");
     juce::Image image (juce::Image::ARGB, box.width, box.height, true);
     juce::Graphics g (image);
-    g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (0.6f), 0.0f, 0.0f,
-                                             juce::Colours::black.withAlpha (0.0f), 0.0f, 9.0f, false));
-    g.fillRect (0, 0, box.width, 9);
+    g.setColour (Palette::well);
+    g.fillRect (0, 0, box.width, keyboardLipHeight);
+    g.setColour (juce::Colours::white.withAlpha (0.09f));
+    g.drawHorizontalLine (keyboardLipHeight - 1, 0.0f, (float) box.width);
+    g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (0.6f), 0.0f, (float) keyboardLipHeight,
+                                             juce::Colours::black.withAlpha (0.0f), 0.0f, (float) keyboardLipHeight + 7.0f, false));
+    g.fillRect (0, keyboardLipHeight, box.width, 7);
     return image;
 }
 

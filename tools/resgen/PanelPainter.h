@@ -7,6 +7,8 @@
 
 #include "ArtTypeface.h"
 
+#include "resources/PanelLegends.h"
+
 namespace Zarn::Resgen
 {
 
@@ -27,12 +29,11 @@ private:
     void paintHeader (juce::Graphics& g) const;
     void paintMacroRow (juce::Graphics& g) const;
     void paintDeviceRow (juce::Graphics& g, int device) const;
-    void paintKnobLegend (juce::Graphics& g, juce::Rectangle<int> knob, const juce::String& legend) const;
     void paintValueWindows (juce::Graphics& g) const;
     void paintRing (juce::Graphics& g, juce::Rectangle<int> knob) const;
-    void paintSectionCaption (juce::Graphics& g, const juce::String& caption, int left, int right, int y) const;
-    void paintLegend (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area, float height,
-                      juce::Justification justification = juce::Justification::centred) const;
+    void paintLegends (juce::Graphics& g) const;
+    void paintWord (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> box, bool leftAligned) const;
+    void paintSectionRules (juce::Graphics& g, const PanelGeometry::Legend& caption) const;
 
     const ArtTypeface& typeface;
 };

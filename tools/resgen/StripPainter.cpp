@@ -78,31 +78,33 @@ void paintLedFrame (juce::Graphics& g, float level, juce::Colour colour)
 {
     const auto centre = juce::Point<float> (ledSize * 0.5f, ledSize * 0.5f);
 
-    // Halo around the lens, growing with the level.
+    // Halo around the lens, growing with the level; one pixel beyond the bezel, so it stays
+    // clear of the value windows beside the LED.
+    const auto bezel = (float) PanelGeometry::ledBezelRadius;
     if (level > 0.0f)
     {
-        g.setGradientFill (juce::ColourGradient (colour.withAlpha (0.55f * level), centre.x, centre.y,
-                                                 colour.withAlpha (0.0f), centre.x + 10.0f, centre.y, true));
-        fillCircle (g, centre, 10.0f);
+        g.setGradientFill (juce::ColourGradient (colour.withAlpha (0.7f * level), centre.x, centre.y,
+                                                 colour.withAlpha (0.0f), centre.x + bezel + 1.0f, centre.y, true));
+        fillCircle (g, centre, bezel + 1.0f);
     }
 
     // Bezel: a dark seat with a faint lower highlight.
     g.setColour (juce::Colour (0xff0a0a0b));
-    fillCircle (g, centre, 6.4f);
-    g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha (0.0f), centre.x, centre.y - 6.0f,
-                                             juce::Colours::white.withAlpha (0.22f), centre.x, centre.y + 6.0f, false));
-    g.drawEllipse (centre.x - 5.9f, centre.y - 5.9f, 11.8f, 11.8f, 0.8f);
+    fillCircle (g, centre, bezel);
+    g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha (0.0f), centre.x, centre.y - bezel,
+                                             juce::Colours::white.withAlpha (0.22f), centre.x, centre.y + bezel, false));
+    g.drawEllipse (centre.x - bezel + 0.5f, centre.y - bezel + 0.5f, bezel * 2.0f - 1.0f, bezel * 2.0f - 1.0f, 0.8f);
 
     // Lens: dark tinted when off, hot and bright in the middle when lit.
     const auto off = colour.withMultipliedBrightness (0.26f).withMultipliedSaturation (0.7f);
     const auto lit = colour.withMultipliedBrightness (1.0f);
     const auto rim = off.interpolatedWith (lit, level);
     const auto core = off.brighter (0.35f).interpolatedWith (lit.interpolatedWith (juce::Colours::white, 0.55f), level);
-    g.setGradientFill (juce::ColourGradient (core, centre.x, centre.y - 0.8f, rim, centre.x + 4.9f, centre.y, true));
-    fillCircle (g, centre, 4.9f);
+    g.setGradientFill (juce::ColourGradient (core, centre.x, centre.y - 0.8f, rim, centre.x + 4.5f, centre.y, true));
+    fillCircle (g, centre, 4.5f);
 
     g.setColour (juce::Colours::white.withAlpha (0.38f));
-    g.fillEllipse (centre.x - 2.9f, centre.y - 3.4f, 2.8f, 1.9f);
+    g.fillEllipse (centre.x - 2.7f, centre.y - 3.1f, 2.6f, 1.8f);
 }
 
 } // namespace
