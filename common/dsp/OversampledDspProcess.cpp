@@ -73,6 +73,13 @@ void OversampledDspProcessBase::process (juce::AudioBuffer<float>& buffer, int s
         const int hostCount = std::min (endSample - start, chunkSize);
         const int voiceCount = hostCount * factor;
 
+        if (isIdle() && isSilentChunk (buffer, start, hostCount))
+        {
+            wrapped->skip (voiceCount);
+            start += hostCount;
+            continue;
+        }
+
         for (int channel = 0; channel < channels; ++channel)
         {
             int numIn = hostCount, numOut = voiceCount;
@@ -99,6 +106,41 @@ void OversampledDspProcessBase::process (juce::AudioBuffer<float>& buffer, int s
 
         start += hostCount;
     }
+}
+
+bool OversampledDspProcessBase::isIdle() const noexcept
+{
+    return wrapped->isIdle() && resamplersSettled();
+}
+
+void OversampledDspProcessBase::skip (int numSamples) noexcept
+{
+    wrapped->skip (numSamples * factor);
+}
+
+bool OversampledDspProcessBase::resamplersSettled() const noexcept
+{
+    for (const auto* resamplers : { &upResamplers, &downResamplers })
+        for (const auto& resampler : *resamplers)
+            if (! resampler.isSettled())
+                return false;
+    return true;
+}
+
+// +0 in every sample: a cleared buffer is known to be, anything else is looked at.
+bool OversampledDspProcessBase::isSilentChunk (const juce::AudioBuffer<float>& buffer, int start, int count) const noexcept
+{
+    if (buffer.hasBeenCleared())
+        return true;
+
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+    {
+        const float* samples = buffer.getReadPointer (channel, start);
+        for (int i = 0; i < count; ++i)
+            if (samples[i] != 0.0f || std::signbit (samples[i]))
+                return false;
+    }
+    return true;
 }
 
 } // namespace Quellmark::DSP
