@@ -261,3 +261,30 @@ TEST (Oversampling, SilenceWhileIdleSkipsTheProcessAndChangesNoSample)
     const auto firstSound = std::find_if (skipping.begin() + first, skipping.end(), [] (float x) { return x != 0.0f; });
     EXPECT_LE (firstSound - skipping.begin(), first + 2);
 }
+
+// The second channel is computed only when it differs from the first: two stereo inputs
+// that part after a while give, channel by channel, what a mono stage gives for each.
+TEST (Oversampling, EachChannelAsAloneWhetherTheChannelsAgreeOrNot)
+{
+    constexpr int numSamples = 1000, partAt = 300;
+    juce::AudioBuffer<float> stereo (2, numSamples);
+    for (int i = 0; i < numSamples; ++i)
+    {
+        stereo.setSample (0, i, 0.25f * (float) std::sin (0.05 * i));
+        stereo.setSample (1, i, i < partAt ? stereo.getSample (0, i) : 0.5f * (float) std::cos (0.03 * i));
+    }
+
+    auto both = makeStage (48000.0f, 2);
+    juce::AudioBuffer<float> rendered (stereo);
+    both->process (rendered, 0, numSamples);
+
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        auto alone = makeStage (48000.0f, 1);
+        juce::AudioBuffer<float> mono (1, numSamples);
+        mono.copyFrom (0, 0, stereo, channel, 0, numSamples);
+        alone->process (mono, 0, numSamples);
+        EXPECT_EQ (std::memcmp (mono.getReadPointer (0), rendered.getReadPointer (channel), numSamples * sizeof (float)), 0)
+            << "channel " << channel;
+    }
+}
