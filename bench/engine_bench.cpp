@@ -6,7 +6,11 @@
 //        [goal_cpu_percent_per_voice <g> pass <yes|no>]   (at 48 kHz)
 //   load path <p> patch worst rate 48000 block 256 voices <n> seconds <s> cpu_percent <p> worst_block_percent <p>
 //        goal_cpu_percent 5 goal_worst_block_percent 15 pass <yes|no>
-//   idle path <p> state <after_notes|never_played> rate 48000 block 256 seconds <s> cpu_percent <p> goal_cpu_percent 1 pass <yes|no>
+//   idle path <p> state <after_notes|never_played> rate 48000 block 256 seconds <s> cpu_percent <p> goal_cpu_percent 0.05 pass <yes|no>
+//   sounding path <p> patch worst rate 48000 block 256 voices <1|4|8|16> seconds <s> cpu_percent <p>
+//
+// The sounding lines give the whole engine's cost with that many held voices, so the steps
+// of the lane groups show that the per-voice figure (eight voices divided by eight) hides.
 //
 // The figures come once for each voice code path the processor has (VoiceRenderPath),
 // or for the one that --path names, so the paths compare side by side in one run.
@@ -47,7 +51,7 @@ constexpr int perVoiceCount = 8;
 constexpr int repeats = 3;
 constexpr double goalLoadPercent = 5.0;
 constexpr double goalWorstBlockPercent = 15.0;
-constexpr double goalIdlePercent = 1.0;
+constexpr double goalIdlePercent = 0.05;
 // One voice at 48 kHz, % of a core, by patch.
 constexpr double goalDemandingVoicePercent = 0.30;
 constexpr double goalPlainVoicePercent = 0.22;
@@ -233,9 +237,28 @@ void idle (bool afterNotes, double seconds)
         }
         best = std::min (best, percentOf (engine.render (seconds)));
     }
-    std::printf ("idle path %s state %s rate %.0f block %d seconds %.1f cpu_percent %.4f goal_cpu_percent %.0f pass %s\n",
+    std::printf ("idle path %s state %s rate %.0f block %d seconds %.1f cpu_percent %.4f goal_cpu_percent %.2f pass %s\n",
                  pathName(), afterNotes ? "after_notes" : "never_played", loadRate, blockSize, seconds, best, goalIdlePercent,
                  passText (best <= goalIdlePercent));
+}
+
+// The whole engine with `voices` held notes, past their attack.
+void sounding (int voices, double seconds)
+{
+    const auto patch = EnginePatches::demanding();
+    Timing best;
+    best.seconds = 1e300;
+    for (int run = 0; run < repeats; ++run)
+    {
+        BenchEngine engine (&patch, loadRate, voices);
+        engine.noteOns (voices);
+        engine.render (0.1);
+        const Timing timing = engine.render (seconds);
+        if (timing.seconds < best.seconds)
+            best = timing;
+    }
+    std::printf ("sounding path %s patch worst rate %.0f block %d voices %d seconds %.1f cpu_percent %.3f\n", pathName(), loadRate,
+                 blockSize, voices, best.audioSeconds, percentOf (best));
 }
 
 // Every note from 0 s to `seconds`, at 120 beats per minute (960 ticks per second).
@@ -350,6 +373,8 @@ int run (int argc, char* argv[])
         load (seconds);
         idle (true, seconds);
         idle (false, seconds);
+        for (const int voices : { 1, 4, 8, 16 })
+            sounding (voices, seconds);
     }
     return 0;
 }

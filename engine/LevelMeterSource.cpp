@@ -35,6 +35,12 @@ void LevelMeterSource::process (const juce::AudioBuffer<float>& buffer) noexcept
     const juce::ScopedNoDenormals noDenormals;
     const int channels = std::min (numChannels, buffer.getNumChannels());
 
+    if (buffer.hasBeenCleared())
+    {
+        followSilence (channels, buffer.getNumSamples());
+        return;
+    }
+
     for (int channel = 0; channel < channels; ++channel)
     {
         const float* samples = buffer.getReadPointer (channel);
@@ -53,6 +59,21 @@ void LevelMeterSource::process (const juce::AudioBuffer<float>& buffer) noexcept
 
         levels[(size_t) channel].store (level, relaxed);
         clipCounters[(size_t) channel].store (counter, relaxed);
+    }
+}
+
+// What the loop below gives for zeros, and nothing at all once the level and the hold are 0.
+void LevelMeterSource::followSilence (int channels, int numSamples) noexcept
+{
+    for (int channel = 0; channel < channels; ++channel)
+    {
+        float level = levels[(size_t) channel].load (relaxed);
+        for (int i = 0; i < numSamples && level != 0.0f; ++i)
+            level = std::max (level * decay, 0.0f);
+
+        const int counter = clipCounters[(size_t) channel].load (relaxed);
+        levels[(size_t) channel].store (level, relaxed);
+        clipCounters[(size_t) channel].store (std::max (0, counter - numSamples), relaxed);
     }
 }
 

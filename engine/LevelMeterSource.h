@@ -31,6 +31,7 @@ public:
 
 private:
     void clear() noexcept;
+    void followSilence (int channels, int numSamples) noexcept;
 
     float decay = 0.0f;
     int holdLength = 0;

@@ -306,11 +306,15 @@ void MainControlPanel::addMidiOnButton (const juce::String& name, int parameterI
 
 void MainControlPanel::addLeds()
 {
-    for (int device = 0; device < (int) devices.size(); ++device)
-        for (const auto* led : ledNames)
-            addChild (std::make_unique<ImageStripIndictorComponent> (deviceChild (device, led),
-                                                                     resources->getImage (devices[(size_t) device].ledStrip),
-                                                                     ledStripFrames, false));
+    for (size_t device = 0; device < devices.size(); ++device)
+        for (size_t led = 0; led < std::size (ledNames); ++led)
+        {
+            auto indicator = std::make_unique<ImageStripIndictorComponent> (deviceChild ((int) device, ledNames[led]),
+                                                                            resources->getImage (devices[device].ledStrip),
+                                                                            ledStripFrames, false);
+            leds[device][led] = indicator.get();
+            addChild (std::move (indicator));
+        }
 }
 
 void MainControlPanel::addPresetTree()
@@ -851,10 +855,10 @@ void MainControlPanel::timerCallback()
 
 void MainControlPanel::updateLeds()
 {
-    for (int device = 0; device < (int) devices.size(); ++device)
-        for (int led = 0; led < (int) std::size (ledNames); ++led)
-            if (auto* indicator = findNamedChild<ImageStripIndictorComponent> (*this, deviceChild (device, ledNames[led])))
-                if (indicator->frame.setValue (ledValue (device, led)))
+    for (size_t device = 0; device < leds.size(); ++device)
+        for (size_t led = 0; led < leds[device].size(); ++led)
+            if (auto* indicator = dynamic_cast<ImageStripIndictorComponent*> (leds[device][led].getComponent()))
+                if (indicator->frame.setValue (ledValue ((int) device, (int) led)))
                     indicator->repaint();
 }
 

@@ -197,6 +197,8 @@ private:
     Quellmark::Parameter::ParameterGUILinker guiLinker;
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
     const DefaultLookAndFeelHolder lookAndFeel;
+    // The LEDs by device and led (see ledValue), found once: the timer only reads and compares.
+    std::array<std::array<juce::Component::SafePointer<juce::Component>, 5>, 4> leds;
     juce::Component* cpuWarnDisplay = nullptr;
     juce::Component* cpuOverDisplay = nullptr;
     bool cpuWarningEnabled = true;

@@ -2,6 +2,8 @@
 
 #include "common/dsp/CatmullRom.h"
 
+#include <cmath>
+
 namespace Quellmark::DSP
 {
 
@@ -12,6 +14,14 @@ void CatmullRomResampler::prepare (float newInputRate, float newOutputRate) noex
     position = 0.0f;
     for (float& h : history)
         h = 0.0f;
+}
+
+bool CatmullRomResampler::isSettled() const noexcept
+{
+    for (float h : history)
+        if (h != 0.0f || std::signbit (h))
+            return false;
+    return true;
 }
 
 void CatmullRomResampler::process (float* dst, const float* src, int& numIn, int& numOut) noexcept

@@ -24,6 +24,10 @@ public:
     // is consumed. src and dst must not overlap.
     void process (float* dst, const float* src, int& numIn, int& numOut) noexcept;
 
+    // Whether the history holds nothing but +0: silence in then gives +0 out, so a run of
+    // silence may be skipped (with an integer ratio the position returns after every input).
+    bool isSettled() const noexcept;
+
 private:
     void interpolate (float* dst, const float* src, int& numIn, int& numOut) noexcept;
     void decimate (float* dst, const float* src, int& numIn, int& numOut) noexcept;

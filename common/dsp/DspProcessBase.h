@@ -18,6 +18,13 @@ public:
 
     // Renders into buffer over [startSample, endSample).
     virtual void process (juce::AudioBuffer<float>& buffer, int startSample, int endSample) = 0;
+
+    // Whether process would leave silence as it is, with no tail left to ring out: then
+    // skip may stand in for it.
+    virtual bool isIdle() const noexcept { return false; }
+    // Moves on by numSamples as process over silence would, rendering nothing; only while
+    // isIdle. Audio thread.
+    virtual void skip (int numSamples) noexcept { juce::ignoreUnused (numSamples); }
 };
 
 } // namespace Quellmark::DSP

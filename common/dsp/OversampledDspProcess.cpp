@@ -1,9 +1,43 @@
 #include "common/dsp/OversampledDspProcess.h"
 
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 
 namespace Quellmark::DSP
 {
+
+namespace
+{
+static_assert (std::is_trivially_copyable_v<CatmullRomResampler> && sizeof (CatmullRomResampler) == 7 * sizeof (float),
+               "compared byte by byte: nothing but its rates, position and history");
+
+// Same rates, position and history, to the bit: the same input then gives the same output.
+bool haveSameState (const CatmullRomResampler& a, const CatmullRomResampler& b) noexcept
+{
+    return std::memcmp (&a, &b, sizeof (CatmullRomResampler)) == 0;
+}
+
+// A channel whose resampler and input equal the first channel's would give the first
+// channel's output (the voices add the same samples into both channels): it is copied,
+// with the resampler's state, instead of computed again.
+// firstBefore is the first channel's resampler as it was before this chunk.
+bool repeatsFirstChannel (std::vector<CatmullRomResampler>& resamplers, const CatmullRomResampler& firstBefore,
+                          const juce::AudioBuffer<float>& source, int sourceStart, juce::AudioBuffer<float>& destination,
+                          int destinationStart, int channel, int numIn, int numOut) noexcept
+{
+    if (channel == 0 || ! haveSameState (resamplers[(size_t) channel], firstBefore)
+        || std::memcmp (source.getReadPointer (channel, sourceStart), source.getReadPointer (0, sourceStart),
+                        (size_t) numIn * sizeof (float)) != 0)
+        return false;
+
+    // Whole chunks only: the first channel then consumed and produced every sample.
+    resamplers[(size_t) channel] = resamplers[0];
+    destination.copyFrom (channel, destinationStart, destination, 0, destinationStart, numOut);
+    return true;
+}
+
+} // namespace
 
 OversampledDspProcessBase::OversampledDspProcessBase (std::unique_ptr<DspProcessBase> processToWrap)
     : wrapped (std::move (processToWrap)),
@@ -73,12 +107,23 @@ void OversampledDspProcessBase::process (juce::AudioBuffer<float>& buffer, int s
         const int hostCount = std::min (endSample - start, chunkSize);
         const int voiceCount = hostCount * factor;
 
+        if (isIdle() && isSilentChunk (buffer, start, hostCount))
+        {
+            wrapped->skip (voiceCount);
+            start += hostCount;
+            continue;
+        }
+
+        const auto firstUp = upResamplers[0];
         for (int channel = 0; channel < channels; ++channel)
         {
             int numIn = hostCount, numOut = voiceCount;
             if (channel < used)
-                upResamplers[(size_t) channel].process (oversampled.getWritePointer (channel),
-                                                        buffer.getReadPointer (channel, start), numIn, numOut);
+            {
+                if (! repeatsFirstChannel (upResamplers, firstUp, buffer, start, oversampled, 0, channel, hostCount, voiceCount))
+                    upResamplers[(size_t) channel].process (oversampled.getWritePointer (channel),
+                                                            buffer.getReadPointer (channel, start), numIn, numOut);
+            }
             else
                 numOut = 0;
             // Only a non-integer rate ratio leaves a gap; the wrapped process must not see stale samples.
@@ -88,9 +133,12 @@ void OversampledDspProcessBase::process (juce::AudioBuffer<float>& buffer, int s
 
         wrapped->process (oversampled, 0, voiceCount);
 
+        const auto firstDown = downResamplers[0];
         for (int channel = 0; channel < used; ++channel)
         {
             int numIn = voiceCount, numOut = hostCount;
+            if (repeatsFirstChannel (downResamplers, firstDown, oversampled, 0, buffer, start, channel, voiceCount, hostCount))
+                continue;
             downResamplers[(size_t) channel].process (buffer.getWritePointer (channel, start),
                                                       oversampled.getReadPointer (channel), numIn, numOut);
             if (numOut < hostCount)
@@ -99,6 +147,41 @@ void OversampledDspProcessBase::process (juce::AudioBuffer<float>& buffer, int s
 
         start += hostCount;
     }
+}
+
+bool OversampledDspProcessBase::isIdle() const noexcept
+{
+    return wrapped->isIdle() && resamplersSettled();
+}
+
+void OversampledDspProcessBase::skip (int numSamples) noexcept
+{
+    wrapped->skip (numSamples * factor);
+}
+
+bool OversampledDspProcessBase::resamplersSettled() const noexcept
+{
+    for (const auto* resamplers : { &upResamplers, &downResamplers })
+        for (const auto& resampler : *resamplers)
+            if (! resampler.isSettled())
+                return false;
+    return true;
+}
+
+// +0 in every sample: a cleared buffer is known to be, anything else is looked at.
+bool OversampledDspProcessBase::isSilentChunk (const juce::AudioBuffer<float>& buffer, int start, int count) const noexcept
+{
+    if (buffer.hasBeenCleared())
+        return true;
+
+    for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+    {
+        const float* samples = buffer.getReadPointer (channel, start);
+        for (int i = 0; i < count; ++i)
+            if (samples[i] != 0.0f || std::signbit (samples[i]))
+                return false;
+    }
+    return true;
 }
 
 } // namespace Quellmark::DSP

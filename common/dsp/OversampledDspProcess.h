@@ -6,6 +6,9 @@
 // back over the host samples. The factor is ceil (target rate / host rate), so the
 // wrapped process runs at the target rate or above.
 //
+// A chunk of +0 input while the wrapped process is idle and every resampler has settled
+// would come out as +0 again: it is skipped, and the wrapped process only moves on.
+//
 // prepare allocates (off the audio thread, audio stopped); process neither allocates
 // nor blocks and flushes denormals for its duration.
 
@@ -33,6 +36,9 @@ public:
     // The buffer needs at least the prepared number of channels.
     void process (juce::AudioBuffer<float>& buffer, int startSample, int endSample) override;
 
+    bool isIdle() const noexcept override;
+    void skip (int numSamples) noexcept override;
+
     int getOversamplingFactor() const noexcept { return factor; }
     float getTargetSampleRate() const noexcept { return targetSampleRate; }
 
@@ -40,6 +46,9 @@ protected:
     DspProcessBase& getWrappedProcess() noexcept { return *wrapped; }
 
 private:
+    bool resamplersSettled() const noexcept;
+    bool isSilentChunk (const juce::AudioBuffer<float>& buffer, int start, int count) const noexcept;
+
     int channels = 2;
     float targetSampleRate = 1.0f;
     float hostSampleRate = 0.0f;

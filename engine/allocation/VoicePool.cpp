@@ -71,6 +71,21 @@ void VoiceManager::VoicePool::process (juce::AudioBuffer<float>& buffer, int sta
     }
 }
 
+bool VoiceManager::VoicePool::isIdle() const noexcept
+{
+    for (const auto* manager : managers)
+        if (! manager->activeVoices.empty())
+            return false;
+    return true;
+}
+
+// The chunks process would take, so that whatever advances per chunk moves the same.
+void VoiceManager::VoicePool::skip (int numSamples) noexcept
+{
+    for (int chunkStart = 0; chunkStart < numSamples; chunkStart += maxChunkSize)
+        advance (std::min (maxChunkSize, numSamples - chunkStart));
+}
+
 void VoiceManager::VoicePool::renderVoices (Voice* const* voices, float* const* outputs, int count, int numSamples)
 {
     for (int i = 0; i < count; ++i)

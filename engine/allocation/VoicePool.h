@@ -45,6 +45,9 @@ public:
     void prepare (float sampleRate, int numChannels) override;
     // Adds every active voice into channels 0 and 1 over [startSample, endSample).
     void process (juce::AudioBuffer<float>& buffer, int startSample, int endSample) override;
+    // No voice on any manager's list: a chunk then only advances.
+    bool isIdle() const noexcept override;
+    void skip (int numSamples) noexcept override;
 
     // Hand-over. The count is clamped to minVoices..maxVoices; any missing voices are
     // created and prepared on the calling thread before the request is published. At

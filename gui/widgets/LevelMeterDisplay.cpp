@@ -37,8 +37,8 @@ void LevelMeterDisplay::paint (juce::Graphics& g)
     const auto height = (float) getHeight();
     const auto cornerSize = juce::jmin (width, height) * 0.5f;
 
-    const auto readable = source != nullptr && juce::isPositiveAndBelow (channel, source->getNumChannels());
-    const auto proportion = readable ? levelToProportion (source->getLevel (channel)) : 0.0f;
+    const auto proportion = readProportion();
+    drawn = readShown (proportion);
 
     g.setColour (findColour (backgroundColourId));
     g.fillRoundedRectangle (0.0f, 0.0f, width, height, cornerSize);
@@ -49,7 +49,7 @@ void LevelMeterDisplay::paint (juce::Graphics& g)
     else
         g.fillRoundedRectangle (0.0f, 0.0f, width * proportion, height, cornerSize);
 
-    if (readable && source->getClipCounter (channel) > 0)
+    if (drawn.clip)
     {
         g.setColour (findColour (clipColourId));
         g.fillEllipse ((float) (getWidth() - getHeight()), 0.0f, height, height);
@@ -68,7 +68,21 @@ void LevelMeterDisplay::colourChanged()
 
 void LevelMeterDisplay::timerCallback()
 {
-    repaint();
+    if (hasBar && ! (readShown (readProportion()) == drawn))
+        repaint();
+}
+
+float LevelMeterDisplay::readProportion() const noexcept
+{
+    const auto readable = source != nullptr && juce::isPositiveAndBelow (channel, source->getNumChannels());
+    return readable ? levelToProportion (source->getLevel (channel)) : 0.0f;
+}
+
+LevelMeterDisplay::Shown LevelMeterDisplay::readShown (float proportion) const noexcept
+{
+    const auto readable = source != nullptr && juce::isPositiveAndBelow (channel, source->getNumChannels());
+    const auto length = getBarWidth() < getHeight() ? getHeight() : getBarWidth();
+    return { juce::roundToInt ((float) length * proportion), readable && source->getClipCounter (channel) > 0 };
 }
 
 // The whole bar in its two colours, once per size or colour change; a paint shows as much

@@ -5,9 +5,11 @@
 // end while the source holds a clip. The bar is W - H - 1 wide, the indicator an H x H
 // square at W - H; a meter not wider than H + 1 has no room for a bar and draws nothing.
 //
-// It polls: a 30 ms timer repaints it and each paint reads the source. The two-colour bar is
-// drawn into an image when the size or a colour changes, so a paint fills only two rounded
-// rectangles and at most one circle. Message thread only; the source must outlive it.
+// It polls: every 30 ms a timer reads the source and repaints only when the lit length (in
+// whole pixels) or the clip indicator differs from what the last paint drew, so a silent
+// meter paints nothing. The two-colour bar is drawn into an image when the size or a colour
+// changes, so a paint fills only two rounded rectangles and at most one circle. Message
+// thread only; the source must outlive it.
 
 #include "engine/LevelMeterSource.h"
 
@@ -41,14 +43,26 @@ public:
     static float levelToProportion (float level) noexcept;
 
 private:
+    // What a paint shows: the lit length in whole pixels and whether the clip is lit.
+    struct Shown
+    {
+        int litPixels = -1;
+        bool clip = false;
+        bool operator== (const Shown& other) const noexcept { return litPixels == other.litPixels && clip == other.clip; }
+    };
+
     void timerCallback() override;
     void updateBarFill();
     int getBarWidth() const noexcept { return getWidth() - getHeight() - 1; }
+    // The source's level and clip as the bar's proportion and pixels.
+    float readProportion() const noexcept;
+    Shown readShown (float proportion) const noexcept;
 
     const LevelMeterSource* const source;
     const int channel;
     juce::FillType barFill { juce::Colours::black };
     bool hasBar = false;
+    Shown drawn;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LevelMeterDisplay)
 };

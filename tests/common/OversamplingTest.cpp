@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <cstdint>
 #include <vector>
 
 using Quellmark::DSP::CatmullRomResampler;
@@ -45,6 +48,39 @@ public:
     int preparedChannels = 0;
     double phase = 0.0;
     std::vector<Range> ranges;
+};
+
+// Sounds a sine burst when started, silent otherwise; its phase runs on through skips, as
+// the engine's device LFOs do. Idle while silent unless told never to be.
+class BurstProcess : public DspProcessBase
+{
+public:
+    explicit BurstProcess (bool mayIdle) : mayBeIdle (mayIdle) {}
+
+    void prepare (float, int) override {}
+
+    void process (juce::AudioBuffer<float>& buffer, int startSample, int endSample) override
+    {
+        ++processCalls;
+        for (int i = startSample; i < endSample; ++i, ++position)
+        {
+            if (remaining == 0)
+                continue;
+            --remaining;
+            for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+                buffer.addSample (channel, i, (float) std::sin (0.01 * (double) position));
+        }
+    }
+
+    bool isIdle() const noexcept override { return mayBeIdle && remaining == 0; }
+    void skip (int numSamples) noexcept override { position += numSamples; }
+
+    void start (int length) { remaining = length; }
+
+    const bool mayBeIdle;
+    int processCalls = 0;
+    std::int64_t position = 0;
+    int remaining = 0;
 };
 
 using Stage = OversampledDspProcess<TestProcess>;
@@ -175,4 +211,80 @@ TEST (Oversampling, OutputDoesNotDependOnHowTheHostCutsBlocks)
     for (int i = 1000; i < length; ++i)
         sumOfSquares += whole[(size_t) i] * whole[(size_t) i];
     EXPECT_NEAR (std::sqrt (sumOfSquares / 1000.0), 0.5 / std::sqrt (2.0), 0.005);
+}
+
+// Bursts started between ranges at 48 kHz: two mid-block, one at a block's start, long
+// silences between them.
+TEST (Oversampling, SilenceWhileIdleSkipsTheProcessAndChangesNoSample)
+{
+    struct Start { int block, sample, length; };
+    const Start starts[] = { { 3, 100, 300 }, { 40, 0, 1000 }, { 41, 255, 40 } };
+    constexpr int blockSize = 256, numBlocks = 80;
+
+    const auto render = [&] (bool mayIdle, int& processCalls)
+    {
+        OversampledDspProcess<BurstProcess> stage (std::make_unique<BurstProcess> (mayIdle));
+        stage.setTargetSampleRate (88200.0f);
+        stage.prepare (48000.0f, 2);
+        std::vector<float> out;
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        for (int block = 0; block < numBlocks; ++block)
+        {
+            buffer.clear();
+            int last = 0;
+            for (const auto& start : starts)
+                if (start.block == block)
+                {
+                    stage.process (buffer, last, start.sample);
+                    stage.getProcess().start (start.length);
+                    last = start.sample;
+                }
+            stage.process (buffer, last, blockSize);
+            out.insert (out.end(), buffer.getReadPointer (1), buffer.getReadPointer (1) + blockSize);
+        }
+        processCalls = stage.getProcess().processCalls;
+        return out;
+    };
+
+    int skippingCalls = 0, renderingCalls = 0;
+    const auto skipping = render (true, skippingCalls);
+    const auto rendering = render (false, renderingCalls);
+
+    ASSERT_EQ (skipping.size(), rendering.size());
+    EXPECT_EQ (std::memcmp (skipping.data(), rendering.data(), skipping.size() * sizeof (float)), 0);
+    EXPECT_LT (skippingCalls, renderingCalls / 4);
+
+    // The first burst after silence: +0 up to its sample, sound right after it.
+    const int first = 3 * blockSize + 100;
+    for (int i = 0; i < first; ++i)
+        ASSERT_TRUE (skipping[(size_t) i] == 0.0f && ! std::signbit (skipping[(size_t) i])) << "sample " << i;
+    const auto firstSound = std::find_if (skipping.begin() + first, skipping.end(), [] (float x) { return x != 0.0f; });
+    EXPECT_LE (firstSound - skipping.begin(), first + 2);
+}
+
+// The second channel is computed only when it differs from the first: two stereo inputs
+// that part after a while give, channel by channel, what a mono stage gives for each.
+TEST (Oversampling, EachChannelAsAloneWhetherTheChannelsAgreeOrNot)
+{
+    constexpr int numSamples = 1000, partAt = 300;
+    juce::AudioBuffer<float> stereo (2, numSamples);
+    for (int i = 0; i < numSamples; ++i)
+    {
+        stereo.setSample (0, i, 0.25f * (float) std::sin (0.05 * i));
+        stereo.setSample (1, i, i < partAt ? stereo.getSample (0, i) : 0.5f * (float) std::cos (0.03 * i));
+    }
+
+    auto both = makeStage (48000.0f, 2);
+    juce::AudioBuffer<float> rendered (stereo);
+    both->process (rendered, 0, numSamples);
+
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        auto alone = makeStage (48000.0f, 1);
+        juce::AudioBuffer<float> mono (1, numSamples);
+        mono.copyFrom (0, 0, stereo, channel, 0, numSamples);
+        alone->process (mono, 0, numSamples);
+        EXPECT_EQ (std::memcmp (mono.getReadPointer (0), rendered.getReadPointer (channel), numSamples * sizeof (float)), 0)
+            << "channel " << channel;
+    }
 }

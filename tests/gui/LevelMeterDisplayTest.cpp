@@ -3,6 +3,7 @@
 
 #include "gui/widgets/LevelMeterDisplay.h"
 
+#include "MessageLoop.h"
 #include "NamedRows.h"
 #include "WidgetProbes.h"
 
@@ -109,6 +110,33 @@ TEST_F (LevelMeter, TakesNewColoursAtOnce)
     const auto painted = paintComponent (meter);
     EXPECT_TRUE (pixelIs (painted, 97, 2, 0xff00ff00));
     EXPECT_TRUE (pixelIs (painted, 98, 2, 0xff0000ff));
+}
+
+// Its timer repaints only when what it would draw changed: nothing while the level stays
+// where the last paint left it (silence or a steady tone), one repaint when it moves or
+// the clip lights.
+TEST_F (LevelMeter, RepaintsOnlyWhenTheLitLengthOrTheClipChanges)
+{
+    meter.setSize (116, 5);
+    meter.setVisible (true); // an invisible component asks for no repaints at all
+    const auto timerTicks = [] (int ticks)
+    {
+        const auto until = juce::Time::getMillisecondCounter() + (juce::uint32) (ticks * LevelMeterDisplay::repaintInterval);
+        deliverMessagesUntil ([&] { return juce::Time::getMillisecondCounter() >= until; });
+    };
+
+    for (const auto& [level, name] : { std::pair { 0.0f, "silence" }, std::pair { 0.5f, "a steady level" } })
+    {
+        feed ({ { level, 64 } });
+        paintComponent (meter);
+        auto& repaints = RepaintCounter::attachTo (meter);
+        timerTicks (4);
+        EXPECT_EQ (repaints.requests, 0) << name;
+    }
+
+    auto& repaints = RepaintCounter::attachTo (meter);
+    feed ({ { 1.0f, 64 } });
+    EXPECT_TRUE (deliverMessagesUntil ([&] { return repaints.requests > 0; })) << "a clip";
 }
 
 } // namespace

@@ -230,6 +230,28 @@ TEST (VoicePoolProcess, AddsEveryVoiceIntoBothChannelsInChunksOf512)
     }
 }
 
+TEST (VoicePoolProcess, IsIdleOnlyWithoutVoicesAndASkipAdvancesInTheChunksOfARender)
+{
+    FakePool pool;
+    RecordingManager manager (pool);
+    pool.setNumberOfVoices (2);
+    EXPECT_TRUE (pool.isIdle());
+
+    manager.noteOn (60, 1.0f);
+    EXPECT_FALSE (pool.isIdle());
+    manager.noteOff (60); // released, not finished: its tail still sounds
+    EXPECT_FALSE (pool.isIdle());
+
+    juce::AudioBuffer<float> buffer (2, 64);
+    pool.voice (0).finishAfterRender = true;
+    pool.process (buffer, 0, 64);
+    EXPECT_TRUE (pool.isIdle());
+
+    pool.advances.clear();
+    pool.skip (1100);
+    EXPECT_EQ (pool.advances, (Ids { 512, 512, 76 }));
+}
+
 TEST (VoicePoolProcess, OverwritesABufferFlaggedAsCleared)
 {
     FakePool pool;

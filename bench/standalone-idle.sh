@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# The standalone program's CPU with its window open and no note playing: on a private X
+# server (Xvfb) and a dummy JACK server of its own, the program (pinned to one core, its
+# editor with keyboard and preset browser, the default views) is left alone for a few
+# seconds and then watched by pidstat. One line per run, then the mean of the runs:
+#
+#   standalone_idle run <i> seconds <s> cpu_percent <p>
+#   standalone_idle runs <n> seconds <s> mean_cpu_percent <p> median_cpu_percent <p> goal_cpu_percent 2
+#
+#   bench/standalone-idle.sh [RUNS [SECONDS [PROGRAM]]]     (default 3 runs of 30 s, build/'s program)
+#
+# CORE (default 7) is the program's core. The machine may be shared: expect noise.
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build="$root/build"
+runs=${1:-3}
+seconds=${2:-30}
+program=${3:-$build/Zarn_artefacts/Release/Standalone/Zarn}
+core=${CORE:-7}
+
+if [[ "${ZARN_IDLE_INSIDE_XVFB:-}" != 1 ]]; then
+    command -v pidstat >/dev/null || { echo "standalone-idle: needs pidstat (Debian's sysstat)" >&2; exit 1; }
+    ZARN_IDLE_INSIDE_XVFB=1 exec "$root/tools/xvfb-run.sh" "$build/tools/xvfb/zarn-intern-atoms" "$0" "$runs" "$seconds" "$program"
+fi
+
+scratch=$(mktemp -d)
+pids=()
+cleanup() {
+    local i
+    for (( i = ${#pids[@]} - 1; i >= 0; i-- )); do
+        kill "${pids[i]}" 2>/dev/null || true
+        wait "${pids[i]}" 2>/dev/null || true
+    done
+    pids=()
+}
+trap 'cleanup; rm -rf "$scratch"' EXIT
+
+wait_for() {
+    local _
+    for _ in $(seq 1 1500); do
+        "$@" >/dev/null 2>&1 && return 0
+        sleep 0.02
+    done
+    return 1
+}
+connected() { jack_lsp -c "$1" | grep -qx "   $2"; }
+main_window() { [[ -n "$(xdotool search --onlyvisible --name '^Zarn$' 2>/dev/null | head -n 1)" ]]; }
+splash_gone() { [[ -z "$(xdotool search --onlyvisible --name '^Welcome to Zarn$' 2>/dev/null)" ]]; }
+
+results=()
+for run in $(seq 1 "$runs"); do
+    export JACK_DEFAULT_SERVER="zarn-idle-$$-$run"
+    jackd -n "$JACK_DEFAULT_SERVER" --no-realtime -t 10000 -d dummy -r 48000 -p 256 >"$scratch/jackd.log" 2>&1 &
+    pids+=($!)
+    wait_for jack_lsp system:playback_2 || { echo "standalone-idle: the JACK server did not start" >&2; exit 1; }
+
+    home="$scratch/run$run"
+    mkdir -p "$home/config/Quellmark" "$home/data" "$home/home"
+    mkdir -m 700 "$home/runtime"
+    cat >"$home/config/Quellmark/Zarn.prop" <<'EOF'
+<?xml version="1.0" encoding="UTF-8"?>
+
+<PROPERTIES>
+  <VALUE name="AudioSettings">
+    <DEVICESETUP deviceType="JACK" audioOutputDeviceName="system" audioInputDeviceName=""
+                 audioDeviceRate="48000.0" audioDeviceBufferSize="256"/>
+  </VALUE>
+</PROPERTIES>
+EOF
+    XDG_CONFIG_HOME="$home/config" XDG_DATA_DIRS="$home/data" XDG_RUNTIME_DIR="$home/runtime" HOME="$home/home" \
+        taskset -c "$core" "$program" >"$scratch/program.log" 2>&1 &
+    program_pid=$!
+    pids+=($program_pid)
+    wait_for main_window || { echo "standalone-idle: the window did not open" >&2; exit 1; }
+    wait_for splash_gone || { echo "standalone-idle: the splash did not go" >&2; exit 1; }
+    wait_for connected Zarn:out_2 system:playback_2 || { echo "standalone-idle: no JACK connection" >&2; exit 1; }
+    sleep 3 # start-up work settles
+
+    cpu=$(LC_ALL=C pidstat -u -p "$program_pid" "$seconds" 1 | awk '/^Average:/ && $0 !~ /%CPU/ { print $(NF-2) }')
+    echo "standalone_idle run $run seconds $seconds cpu_percent $cpu"
+    results+=("$cpu")
+    cleanup
+done
+
+printf '%s\n' "${results[@]}" | sort -g | awk -v runs="$runs" -v seconds="$seconds" '
+    { v[NR] = $1; sum += $1 }
+    END {
+        median = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+        printf "standalone_idle runs %d seconds %d mean_cpu_percent %.2f median_cpu_percent %.2f goal_cpu_percent 2\n", runs, seconds, sum / NR, median
+    }'
