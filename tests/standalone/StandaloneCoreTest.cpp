@@ -422,6 +422,47 @@ const LockFolderRow lockFolderRows[] {
 };
 INSTANTIATE_TEST_SUITE_P (Rows, LockFolder, ::testing::ValuesIn (lockFolderRows), rowName);
 
+// A lock that cannot be created is no second instance: the program says so (stderr and the
+// problem for a message box) and runs, guarded by a lock in the fallback folder when it can.
+struct UncreatableLockRow
+{
+    const char* name;
+    bool fallbackWorks;
+    const char* problemSays;
+};
+
+class UncreatableLock : public StandaloneCoreTest, public ::testing::WithParamInterface<UncreatableLockRow>
+{
+};
+
+TEST_P (UncreatableLock, IsReportedAndTheProgramStillRuns)
+{
+    const auto& row = GetParam();
+    auto seams = engineSeams();
+    seams.lockFolder.replaceWithText ("a file where the lock folder should be");
+    seams.fallbackLockFolder = scratch / "tmp";
+    if (! row.fallbackWorks)
+        seams.fallbackLockFolder.replaceWithText ("no folder either");
+
+    StandaloneCore core (seams);
+    ASSERT_EQ (core.initialise(), StandaloneCore::StartResult::started);
+    EXPECT_TRUE (core.getInstanceLockProblem().contains (seams.lockFolder.getFullPathName())) << core.getInstanceLockProblem();
+    EXPECT_TRUE (core.getInstanceLockProblem().contains (row.problemSays)) << core.getInstanceLockProblem();
+
+    StandaloneCore second (seams);
+    EXPECT_EQ (second.initialise(), row.fallbackWorks ? StandaloneCore::StartResult::anotherInstanceRunning
+                                                      : StandaloneCore::StartResult::started);
+    second.shutdown();
+    core.shutdown();
+    EXPECT_TRUE (openSettings()->containsKey ("LastState")) << "the state is stored as ever";
+}
+
+const UncreatableLockRow uncreatableLockRows[] {
+    { "FallsBackToTheTemporaryFolder", true, "instead" },
+    { "NeitherFolderRunsUnguarded", false, "runs without it" },
+};
+INSTANTIATE_TEST_SUITE_P (Rows, UncreatableLock, ::testing::ValuesIn (uncreatableLockRows), rowName);
+
 // The main window shows the editor and watches the command manager: it goes after the
 // state is stored (so nothing it does on the way out is lost) and before the command manager
 // and the devices it refers to.
