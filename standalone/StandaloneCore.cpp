@@ -195,6 +195,11 @@ void StandaloneCore::storeSettings()
     if (deviceManager != nullptr)
         if (auto deviceSettings = deviceManager->createStateXml())
             settings.setValue (SettingsKeys::audioSettings, deviceSettings.get());
+
+    // The window may be gone by now: the terminal or the log is the one place left to say it.
+    if (! settings.saveIfNeeded())
+        std::cerr << "Zarn: File could not be written! The last state was not stored in "
+                  << settings.getFile().getFullPathName() << "; the file there is as it was." << std::endl;
 }
 
 void StandaloneCore::closeDevices()

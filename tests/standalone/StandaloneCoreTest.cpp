@@ -14,8 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -165,6 +167,33 @@ TEST_F (StandaloneCoreTest, ADeviceThatCannotOpenIsReportedOnStderrAndTheProgram
     EXPECT_NE (printed.find ("the device is busy"), std::string::npos) << printed;
     EXPECT_EQ (core.getDeviceManager()->getCurrentAudioDevice(), nullptr);
     core.shutdown();
+}
+
+// A full disk at quit (writes stop at 4 KiB): the settings file stays as it was, and the
+// player reads why on stderr.
+TEST_F (StandaloneCoreTest, ASettingsFileThatCannotBeWrittenAtQuitStaysAndIsReported)
+{
+    const auto file = scratch / "Zarn.prop";
+    ASSERT_TRUE (file.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES><VALUE name=\"Kept\" val=\"1\"/></PROPERTIES>\n"));
+    const auto before = file.loadFileAsString();
+    StateProcessor* processor = nullptr;
+    StandaloneCore core (stateSeams (processor, juce::MemoryBlock (8000, true)));
+    ASSERT_EQ (core.initialise(), StandaloneCore::StartResult::started);
+
+    std::signal (SIGXFSZ, SIG_IGN);
+    rlimit saved {};
+    ::getrlimit (RLIMIT_FSIZE, &saved);
+    rlimit full = saved;
+    full.rlim_cur = 4096;
+    ::setrlimit (RLIMIT_FSIZE, &full);
+    ::testing::internal::CaptureStderr();
+    core.shutdown();
+    const auto printed = ::testing::internal::GetCapturedStderr();
+    ::setrlimit (RLIMIT_FSIZE, &saved);
+
+    EXPECT_EQ (file.loadFileAsString(), before);
+    EXPECT_NE (printed.find ("File could not be written!"), std::string::npos) << printed;
+    EXPECT_EQ (scratch.getFolder().findChildFiles (juce::File::findFiles, false, ".*").size(), 0) << "no temporary file is left";
 }
 
 //==============================================================================
