@@ -1,5 +1,6 @@
 #include "common/ApplicationPropertiesUser.h"
 
+#include "common/SafeFileWriter.h"
 #include "common/XmlTextCheck.h"
 
 namespace Quellmark::Misc
@@ -11,6 +12,23 @@ juce::File settingsFileIn (const juce::File& folder, const juce::String& applica
 {
     const auto options = ApplicationPropertiesUser::makeOptions (applicationName);
     return folder.getChildFile (applicationName + "." + options.filenameSuffix);
+}
+
+// The document juce::PropertiesFile writes: a value that is XML is stored as an element.
+juce::XmlElement makeDocument (const juce::StringPairArray& values)
+{
+    juce::XmlElement document ("PROPERTIES");
+    for (int i = 0; i < values.size(); ++i)
+    {
+        auto* entry = document.createNewChildElement ("VALUE");
+        entry->setAttribute ("name", values.getAllKeys()[i]);
+
+        if (auto element = juce::parseXML (values.getAllValues()[i]))
+            entry->addChildElement (element.release());
+        else
+            entry->setAttribute ("val", values.getAllValues()[i]);
+    }
+    return document;
 }
 
 // juce::PropertiesFile would overwrite an unreadable file at its next save; keep the user's
@@ -88,7 +106,45 @@ bool ApplicationPropertiesUser::valuesAreSafeToParse()
     return true;
 }
 
-ApplicationPropertiesUser::~ApplicationPropertiesUser() = default;
+ApplicationPropertiesUser::~ApplicationPropertiesUser()
+{
+    saveIfNeeded();
+    setNeedsToBeSaved (false); // the base would try once more, without the safe write
+}
+
+bool ApplicationPropertiesUser::save()
+{
+    const juce::ScopedLock held (getLock());
+    delayedSave.stopTimer();
+
+    const auto& settingsFile = getFile();
+    if (settingsFile == juce::File() || settingsFile.isDirectory() || ! settingsFile.getParentDirectory().createDirectory())
+        return false;
+
+    if (! replaceFileSafely (settingsFile, makeDocument (getAllProperties()).toString()))
+        return false;
+
+    setNeedsToBeSaved (false);
+    return true;
+}
+
+bool ApplicationPropertiesUser::saveIfNeeded()
+{
+    const juce::ScopedLock held (getLock());
+    return ! needsToBeSaved() || save();
+}
+
+void ApplicationPropertiesUser::propertyChanged()
+{
+    juce::PropertiesFile::propertyChanged();
+    delayedSave.startTimer (saveDelayMs);
+}
+
+void ApplicationPropertiesUser::DelayedSave::timerCallback()
+{
+    stopTimer();
+    settings.saveIfNeeded();
+}
 
 juce::PropertiesFile::Options ApplicationPropertiesUser::makeOptions (const juce::String& applicationName)
 {
@@ -100,7 +156,7 @@ juce::PropertiesFile::Options ApplicationPropertiesUser::makeOptions (const juce
     options.commonToAllUsers = false;
     options.ignoreCaseOfKeyNames = false;
     options.doNotSave = false;
-    options.millisecondsBeforeSaving = 10000;
+    options.millisecondsBeforeSaving = -1; // saved by our own delayed save
     options.storageFormat = juce::PropertiesFile::storeAsXML;
     options.processLock = nullptr;
     return options;

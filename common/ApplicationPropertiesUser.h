@@ -1,7 +1,7 @@
 #pragma once
 
 // The per-user settings file: a juce::PropertiesFile with the maker's options (XML,
-// saved 10 s after the last change and when the object is destroyed, keys compared
+// saved saveDelayMs after the last change and when the object is destroyed, keys compared
 // with case). Every user opens its own instance for as long as it needs one.
 //
 // The folder is a parameter so that tests and tools never touch the real home; the
@@ -11,6 +11,10 @@
 // "<name>.prop.unreadable", numbered if taken) before anything could overwrite it, and the
 // settings start from their defaults. Something that is not a file, such as a folder of
 // that name, is left alone: the settings start from their defaults and are not saved.
+//
+// Saving goes through replaceFileSafely: a save that fails (a full disk, a read-only
+// folder) leaves the old file as it was and returns false. juce::PropertiesFile's own save
+// is hidden, so call save() and saveIfNeeded() on this class, not through the base.
 //
 // Reading works on any thread; change values on the message thread, since a change
 // starts the juce::Timer of the delayed save.
@@ -29,7 +33,12 @@ public:
     // Writes pending changes.
     ~ApplicationPropertiesUser() override;
 
+    // True when the file now holds every value; false (the old file untouched) otherwise.
+    bool save();
+    bool saveIfNeeded();
+
     static juce::PropertiesFile::Options makeOptions (const juce::String& applicationName);
+    static constexpr int saveDelayMs = 10000;
 
     // $XDG_CONFIG_HOME/Quellmark, or ~/.config/Quellmark when the variable is unset or
     // not an absolute path.
@@ -41,7 +50,18 @@ public:
 private:
     ApplicationPropertiesUser (const juce::File& settingsFile, const juce::String& applicationName, juce::File movedBeforeReading);
 
+    // The delayed save, ours: the base's would write without replaceFileSafely.
+    struct DelayedSave final : juce::Timer
+    {
+        explicit DelayedSave (ApplicationPropertiesUser& settingsToSave) : settings (settingsToSave) {}
+        void timerCallback() override;
+        ApplicationPropertiesUser& settings;
+    };
+
     bool valuesAreSafeToParse();
+    void propertyChanged() override;
+
+    DelayedSave delayedSave { *this };
 
     juce::File setAsideFile;
 

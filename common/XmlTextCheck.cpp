@@ -257,13 +257,44 @@ private:
 };
 } // namespace
 
+bool isWellFormedUtf8 (std::string_view text)
+{
+    for (size_t pos = 0; pos < text.size();)
+    {
+        const auto lead = (unsigned char) text[pos];
+        if (lead < 0x80)
+        {
+            ++pos;
+            continue;
+        }
+
+        // The shortest form only, no surrogates, nothing beyond U+10FFFF.
+        const int length = lead >= 0xc2 && lead <= 0xdf ? 2 : lead >= 0xe0 && lead <= 0xef ? 3 : lead >= 0xf0 && lead <= 0xf4 ? 4 : 0;
+        if (length == 0 || pos + (size_t) length > text.size())
+            return false;
+
+        const auto second = (unsigned char) text[pos + 1];
+        const unsigned char low = lead == 0xe0 ? 0xa0 : lead == 0xf0 ? 0x90 : 0x80;
+        const unsigned char high = lead == 0xed ? 0x9f : lead == 0xf4 ? 0x8f : 0xbf;
+        if (second < low || second > high)
+            return false;
+
+        for (int i = 2; i < length; ++i)
+            if (((unsigned char) text[pos + (size_t) i] & 0xc0) != 0x80)
+                return false;
+
+        pos += (size_t) length;
+    }
+    return true;
+}
+
 bool isSafeToParseAsXml (std::string_view text)
 {
     if (text.size() > maxXmlTextBytes)
         return false;
 
     text = text.substr (0, text.find ('\0'));
-    return juce::CharPointer_UTF8::isValidString (text.data(), (int) text.size()) && ParserPath (text).isSafe();
+    return isWellFormedUtf8 (text) && ParserPath (text).isSafe();
 }
 
 } // namespace Quellmark::Misc

@@ -29,7 +29,11 @@ constexpr size_t maxXmlTextBytes = 4 * 1024 * 1024;
 // link; settings, value, device set-up, device); the parser's recursion stays shallow.
 constexpr int maxXmlNestingDepth = 64;
 
-// False for a text longer than maxXmlTextBytes. Otherwise the text is read up to its end or
+// UTF-8 in its shortest form: no overlong sequence (C0 AF would read as "/"), no surrogate,
+// nothing beyond U+10FFFF, no sequence cut short.
+bool isWellFormedUtf8 (std::string_view text);
+
+// False for a text longer than maxXmlTextBytes or not well-formed UTF-8. Otherwise the text is read up to its end or
 // its first 0 byte, where the parser stops too; a leading declaration is fine.
 bool isSafeToParseAsXml (std::string_view text);
 

@@ -67,7 +67,7 @@ AudioEngine::AudioEngine (const Quellmark::Misc::PresetLocations& locations)
 
     // The macros have no sound of their own; their link names are what the editor shows.
     for (int macro = 0; macro < ParameterTable::numMacros; ++macro)
-        linkManager.setLinkName (ParameterTable::firstMacroIndex + macro, "MAKRO " + juce::String (macro + 1));
+        linkManager.setDefaultLinkName (ParameterTable::firstMacroIndex + macro, "MAKRO " + juce::String (macro + 1));
 
     parameters->setAllToDefaults();
     setPresetSaved (true); // the defaults are no edit of a preset

@@ -40,7 +40,20 @@ float readFloatAttribute (const juce::XmlElement& element, const juce::String& n
     return std::isfinite (value) && std::abs (value) <= (double) FLT_MAX ? (float) value : fallback;
 }
 
+// Every record holds a normalized value: what a file says beyond 0..1 is taken as the nearest
+// end, never stored (and saved again) as it stands.
+float readNormalizedAttribute (const juce::XmlElement& element, const juce::String& name, float fallback)
+{
+    return juce::jlimit (0.0f, 1.0f, readFloatAttribute (element, name, fallback));
+}
+
 using Quellmark::Misc::readLeadingInteger;
+
+// A split point is a MIDI note.
+int readSplitPoint (const juce::XmlElement& element, const juce::String& name, int fallback)
+{
+    return element.hasAttribute (name) ? juce::jlimit (0, 127, readLeadingInteger (element.getStringAttribute (name))) : fallback;
+}
 } // namespace
 
 //==============================================================================
@@ -72,7 +85,7 @@ void AudioEngine::applyPresetXml (const juce::XmlElement& root)
         for (int index = 0; index < ParameterTable::numHostParameters; ++index)
         {
             auto* slot = parameters->getSlot (index);
-            slot->setValue (readFloatAttribute (root, slot->getName(), slot->getValue()));
+            slot->setValue (readNormalizedAttribute (root, slot->getName(), slot->getValue()));
         }
 
         // Links come from preset data only: a state carries them in its preset child, so
@@ -82,9 +95,7 @@ void AudioEngine::applyPresetXml (const juce::XmlElement& root)
 
     for (int k = 0; k < (int) defaultSplitPoints.size(); ++k)
     {
-        const auto name = splitPointName (k);
-        setSplitPoint (k, root.hasAttribute (name) ? readLeadingInteger (root.getStringAttribute (name))
-                                                   : defaultSplitPoints[(size_t) k]);
+        setSplitPoint (k, readSplitPoint (root, splitPointName (k), defaultSplitPoints[(size_t) k]));
     }
 }
 
@@ -178,7 +189,7 @@ void AudioEngine::applyStateXml (const juce::XmlElement& root)
                          root.getStringAttribute ("Preset"), root.getStringAttribute ("ActiveUserFolder"));
 
     auto* master = parameters->getSlot (ParameterTable::masterVolumeIndex);
-    master->setValue (readFloatAttribute (root, master->getName(), master->getValue()));
+    master->setValue (readNormalizedAttribute (root, master->getName(), master->getValue()));
 
     if (root.hasAttribute ("NumberOfVoices"))
         setNumberOfVoices (readLeadingInteger (root.getStringAttribute ("NumberOfVoices")));

@@ -200,6 +200,19 @@ void ParameterLinkManager::setLinkName (int index, const juce::String& name)
     notifyListeners();
 }
 
+void ParameterLinkManager::setDefaultLinkName (int index, const juce::String& name)
+{
+    if (! isLinkable (index))
+        return;
+
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        entries[(size_t) index].defaultName = name;
+    }
+
+    setLinkName (index, name);
+}
+
 juce::String ParameterLinkManager::getLinkName (int index) const
 {
     if (! isLinkable (index))
@@ -331,7 +344,11 @@ void ParameterLinkManager::readFromXml (const juce::XmlElement& parent)
         const std::lock_guard<std::mutex> guard (lock);
 
         for (auto& entry : entries)
+        {
             entry.links.clear();
+            entry.ratio = 1.0f;
+            entry.name = entry.defaultName;
+        }
 
         for (const auto* child : element->getChildIterator())
         {

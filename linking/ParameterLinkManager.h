@@ -44,6 +44,7 @@ public:
         float ratio = 1.0f; // the factor by which this parameter follows a group step
         std::set<int> links;
         juce::String name;
+        juce::String defaultName; // what preset data that names none leaves
     };
 
     class Listener
@@ -118,6 +119,8 @@ public:
     void clearLinks();
 
     void setLinkName (int index, const juce::String& name);
+    // The name, also as the one that preset data without a name for the index leaves.
+    void setDefaultLinkName (int index, const juce::String& name);
     juce::String getLinkName (int index) const;
     // Only for an index with a registered controller, and only finite ratios.
     void setRatio (int index, float ratio);
@@ -136,8 +139,9 @@ public:
 
     // Appends "PARAMETERLINKING" as the last child of parent.
     void writeToXml (juce::XmlElement& parent) const;
-    // Replaces the links with those of parent's "PARAMETERLINKING" child, sets the ratios
-    // and names it carries and keeps the others. Without the child nothing changes.
+    // Replaces the links, ratios and names with those of parent's "PARAMETERLINKING" child:
+    // an entry it leaves out has no links, ratio 1 and its default name (a preset's links
+    // replace the old ones completely). Without the child nothing changes.
     // Malformed, non-finite and out-of-range parts are skipped. Listeners are told once
     // per link read.
     void readFromXml (const juce::XmlElement& parent);

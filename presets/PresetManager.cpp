@@ -282,6 +282,11 @@ void PresetManager::saveCurrentPreset()
     if (item != nullptr)
         discardItem (*item);
 
+    reportWriteError();
+}
+
+void PresetManager::reportWriteError()
+{
     windowActions->showError ("Write Error", "File could not be written!");
 }
 
@@ -341,23 +346,32 @@ void PresetManager::readFavorites()
     favoritesAsStored = favorites->getPresetPaths();
 }
 
-void PresetManager::writeFavoritesIfChanged()
+bool PresetManager::writeFavoritesIfChanged()
 {
     const auto paths = favorites->getPresetPaths();
     if (paths == favoritesAsStored)
-        return;
+        return true;
 
     // Read again: another instance may have written other lists since.
     auto contents = FavoritesFile::read (favoritesFile);
     if (contents.mustNotBeReplaced)
-        return;
+        return false;
 
     auto document = contents.document != nullptr ? std::move (contents.document)
                                                   : std::make_unique<juce::XmlElement> ("FAVORITES");
     favorites->saveFavorites (*document);
 
-    if (FavoritesFile::write (favoritesFile, *document))
-        favoritesAsStored = paths;
+    if (! FavoritesFile::write (favoritesFile, *document))
+        return false;
+
+    favoritesAsStored = paths;
+    return true;
+}
+
+void PresetManager::favoritesChanged()
+{
+    favoritesToWrite = true;
+    triggerAsyncUpdate();
 }
 
 //==============================================================================
@@ -447,6 +461,9 @@ void PresetManager::refreshControlsSoon()
 
 void PresetManager::handleAsyncUpdate()
 {
+    if (std::exchange (favoritesToWrite, false) && ! writeFavoritesIfChanged())
+        reportWriteError();
+
     refreshControls();
     client.presetTreeChanged();
 }

@@ -190,9 +190,11 @@ public:
 
     // The favourites file: read it once after construction; write it before destruction.
     // A write happens only when the favourites differ from what was read or last written,
-    // so an instance that changed nothing never replaces another instance's list.
+    // so an instance that changed nothing never replaces another instance's list. A star
+    // switched on the message thread is written soon after, and a failed write (the old
+    // file stays) is shown as "Write Error". False when a needed write failed.
     void readFavorites();
-    void writeFavoritesIfChanged();
+    bool writeFavoritesIfChanged();
     const juce::File& getFavoritesFile() const noexcept { return favoritesFile; }
 
     int getItemHeight() const noexcept { return itemHeight; }
@@ -207,6 +209,8 @@ public:
 
 private:
     bool loadPresetFile (FileItem& item, bool reportFailure);
+    void reportWriteError();
+    void favoritesChanged();
     void releaseReferencesTo (PresetTreeItemBase& leavingItem);
     void forgetCurrentItem();
     void currentItemChanged();
@@ -241,6 +245,7 @@ private:
     std::unique_ptr<WindowActions> defaultWindowActions;
     WindowActions* windowActions;
     juce::StringArray favoritesAsStored;
+    bool favoritesToWrite = false; // message thread
     int itemHeight = 20;
 
     JUCE_DECLARE_NON_COPYABLE (PresetManager)

@@ -32,6 +32,9 @@ void StandaloneApplication::initialise (const juce::String&)
         openMainWindow();
     else
         quit();
+
+    if (const auto& problem = core->getInstanceLockProblem(); problem.isNotEmpty() && mainWindow != nullptr)
+        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Lock Error", problem, {}, mainWindow.get());
     splash->deleteAfterDelay (juce::RelativeTime::seconds (2.0), true);
 }
 

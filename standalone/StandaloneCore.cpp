@@ -28,6 +28,7 @@ StandaloneCore::Seams StandaloneCore::Seams::forProduct()
     Seams seams;
     seams.settingsFolder = Quellmark::Misc::ApplicationPropertiesUser::getUserSettingsFolder();
     seams.lockFolder = SingleInstanceLock::getDefaultFolder (seams.settingsFolder);
+    seams.fallbackLockFolder = SingleInstanceLock::getTemporaryFolder();
     seams.createProcessor = createEngine;
     seams.createDeviceManager = [] { return std::make_unique<juce::AudioDeviceManager>(); };
     return seams;
@@ -45,13 +46,29 @@ StandaloneCore::~StandaloneCore()
 
 bool StandaloneCore::takeInstanceLock()
 {
-    if (instanceLock == nullptr)
+    if (instanceLock != nullptr || runsUnguarded)
+        return true;
+
+    auto lock = std::make_unique<SingleInstanceLock> (seams.lockFolder, applicationName);
+    if (lock->couldNotBeCreated())
     {
-        instanceLock = std::make_unique<SingleInstanceLock> (seams.lockFolder, applicationName);
-        if (! instanceLock->isHeld())
-            instanceLock.reset();
+        instanceLockProblem = "The lock that keeps Zarn from running twice could not be created: " + lock->getError();
+        lock = std::make_unique<SingleInstanceLock> (seams.fallbackLockFolder, SingleInstanceLock::getTemporaryName (applicationName));
+        if (lock->couldNotBeCreated())
+        {
+            instanceLockProblem << "\nNor in the temporary folder: " << lock->getError() << "\nZarn runs without it.";
+            runsUnguarded = true;
+        }
+        else if (lock->isHeld())
+        {
+            instanceLockProblem << "\nZarn uses " << seams.fallbackLockFolder.getFullPathName() << " instead.";
+        }
+        std::cerr << "Zarn: " << instanceLockProblem.replace ("\n", " ") << std::endl;
     }
-    return instanceLock != nullptr;
+
+    if (lock->isHeld())
+        instanceLock = std::move (lock);
+    return instanceLock != nullptr || runsUnguarded;
 }
 
 StandaloneCore::StartResult StandaloneCore::initialise()
@@ -163,7 +180,7 @@ void StandaloneCore::shutdown (const std::function<void()>& closeWindow)
 
 void StandaloneCore::storeSettings()
 {
-    if (instanceLock == nullptr)
+    if (instanceLock == nullptr && ! runsUnguarded)
         return; // never started, or refused as a second instance: the files belong to another
 
     Quellmark::Misc::ApplicationPropertiesUser settings (applicationName, seams.settingsFolder);
@@ -178,6 +195,11 @@ void StandaloneCore::storeSettings()
     if (deviceManager != nullptr)
         if (auto deviceSettings = deviceManager->createStateXml())
             settings.setValue (SettingsKeys::audioSettings, deviceSettings.get());
+
+    // The window may be gone by now: the terminal or the log is the one place left to say it.
+    if (! settings.saveIfNeeded())
+        std::cerr << "Zarn: File could not be written! The last state was not stored in "
+                  << settings.getFile().getFullPathName() << "; the file there is as it was." << std::endl;
 }
 
 void StandaloneCore::closeDevices()

@@ -58,6 +58,8 @@ public:
     {
         juce::File settingsFolder;
         juce::File lockFolder;
+        // Where the lock goes when it cannot be made in lockFolder.
+        juce::File fallbackLockFolder;
         // Null, or a processor the program can play.
         std::function<std::unique_ptr<juce::AudioProcessor>()> createProcessor;
         std::function<std::unique_ptr<juce::AudioDeviceManager>()> createDeviceManager;
@@ -76,8 +78,12 @@ public:
 
     // Takes the per-user lock on its own, for a caller that shows something between the
     // lock and the start-up (the splash); false when another program holds it.
-    // initialise() takes it when this was not called.
+    // initialise() takes it when this was not called. A lock file that cannot be made in
+    // the lock folder is made in the fallback folder; when neither works the program runs
+    // unguarded. Either is a problem the player is told of: on stderr at once, and by
+    // getInstanceLockProblem for a message box.
     bool takeInstanceLock();
+    const juce::String& getInstanceLockProblem() const noexcept { return instanceLockProblem; }
     StartResult initialise();
     // Stores the settings, then calls closeWindow (a window that shows the editor and
     // watches the command manager must go before the commands and the devices), then
@@ -124,6 +130,8 @@ private:
 
     Seams seams;
     std::unique_ptr<SingleInstanceLock> instanceLock;
+    bool runsUnguarded = false;
+    juce::String instanceLockProblem;
     std::unique_ptr<juce::AudioProcessor> processor;
     std::unique_ptr<juce::AudioProcessorPlayer> player;
     std::unique_ptr<juce::AudioDeviceManager> deviceManager;

@@ -1,5 +1,6 @@
 #include "presets/files/FavoritesFile.h"
 
+#include "common/SafeFileWriter.h"
 #include "common/XmlTextCheck.h"
 #include "presets/files/PresetFileOperations.h"
 
@@ -22,6 +23,17 @@ std::unique_ptr<juce::XmlElement> parse (const juce::MemoryBlock& bytes)
 
     return juce::XmlDocument::parse (juce::String::fromUTF8 (text.data(), (int) text.size()));
 }
+
+// At most one byte more than the bound, whatever the size said a moment ago.
+bool loadBounded (const juce::File& file, juce::MemoryBlock& bytes)
+{
+    juce::FileInputStream stream (file);
+    if (! stream.openedOk())
+        return false;
+
+    stream.readIntoMemoryBlock (bytes, (ssize_t) FavoritesFile::maxFileSize + 1);
+    return (juce::int64) bytes.getSize() <= FavoritesFile::maxFileSize;
+}
 } // namespace
 
 FavoritesFile::Contents FavoritesFile::read (const juce::File& file)
@@ -31,7 +43,7 @@ FavoritesFile::Contents FavoritesFile::read (const juce::File& file)
 
     juce::MemoryBlock bytes;
     Contents contents;
-    if (file.loadFileAsData (bytes))
+    if (file.getSize() <= maxFileSize && loadBounded (file, bytes))
         contents.document = parse (bytes);
 
     if (contents.document == nullptr)
@@ -42,7 +54,7 @@ FavoritesFile::Contents FavoritesFile::read (const juce::File& file)
 
 bool FavoritesFile::write (const juce::File& file, const juce::XmlElement& document)
 {
-    return file.getParentDirectory().createDirectory().wasOk() && document.writeTo (file);
+    return file.getParentDirectory().createDirectory().wasOk() && replaceFileSafely (file, document.toString());
 }
 
 } // namespace Quellmark::Misc

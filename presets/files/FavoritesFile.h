@@ -3,9 +3,10 @@
 // Reading and writing the favourites file ("Zarn.Favorites.xml").
 //
 // Text that JUCE's parser cannot be trusted with (see XmlTextCheck) or that is no XML
-// counts as unreadable: it is moved aside to "<name>.unreadable" (numbered when taken)
-// before anything could write over it. Writing goes through a temporary file that
-// replaces the old one at once, as UTF-8 with an XML declaration.
+// counts as unreadable, and so does a file larger than maxFileSize (never read whole): it
+// is moved aside to "<name>.unreadable" (numbered when taken) before anything could write
+// over it. Writing goes through replaceFileSafely, as UTF-8 with an XML declaration: on
+// failure the old file stays as it was.
 
 #include <juce_core/juce_core.h>
 
@@ -25,8 +26,11 @@ public:
         bool mustNotBeReplaced = false;
     };
 
+    // Far more favourites than anyone stars; like a preset's bound.
+    static constexpr juce::int64 maxFileSize = 1 << 20;
+
     static Contents read (const juce::File& file);
-    // Creates the folder when needed.
+    // Creates the folder when needed. False when the file could not be written whole.
     static bool write (const juce::File& file, const juce::XmlElement& document);
 };
 

@@ -21,6 +21,40 @@ bool isAcceptableItemName (const juce::String& name)
     return true;
 }
 
+juce::File getChildOf (const juce::File& folder, const juce::String& name)
+{
+    if (name.isEmpty() || name == "." || name == ".." || name.containsChar ('/') || folder == juce::File())
+        return {};
+
+    const auto child = juce::File::createFileWithoutCheckingPath (folder.getFullPathName() + "/" + name);
+    return child.getParentDirectory() == folder && child.getFileName() == name ? child : juce::File();
+}
+
+juce::File getFreeChildOf (const juce::File& folder, const juce::String& name, const juce::String& extension)
+{
+    const auto isTaken = [] (const juce::File& f) { return f.exists() || f.isSymbolicLink(); };
+
+    auto child = getChildOf (folder, name + extension);
+    if (child == juce::File() || ! isTaken (child))
+        return child;
+
+    auto prefix = name;
+    juce::int64 number = 1;
+    const auto open = prefix.lastIndexOfChar ('('), close = prefix.lastIndexOfChar (')');
+    if (prefix.trim().endsWithChar (')') && open > 0 && close > open
+        && prefix.substring (open + 1, close).containsOnly ("0123456789"))
+    {
+        number = juce::jmin (prefix.substring (open + 1, close).getLargeIntValue(), (juce::int64) 1 << 40);
+        prefix = prefix.substring (0, open);
+    }
+
+    do
+        child = getChildOf (folder, prefix + "(" + juce::String (++number) + ")" + extension);
+    while (child != juce::File() && isTaken (child));
+
+    return child;
+}
+
 bool isSameFileOnDisk (const juce::File& first, const juce::File& second)
 {
     if (first.getFullPathName() == second.getFullPathName())

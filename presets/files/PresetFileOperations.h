@@ -11,6 +11,16 @@ namespace Quellmark::Misc
 // (which also refuses "." and ".."), no "/" or "\" and no control characters.
 bool isAcceptableItemName (const juce::String& name);
 
+// The entry of that name directly inside the folder, built from the plain name: JUCE's
+// getChildFile would take a name starting with "~" for a home folder and follow "/" and
+// "..". An empty File for a name that makes no direct child ("", ".", "..", a "/").
+juce::File getChildOf (const juce::File& folder, const juce::String& name);
+
+// The child name + extension, or when something has that name already the first free of
+// "name(2)", "name(3)", ... (a name ending in a bracketed number counts on from it), as
+// juce::File::getNonexistentSibling names them. An empty File for an unusable name.
+juce::File getFreeChildOf (const juce::File& folder, const juce::String& name, const juce::String& extension);
+
 // The same path, or two names of one file (a hard link, or another letter case on a file
 // system that ignores case).
 bool isSameFileOnDisk (const juce::File& first, const juce::File& second);

@@ -4,38 +4,67 @@
 #include "presets/files/PresetFileOperations.h"
 #include "presets/tree/PresetTreeOrder.h"
 
-#include <algorithm>
+#include <deque>
+#include <set>
+#include <string>
+#include <sys/stat.h>
 
 namespace Quellmark::Misc
 {
+
+// What one scan of a top-level folder has seen: the real folders shown so far and the
+// linked folders still to follow.
+struct PresetManager::DirectoryItem::Scan
+{
+    struct Link
+    {
+        DirectoryItem* parent;
+        juce::File folder;
+        int depth;
+    };
+
+    std::string root;
+    std::set<std::string> shownFolders;
+    std::deque<Link> links;
+
+    bool isInsideRoot (const std::string& path) const
+    {
+        return root == "/" || path == root || (path.size() > root.size() && path.compare (0, root.size(), root) == 0 && path[root.size()] == '/');
+    }
+};
 
 PresetManager::DirectoryItem::DirectoryItem (const juce::File& folder, bool isReadOnly, const juce::String& nameToShow)
     : FileRepresentingItem (folder, isReadOnly),
       displayName (nameToShow)
 {
-    std::vector<std::string> foldersBeingScanned;
-    scan (foldersBeingScanned);
+    Scan scan;
+    scan.root = getResolvedPath (file);
+    scan.shownFolders.insert (scan.root);
+    scanFolder (scan, 0);
+    followLinks (scan);
 }
 
-PresetManager::DirectoryItem::DirectoryItem (const juce::File& folder, bool isReadOnly, std::vector<std::string>& foldersBeingScanned)
+PresetManager::DirectoryItem::DirectoryItem (const juce::File& folder, bool isReadOnly, Scan& scan, int depth)
     : FileRepresentingItem (folder, isReadOnly)
 {
-    scan (foldersBeingScanned);
+    scanFolder (scan, depth);
 }
 
-void PresetManager::DirectoryItem::scan (std::vector<std::string>& foldersBeingScanned)
+void PresetManager::DirectoryItem::scanFolder (Scan& scan, int depth)
 {
-    foldersBeingScanned.push_back (getResolvedPath (file));
-
     for (const auto& entry : juce::RangedDirectoryIterator (file, false, "*", juce::File::findFilesAndDirectories))
     {
         const auto& child = entry.getFile();
 
         if (entry.isDirectory())
         {
-            const auto resolved = getResolvedPath (child);
-            if (std::find (foldersBeingScanned.begin(), foldersBeingScanned.end(), resolved) == foldersBeingScanned.end())
-                addSubItem (new DirectoryItem (child, readOnly, foldersBeingScanned));
+            if (depth >= maxFolderDepth)
+                continue;
+
+            if (child.isSymbolicLink())
+                scan.links.push_back ({ this, child, depth + 1 });
+            else if (scan.shownFolders.insert (getResolvedPath (child)).second)
+                addSubItem (new DirectoryItem (child, readOnly, scan, depth + 1));
         }
         else if (child.hasFileExtension ("prs") && child.getFileNameWithoutExtension().isNotEmpty())
         {
@@ -43,10 +72,23 @@ void PresetManager::DirectoryItem::scan (std::vector<std::string>& foldersBeingS
         }
     }
 
-    foldersBeingScanned.pop_back();
-
     PresetTreeOrder order;
     sortSubItems (order);
+}
+
+// Real folders first: a link never takes the place of the folder it points to.
+void PresetManager::DirectoryItem::followLinks (Scan& scan)
+{
+    PresetTreeOrder order;
+    while (! scan.links.empty())
+    {
+        const auto link = scan.links.front();
+        scan.links.pop_front();
+
+        const auto resolved = getResolvedPath (link.folder);
+        if (scan.isInsideRoot (resolved) && scan.shownFolders.insert (resolved).second)
+            link.parent->addSubItemSorted (order, new DirectoryItem (link.folder, readOnly, scan, link.depth));
+    }
 }
 
 juce::String PresetManager::DirectoryItem::getUniqueName() const
@@ -83,7 +125,12 @@ PresetManager::FileItem* PresetManager::DirectoryItem::addNewPresetFile (const j
     if (readOnly)
         return nullptr;
 
-    auto* item = new FileItem (file.getChildFile (fileName).getNonexistentSibling(), false);
+    const auto extension = getChildOf (file, fileName).getFileExtension();
+    const auto target = getFreeChildOf (file, fileName.dropLastCharacters (extension.length()), extension);
+    if (target == juce::File())
+        return nullptr;
+
+    auto* item = new FileItem (target, false);
     PresetTreeOrder order;
     addSubItemSorted (order, item);
     return item;
@@ -94,8 +141,8 @@ PresetManager::DirectoryItem* PresetManager::DirectoryItem::createNewFolder()
     if (readOnly)
         return nullptr;
 
-    const auto newFolder = file.getChildFile ("New Folder").getNonexistentSibling();
-    if (! newFolder.createDirectory().wasOk())
+    const auto newFolder = getFreeChildOf (file, "New Folder", {});
+    if (newFolder == juce::File() || ::mkdir (newFolder.getFullPathName().toRawUTF8(), 0777) != 0)
         return nullptr;
 
     auto* item = new DirectoryItem (newFolder, false, juce::String());

@@ -6,8 +6,6 @@
 
 #include "presets/tree/FileRepresentingItem.h"
 
-#include <string>
-#include <vector>
 
 namespace Quellmark::Misc
 {
@@ -16,9 +14,12 @@ class PresetManager::DirectoryItem : public FileRepresentingItem
 {
 public:
     // Lists the sub-folders (hidden ones too) and the ".prs" files in any letter case, in
-    // tree order. A folder reached again through a symbolic link while it is being
-    // scanned is left out, so link loops end.
+    // tree order, down to maxFolderDepth levels. A symbolically linked folder is followed
+    // only when it resolves inside this folder, after every real folder was scanned, and
+    // each real folder is shown once: link loops, and links to "/" or a home folder, end.
     DirectoryItem (const juce::File& folder, bool readOnly, const juce::String& displayName);
+
+    static constexpr int maxFolderDepth = 32;
 
     // The display name, or the folder name without what follows its last ".".
     juce::String getUniqueName() const override;
@@ -38,8 +39,11 @@ public:
     DirectoryItem* createNewFolder();
 
 private:
-    DirectoryItem (const juce::File& folder, bool readOnly, std::vector<std::string>& foldersBeingScanned);
-    void scan (std::vector<std::string>& foldersBeingScanned);
+    struct Scan;
+
+    DirectoryItem (const juce::File& folder, bool readOnly, Scan& scan, int depth);
+    void scanFolder (Scan& scan, int depth);
+    void followLinks (Scan& scan);
 
     const juce::String displayName;
 

@@ -1,5 +1,6 @@
 #include "presets/tree/FileItem.h"
 
+#include "common/SafeFileWriter.h"
 #include "presets/files/FavoriteList.h"
 
 namespace Quellmark::Misc
@@ -42,8 +43,8 @@ bool PresetManager::FileItem::savePreset()
     juce::MemoryBlock data;
     manager->client.getPresetData (data);
 
-    // replaceWithData would delete the file for no data at all.
-    return data.getSize() > 0 && file.replaceWithData (data.getData(), data.getSize());
+    // No data is no preset; a file that was there stays.
+    return data.getSize() > 0 && replaceFileSafely (file, data);
 }
 
 bool PresetManager::FileItem::isFavorite() const
@@ -67,6 +68,8 @@ void PresetManager::FileItem::valueChanged (juce::Value&)
         manager->getFavoriteList().addEntryFor (*this);
     else
         manager->getFavoriteList().removeEntriesFor (*this, true);
+
+    manager->favoritesChanged();
 }
 
 } // namespace Quellmark::Misc

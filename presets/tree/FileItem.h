@@ -22,8 +22,9 @@ public:
 
     // Hands the file's bytes to the client; the parent folder becomes the save target.
     bool loadPreset (bool reportFailure);
-    // Writes the client's data into the file (replacing it whole); false for a read-only
-    // item, without a manager or when the write fails.
+    // Writes the client's data into the file (replacing it whole, see replaceFileSafely);
+    // false for a read-only item, without a manager or when the write fails, and then the
+    // file is as it was.
     bool savePreset();
 
     bool isFavorite() const;

@@ -116,10 +116,13 @@ void PresetManager::FileRepresentingItem::renameTo (const juce::String& newName,
 
     // The extension is appended, never replaced: "v1.5" becomes v1.5.prs, and a folder
     // Vol.2 renamed to Bank becomes Bank.2.
-    auto target = file.getSiblingFile (newName + file.getFileExtension());
+    const auto folder = file.getParentDirectory();
+    auto target = getChildOf (folder, newName + file.getFileExtension());
+    if (target == juce::File())
+        return;
 
     if (target.isDirectory())
-        return moveTo (target.getNonexistentSibling());
+        return moveTo (getFreeChildOf (folder, newName, file.getFileExtension()));
 
     if ((! target.exists() && ! target.isSymbolicLink()) || isSameFileOnDisk (file, target))
         return moveTo (target);
@@ -140,10 +143,12 @@ void PresetManager::FileRepresentingItem::renameTo (const juce::String& newName,
         case RenameMode::overwrite:
             if (removeSiblingPreset (target))
                 moveTo (target);
+            else
+                reportWriteError();
             return;
 
         case RenameMode::keepBoth:
-            moveTo (target.getNonexistentSibling());
+            moveTo (getFreeChildOf (folder, newName, file.getFileExtension()));
             return;
     }
 }
@@ -170,8 +175,8 @@ bool PresetManager::FileRepresentingItem::removeSiblingPreset (juce::File& targe
 
 void PresetManager::FileRepresentingItem::moveTo (const juce::File& target)
 {
-    if (! moveWithoutReplacing (file, target))
-        return;
+    if (target == juce::File() || ! moveWithoutReplacing (file, target))
+        return reportWriteError();
 
     setFile (target);
     afterMove();
@@ -179,7 +184,7 @@ void PresetManager::FileRepresentingItem::moveTo (const juce::File& target)
 
 void PresetManager::FileRepresentingItem::relocate (const juce::File& newParentFolder)
 {
-    setFile (newParentFolder.getChildFile (file.getFileName()));
+    setFile (getChildOf (newParentFolder, file.getFileName()));
 }
 
 void PresetManager::FileRepresentingItem::setFile (const juce::File& newFile)
@@ -206,6 +211,12 @@ void PresetManager::FileRepresentingItem::afterMove()
     treeHasChanged();
 }
 
+void PresetManager::FileRepresentingItem::reportWriteError()
+{
+    if (auto* manager = getPresetManager())
+        manager->reportWriteError();
+}
+
 //==============================================================================
 bool PresetManager::FileRepresentingItem::deleteItem()
 {
@@ -229,9 +240,12 @@ bool PresetManager::FileRepresentingItem::moveInto (DirectoryItem& folder)
     if (! folder.canAcceptItem (*this))
         return false;
 
-    const auto target = folder.getFile().getChildFile (file.getFileName()).getNonexistentSibling();
-    if (! moveWithoutReplacing (file, target))
+    const auto target = getFreeChildOf (folder.getFile(), file.getFileNameWithoutExtension(), file.getFileExtension());
+    if (target == juce::File() || ! moveWithoutReplacing (file, target))
+    {
+        reportWriteError();
         return false;
+    }
 
     setFile (target);
 
@@ -295,12 +309,16 @@ void PresetManager::FileRepresentingItem::runMenuCommand (int command)
         if (entry.command != command || ! entry.enabled)
             continue;
 
+        bool done = true;
         if (command == renameCommand)
             startRenaming();
         else if (command == deleteCommand)
-            deleteItem();
+            done = deleteItem();
         else if (auto* folder = dynamic_cast<DirectoryItem*> (this))
-            folder->createNewFolder();
+            done = folder->createNewFolder() != nullptr;
+
+        if (! done)
+            reportWriteError();
         return;
     }
 }

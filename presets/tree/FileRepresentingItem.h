@@ -61,13 +61,14 @@ public:
     // Renames on disk, keeping the old extension after the new name. An unacceptable name
     // (see isAcceptableItemName), an empty one or the present one changes nothing. A
     // folder of that name is never replaced: the item takes a numbered name. Another
-    // preset of that name: the mode decides.
+    // preset of that name: the mode decides. A refusal of the disk is reported.
     void renameTo (const juce::String& newName, RenameMode mode);
     // Deletes the file (a folder only when it is empty on disk), then the item. When the
     // item is the current preset, the next preset is opened first. False when the disk
     // refused; then nothing changed.
     bool deleteItem();
-    // Moves the file or folder into the folder (a numbered name when the name is taken).
+    // Moves the file or folder into the folder (a numbered name when the name is taken); a
+    // refusal of the disk is reported.
     bool moveInto (DirectoryItem& folder);
     // After the folder above moved: the item's file is the same name in the new folder.
     void relocate (const juce::File& newParentFolder);
@@ -90,6 +91,8 @@ private:
     class RenameEditorTarget;
 
     void dismissNameEditor();
+    // Tells the player that the disk refused a change ("Write Error").
+    void reportWriteError();
 
     bool removeSiblingPreset (juce::File& target);
     void moveTo (const juce::File& target);

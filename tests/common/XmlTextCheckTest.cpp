@@ -73,6 +73,12 @@ const TextRow rows[] = {
     // Known traps of the parser.
     { "InstructionInsideAnElement", "<a><?p?>d</a>", false },
     { "InvalidUtf8", "<a>\xff", false },
+    { "OverlongSlash", "<a x=\"\xc0\xaf\xc0\xaf\"/>", false },
+    { "OverlongThreeBytes", "<a>\xe0\x80\xaf</a>", false },
+    { "OverlongFourBytes", "<a>\xf0\x80\x80\xaf</a>", false },
+    { "EncodedSurrogate", "<a>\xed\xa0\x80</a>", false },
+    { "BeyondUnicode", "<a>\xf4\x90\x80\x80</a>", false },
+    { "WellFormedMultiByte", "<a x=\"\xc3\xa9\xe2\x82\xac\xf0\x9f\x8e\xb9\xed\x9f\xbf\xf4\x8f\xbf\xbf\"/>", true },
 
     // Ways to hide nesting from a simple count.
     { "DocumentTypeDeclaration", "<!DOCTYPE a [<!ENTITY e \"<a><a>\">]><a>&e;</a>", false },

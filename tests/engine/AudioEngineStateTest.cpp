@@ -578,6 +578,80 @@ TEST_F (AudioEngineState, RootTagsAreMatchedIgnoringCase)
 }
 
 //==============================================================================
+// Values beyond their ranges are taken as the nearest end when read, so they are never
+// stored or saved again as they stand.
+
+struct OutOfRangeRow
+{
+    const char* name;
+    const char* valueText;
+    float value;
+    const char* splitPointText;
+    int splitPoint;
+};
+
+class OutOfRange : public AudioEngineState, public ::testing::WithParamInterface<OutOfRangeRow>
+{
+};
+
+TEST_P (OutOfRange, ValuesAndSplitPointsAreClampedWhenRead)
+{
+    const auto& row = GetParam();
+    const auto engine = makeEngine();
+    const auto glide = engine->getParameterIndex ("Glide_1");
+    const std::string value = row.valueText, split = row.splitPointText;
+
+    restore (*engine, blobOf ("<ZARN_Plugin_State MasterVolume=\"" + value + "\"><ZARN_Preset Version=\"1\" Glide_1=\"" + value
+                              + "\" SplitPoint1=\"" + split + "\" SplitPoint2=\"" + split + "\" SplitPoint3=\"" + split + "\"/></ZARN_Plugin_State>"));
+
+    EXPECT_EQ (engine->getParameterValue (glide), row.value);
+    EXPECT_EQ (engine->getParameterValue (masterVolume), row.value);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ (engine->getSplitPoint (k), row.splitPoint);
+
+    const auto saved = xmlOf (stateOf (*engine));
+    EXPECT_EQ (saved->getDoubleAttribute ("MasterVolume"), row.value);
+    EXPECT_EQ (saved->getChildByName ("ZARN_Preset")->getDoubleAttribute ("Glide_1"), row.value);
+    EXPECT_EQ (saved->getChildByName ("ZARN_Preset")->getIntAttribute ("SplitPoint2"), row.splitPoint);
+}
+
+const OutOfRangeRow outOfRangeRows[] {
+    { "MinusOne", "-1", 0.0f, "-5", 0 },
+    { "Two", "2", 1.0f, "999", 127 },
+    { "Fifty", "50", 1.0f, "2147483647", 127 },
+    { "HugePositive", "1e30", 1.0f, "99999999999", 127 },
+    { "HugeNegative", "-1e30", 0.0f, "-2147483648", 0 },
+};
+INSTANTIATE_TEST_SUITE_P (Rows, OutOfRange, ::testing::ValuesIn (outOfRangeRows), rowName);
+
+// A preset's links and names replace the old ones: a name the loaded preset does not carry
+// is gone (the macros' own names come back), and is not saved with the next preset.
+TEST_F (AudioEngineState, LoadedPresetDataReplacesLinkNamesCompletely)
+{
+    const auto engine = makeEngine();
+    setKnownValues (*engine);
+    const auto fresh = makeEngine();
+
+    ASSERT_TRUE (engine->setPresetData (presetOf (*fresh)));
+
+    auto& links = engine->getLinkManager();
+    EXPECT_EQ (links.getLinkName (10), "");
+    EXPECT_EQ (links.getLinkName (ParameterTable::firstMacroIndex), "MAKRO 1");
+    EXPECT_TRUE (links.getConnections().empty());
+    EXPECT_EQ (textOf (presetOf (*engine)), textOf (presetOf (*fresh)));
+}
+
+// An overlong encoding of "/" (C0 AF) is no UTF-8: the preset is refused, no name "//" made.
+TEST_F (AudioEngineState, OverlongUtf8InALinkNameRefusesThePreset)
+{
+    const auto engine = makeEngine();
+    const auto* linking = "<PARAMETERLINKING><PARAMETER Index=\"3\" Ratio=\"1\" Name=\"\xc0\xaf\xc0\xaf\"/></PARAMETERLINKING>";
+
+    EXPECT_FALSE (engine->setPresetData (blobOf (std::string ("<ZARN_Preset Version=\"1\">") + linking + "</ZARN_Preset>")));
+    EXPECT_EQ (engine->getLinkManager().getLinkName (3), "");
+}
+
+//==============================================================================
 // Damaged or foreign input: from the same known engine, nothing changes, or only what the
 // blob validly says. Never a crash.
 

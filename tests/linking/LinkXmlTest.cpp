@@ -112,17 +112,25 @@ TEST_F (LinkXml, DataWithoutTheElementKeepsTheLinks)
     EXPECT_EQ (manager.getConnections(), (std::vector<std::pair<int, int>> { { 1, 2 } }));
 }
 
-TEST_F (LinkXml, AnEmptyElementClearsTheLinksButKeepsRatiosAndNames)
+// A preset's links replace the old ones completely: what its element leaves out goes back
+// to a fresh manager's, and a name that the next preset does not carry is not saved with it.
+TEST_F (LinkXml, WhatTheElementLeavesOutGoesBackToItsDefault)
 {
     addController (1, 0.5f, 0.25f);
     manager.link (1, 2);
-    manager.setLinkName (1, "Kept");
+    manager.setLinkName (1, "Gone");
+    manager.setDefaultLinkName (80, "MAKRO 1");
+    manager.setLinkName (80, "Renamed");
 
-    manager.readFromXml (*parse ("<ZARN_Preset><PARAMETERLINKING/></ZARN_Preset>"));
+    manager.readFromXml (*parse ("<ZARN_Preset><PARAMETERLINKING><PARAMETER Index=\"3\" Ratio=\"0.5\"/></PARAMETERLINKING></ZARN_Preset>"));
 
     EXPECT_TRUE (manager.getConnections().empty());
-    EXPECT_EQ (manager.getRatio (1), 0.25f);
-    EXPECT_EQ (manager.getLinkName (1), "Kept");
+    EXPECT_EQ (manager.getRatio (1), 1.0f);
+    EXPECT_EQ (manager.getLinkName (1), "");
+    EXPECT_EQ (manager.getLinkName (80), "MAKRO 1");
+    juce::XmlElement saved ("ZARN_Preset");
+    manager.writeToXml (saved);
+    EXPECT_FALSE (singleLine (saved).contains ("Gone"));
 }
 
 // As it was, data written before an editor had looked the entries up carried no ratios,
@@ -141,7 +149,8 @@ TEST_F (LinkXml, DataFromAFreshManagerSetsEveryRatio)
 
 //==============================================================================
 // Every row is read into a manager that has index 3 at ratio 0.25 named "Keep", and
-// the link 7-8 (which any PARAMETERLINKING element replaces).
+// the link 7-8. Any PARAMETERLINKING element replaces all three: what it leaves out, or
+// gives in a form that is skipped, is back at its default (ratio 1, no name).
 struct InputRow
 {
     const char* name;
@@ -155,39 +164,39 @@ const InputRow inputRows[] = {
     { "WellFormed", R"(<PARAMETERLINKING><PARAMETER Index="3" Ratio="-1.5" Name="New"/><CONNECTION From="1" To="2"/></PARAMETERLINKING>)",
       { { 1, 2 } }, { { 3, -1.5f } }, "New" },
     { "TagsInAnyCase", R"(<parameterLinking><Parameter Index="3" Ratio="2"/><connection From="1" To="2"/></parameterLinking>)",
-      { { 1, 2 } }, { { 3, 2.0f } }, "Keep" },
+      { { 1, 2 } }, { { 3, 2.0f } }, "" },
     { "ParameterWithoutRatio", R"(<PARAMETERLINKING><PARAMETER Index="3" Name="New"/></PARAMETERLINKING>)",
-      {}, { { 3, 0.25f } }, "Keep" },
+      {}, { { 3, 1.0f } }, "" },
     { "ParameterWithoutIndex", R"(<PARAMETERLINKING><PARAMETER Ratio="2" Name="New"/></PARAMETERLINKING>)",
-      {}, { { 0, 1.0f }, { 3, 0.25f } }, "Keep" },
-    { "ConnectionWithoutTo", R"(<PARAMETERLINKING><CONNECTION From="1"/></PARAMETERLINKING>)", {}, {}, "Keep" },
-    { "ConnectionWithoutFrom", R"(<PARAMETERLINKING><CONNECTION To="1"/></PARAMETERLINKING>)", {}, {}, "Keep" },
+      {}, { { 0, 1.0f }, { 3, 1.0f } }, "" },
+    { "ConnectionWithoutTo", R"(<PARAMETERLINKING><CONNECTION From="1"/></PARAMETERLINKING>)", {}, {}, "" },
+    { "ConnectionWithoutFrom", R"(<PARAMETERLINKING><CONNECTION To="1"/></PARAMETERLINKING>)", {}, {}, "" },
     { "OtherTags", R"(<PARAMETERLINKING><LINK From="1" To="2"/><PARAM Index="3" Ratio="2"/>text</PARAMETERLINKING>)",
-      {}, { { 3, 0.25f } }, "Keep" },
-    { "SelfLink", R"(<PARAMETERLINKING><CONNECTION From="4" To="4"/></PARAMETERLINKING>)", {}, {}, "Keep" },
+      {}, { { 3, 1.0f } }, "" },
+    { "SelfLink", R"(<PARAMETERLINKING><CONNECTION From="4" To="4"/></PARAMETERLINKING>)", {}, {}, "" },
     { "RepeatedConnection", R"(<PARAMETERLINKING><CONNECTION From="1" To="2"/><CONNECTION From="2" To="1"/></PARAMETERLINKING>)",
-      { { 1, 2 } }, {}, "Keep" },
-    { "EmptyNameKeepsTheName", R"(<PARAMETERLINKING><PARAMETER Index="3" Ratio="0.5" Name=""/></PARAMETERLINKING>)",
-      {}, { { 3, 0.5f } }, "Keep" },
+      { { 1, 2 } }, {}, "" },
+    { "EmptyNameLeavesTheDefault", R"(<PARAMETERLINKING><PARAMETER Index="3" Ratio="0.5" Name=""/></PARAMETERLINKING>)",
+      {}, { { 3, 0.5f } }, "" },
     { "LettersAfterNumbers", R"(<PARAMETERLINKING><PARAMETER Index=" 3abc" Ratio="0.5xyz"/><CONNECTION From="+1x" To="2 3"/></PARAMETERLINKING>)",
-      { { 1, 2 } }, { { 3, 0.5f } }, "Keep" },
+      { { 1, 2 } }, { { 3, 0.5f } }, "" },
     // As atoi reads them: no digits give 0.
     { "LettersOnlyReadAsZero", R"(<PARAMETERLINKING><PARAMETER Index="x" Ratio="3"/><CONNECTION From="abc" To="5"/></PARAMETERLINKING>)",
-      { { 0, 5 } }, { { 0, 3.0f } }, "Keep" },
-    { "RatioFiveKeptAsFive", R"(<PARAMETERLINKING><PARAMETER Index="3" Ratio="5"/></PARAMETERLINKING>)", {}, { { 3, 5.0f } }, "Keep" },
+      { { 0, 5 } }, { { 0, 3.0f } }, "" },
+    { "RatioFiveKeptAsFive", R"(<PARAMETERLINKING><PARAMETER Index="3" Ratio="5"/></PARAMETERLINKING>)", {}, { { 3, 5.0f } }, "" },
     { "RatioNotANumber", R"(<PARAMETERLINKING><PARAMETER Index="3" Ratio="nan" Name="New"/></PARAMETERLINKING>)",
-      {}, { { 3, 0.25f } }, "New" },
-    { "RatioInfinite", R"(<PARAMETERLINKING><PARAMETER Index="3" Ratio="-inf"/></PARAMETERLINKING>)", {}, { { 3, 0.25f } }, "Keep" },
-    { "RatioBeyondFloat", R"(<PARAMETERLINKING><PARAMETER Index="3" Ratio="1e39"/></PARAMETERLINKING>)", {}, { { 3, 0.25f } }, "Keep" },
-    { "RatioBeyondDouble", R"(<PARAMETERLINKING><PARAMETER Index="3" Ratio="1e400"/></PARAMETERLINKING>)", {}, { { 3, 0.25f } }, "Keep" },
-    { "RatioHugeButFinite", R"(<PARAMETERLINKING><PARAMETER Index="3" Ratio="-1e30"/></PARAMETERLINKING>)", {}, { { 3, -1e30f } }, "Keep" },
+      {}, { { 3, 1.0f } }, "New" },
+    { "RatioInfinite", R"(<PARAMETERLINKING><PARAMETER Index="3" Ratio="-inf"/></PARAMETERLINKING>)", {}, { { 3, 1.0f } }, "" },
+    { "RatioBeyondFloat", R"(<PARAMETERLINKING><PARAMETER Index="3" Ratio="1e39"/></PARAMETERLINKING>)", {}, { { 3, 1.0f } }, "" },
+    { "RatioBeyondDouble", R"(<PARAMETERLINKING><PARAMETER Index="3" Ratio="1e400"/></PARAMETERLINKING>)", {}, { { 3, 1.0f } }, "" },
+    { "RatioHugeButFinite", R"(<PARAMETERLINKING><PARAMETER Index="3" Ratio="-1e30"/></PARAMETERLINKING>)", {}, { { 3, -1e30f } }, "" },
     { "IndicesOutsideTheLinkableRange", R"(<PARAMETERLINKING><PARAMETER Index="92" Ratio="2"/><PARAMETER Index="-1" Ratio="2"/>)"
                                         R"(<CONNECTION From="91" To="92"/><CONNECTION From="-1" To="0"/><CONNECTION From="100" To="102"/></PARAMETERLINKING>)",
-      {}, { { 3, 0.25f } }, "Keep" },
+      {}, { { 3, 1.0f } }, "" },
     // Read with wrapping 32-bit arithmetic these would be 3, 1, 2 and 3.
     { "HugeNumbersSaturate", R"(<PARAMETERLINKING><PARAMETER Index="4294967299" Ratio="2"/><CONNECTION From="4294967297" To="4294967298"/>)"
                              R"(<PARAMETER Index="-4294967293" Ratio="2"/><CONNECTION From="99999999999999999999999" To="1"/></PARAMETERLINKING>)",
-      {}, { { 3, 0.25f } }, "Keep" },
+      {}, { { 3, 1.0f } }, "" },
 };
 
 class LinkXmlInputTest : public LinkTest, public ::testing::WithParamInterface<InputRow>

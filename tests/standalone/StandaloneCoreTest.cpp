@@ -14,8 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -165,6 +167,33 @@ TEST_F (StandaloneCoreTest, ADeviceThatCannotOpenIsReportedOnStderrAndTheProgram
     EXPECT_NE (printed.find ("the device is busy"), std::string::npos) << printed;
     EXPECT_EQ (core.getDeviceManager()->getCurrentAudioDevice(), nullptr);
     core.shutdown();
+}
+
+// A full disk at quit (writes stop at 4 KiB): the settings file stays as it was, and the
+// player reads why on stderr.
+TEST_F (StandaloneCoreTest, ASettingsFileThatCannotBeWrittenAtQuitStaysAndIsReported)
+{
+    const auto file = scratch / "Zarn.prop";
+    ASSERT_TRUE (file.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES><VALUE name=\"Kept\" val=\"1\"/></PROPERTIES>\n"));
+    const auto before = file.loadFileAsString();
+    StateProcessor* processor = nullptr;
+    StandaloneCore core (stateSeams (processor, juce::MemoryBlock (8000, true)));
+    ASSERT_EQ (core.initialise(), StandaloneCore::StartResult::started);
+
+    std::signal (SIGXFSZ, SIG_IGN);
+    rlimit saved {};
+    ::getrlimit (RLIMIT_FSIZE, &saved);
+    rlimit full = saved;
+    full.rlim_cur = 4096;
+    ::setrlimit (RLIMIT_FSIZE, &full);
+    ::testing::internal::CaptureStderr();
+    core.shutdown();
+    const auto printed = ::testing::internal::GetCapturedStderr();
+    ::setrlimit (RLIMIT_FSIZE, &saved);
+
+    EXPECT_EQ (file.loadFileAsString(), before);
+    EXPECT_NE (printed.find ("File could not be written!"), std::string::npos) << printed;
+    EXPECT_EQ (scratch.getFolder().findChildFiles (juce::File::findFiles, false, ".*").size(), 0) << "no temporary file is left";
 }
 
 //==============================================================================
@@ -421,6 +450,47 @@ const LockFolderRow lockFolderRows[] {
     { "Missing", "@/missing", false },
 };
 INSTANTIATE_TEST_SUITE_P (Rows, LockFolder, ::testing::ValuesIn (lockFolderRows), rowName);
+
+// A lock that cannot be created is no second instance: the program says so (stderr and the
+// problem for a message box) and runs, guarded by a lock in the fallback folder when it can.
+struct UncreatableLockRow
+{
+    const char* name;
+    bool fallbackWorks;
+    const char* problemSays;
+};
+
+class UncreatableLock : public StandaloneCoreTest, public ::testing::WithParamInterface<UncreatableLockRow>
+{
+};
+
+TEST_P (UncreatableLock, IsReportedAndTheProgramStillRuns)
+{
+    const auto& row = GetParam();
+    auto seams = engineSeams();
+    seams.lockFolder.replaceWithText ("a file where the lock folder should be");
+    seams.fallbackLockFolder = scratch / "tmp";
+    if (! row.fallbackWorks)
+        seams.fallbackLockFolder.replaceWithText ("no folder either");
+
+    StandaloneCore core (seams);
+    ASSERT_EQ (core.initialise(), StandaloneCore::StartResult::started);
+    EXPECT_TRUE (core.getInstanceLockProblem().contains (seams.lockFolder.getFullPathName())) << core.getInstanceLockProblem();
+    EXPECT_TRUE (core.getInstanceLockProblem().contains (row.problemSays)) << core.getInstanceLockProblem();
+
+    StandaloneCore second (seams);
+    EXPECT_EQ (second.initialise(), row.fallbackWorks ? StandaloneCore::StartResult::anotherInstanceRunning
+                                                      : StandaloneCore::StartResult::started);
+    second.shutdown();
+    core.shutdown();
+    EXPECT_TRUE (openSettings()->containsKey ("LastState")) << "the state is stored as ever";
+}
+
+const UncreatableLockRow uncreatableLockRows[] {
+    { "FallsBackToTheTemporaryFolder", true, "instead" },
+    { "NeitherFolderRunsUnguarded", false, "runs without it" },
+};
+INSTANTIATE_TEST_SUITE_P (Rows, UncreatableLock, ::testing::ValuesIn (uncreatableLockRows), rowName);
 
 // The main window shows the editor and watches the command manager: it goes after the
 // state is stored (so nothing it does on the way out is lost) and before the command manager

@@ -1,0 +1,574 @@
+// What the preset manager and the settings do when the disk says no: a full disk (a file-size
+// limit that cuts a write short, as a full disk does), a read-only folder (another user's
+// folder: the tests run as "nobody" when started as root), names that JUCE would read as a
+// path of their own ("~", "~x", ".."), symbolic links to folders outside, and oversized
+// favourites. Every test runs in a scratch folder with a scratch HOME and working folder, and
+// files planted outside the preset folders must stay untouched.
+
+#include "common/ApplicationPropertiesUser.h"
+#include "common/SafeFileWriter.h"
+#include "presets/PresetManager.h"
+#include "presets/files/FavoriteList.h"
+#include "presets/files/FavoritesFile.h"
+#include "presets/tree/DirectoryItem.h"
+#include "presets/tree/FileItem.h"
+#include "presets/tree/PresetTreeRootItem.h"
+
+#include "NamedRows.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <pwd.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace juce
+{
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
+namespace
+{
+
+using Quellmark::Misc::ApplicationPropertiesUser;
+using Quellmark::Misc::FavoritesFile;
+using Quellmark::Misc::PresetLocations;
+using Quellmark::Misc::PresetManager;
+using Item = PresetManager::PresetTreeItemBase;
+using FileItem = PresetManager::FileItem;
+using FolderItem = PresetManager::DirectoryItem;
+using RenameMode = PresetManager::FileRepresentingItem::RenameMode;
+
+const juce::String writeError = "Write Error: File could not be written!";
+
+juce::MemoryBlock presetData (const juce::String& soundName)
+{
+    const auto text = "ZPRS:" + soundName;
+    return { text.toRawUTF8(), text.getNumBytesAsUTF8() };
+}
+
+struct FakeClient final : PresetManager::PresetClient
+{
+    juce::MemoryBlock sound = presetData ("init");
+
+    void getPresetData (juce::MemoryBlock& destination) override { destination = sound; }
+    bool setPresetData (const juce::MemoryBlock& data) override
+    {
+        if (! data.toString().startsWith ("ZPRS:"))
+            return false;
+        sound = data;
+        return true;
+    }
+    juce::String getDefaultPresetName() const override { return "New Preset"; }
+    juce::String soundName() const { return sound.toString().fromFirstOccurrenceOf (":", false, false); }
+};
+
+struct RecordingWindow final : PresetManager::WindowActions
+{
+    juce::StringArray errors;
+    void startRenaming (PresetManager::FileRepresentingItem&) override {}
+    void showError (const juce::String& title, const juce::String& message) override { errors.add (title + ": " + message); }
+};
+
+// Writes that go past the given size stop short and then fail, as on a full disk.
+class DiskFullAfter
+{
+public:
+    explicit DiskFullAfter (rlim_t bytes)
+    {
+        std::signal (SIGXFSZ, SIG_IGN);
+        ::getrlimit (RLIMIT_FSIZE, &saved);
+        rlimit limit = saved;
+        limit.rlim_cur = bytes;
+        ::setrlimit (RLIMIT_FSIZE, &limit);
+    }
+    ~DiskFullAfter() { ::setrlimit (RLIMIT_FSIZE, &saved); }
+
+private:
+    rlimit saved {};
+};
+
+// The folder is read-only for the code run meanwhile: root, who may write anywhere, becomes
+// "nobody" for the while.
+class ReadOnlyFolder
+{
+public:
+    explicit ReadOnlyFolder (const juce::File& folderToProtect) : folder (folderToProtect)
+    {
+        ::chmod (folder.getFullPathName().toRawUTF8(), 0555);
+        if (::geteuid() == 0)
+            if (const auto* nobody = ::getpwnam ("nobody"))
+                switchedUser = ::seteuid (nobody->pw_uid) == 0;
+    }
+    ~ReadOnlyFolder()
+    {
+        if (switchedUser)
+            (void) ::seteuid (0);
+        ::chmod (folder.getFullPathName().toRawUTF8(), 0755);
+    }
+
+private:
+    juce::File folder;
+    bool switchedUser = false;
+};
+
+// Every file below the folder with its bytes.
+std::map<std::string, std::string> snapshot (const juce::File& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFilesAndDirectories))
+    {
+        const auto path = entry.getFile().getRelativePathFrom (folder).toStdString();
+        if (entry.isDirectory())
+            files[path + "/"] = "";
+        else
+        {
+            juce::MemoryBlock bytes;
+            entry.getFile().loadFileAsData (bytes);
+            files[path] = bytes.toString().toStdString();
+        }
+    }
+    return files;
+}
+
+class PresetFileSafety : public ::testing::Test
+{
+protected:
+    PresetFileSafety()
+    {
+        ::chmod (scratch.getFullPathName().toRawUTF8(), 0755);
+        for (auto* folder : { &home, &work, &user })
+            folder->createDirectory();
+
+        oldHome = std::getenv ("HOME");
+        ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+        oldWorkingFolder = std::filesystem::current_path();
+        std::filesystem::current_path (work.getFullPathName().toStdString());
+
+        // What a wrong path would reach: the home and working folders, and the parent of the
+        // preset folder.
+        for (const auto& name : { "Mine.prs", "~.prs", "~Lead.prs", "~x.prs", "Planted.prs", ".prs" })
+        {
+            writeFile (home.getChildFile (name), "home's " + juce::String (name));
+            writeFile (work.getChildFile (name), "working folder's " + juce::String (name));
+        }
+        writeFile (user.getParentDirectory().getChildFile ("Mine.prs"), "beside the preset folder");
+    }
+
+    ~PresetFileSafety() override
+    {
+        manager.reset();
+        std::filesystem::current_path (oldWorkingFolder);
+        if (oldHome.empty())
+            ::unsetenv ("HOME");
+        else
+            ::setenv ("HOME", oldHome.c_str(), 1);
+        std::filesystem::remove_all (scratch.getFullPathName().toStdString());
+    }
+
+    static void writeFile (const juce::File& file, const juce::String& text)
+    {
+        file.getParentDirectory().createDirectory();
+        file.replaceWithText (text);
+    }
+
+    static juce::String textOf (const juce::File& file) { return file.loadFileAsString(); }
+
+    PresetManager& start()
+    {
+        manager = std::make_unique<PresetManager> (client, "Zarn", PresetLocations (settings, {}));
+        manager->setWindowActions (&window);
+        manager->readFavorites();
+        return *manager;
+    }
+
+    template <typename ItemType = Item>
+    ItemType& itemAt (const juce::String& path) const
+    {
+        auto* item = manager->findPresetByPath (path);
+        if (item == nullptr)
+            item = manager->findItemByPath (path);
+        if (auto* wanted = dynamic_cast<ItemType*> (item))
+            return *wanted;
+        throw std::runtime_error (("no such item: " + path).toStdString());
+    }
+
+    FolderItem& userItem() const
+    {
+        auto& root = manager->getRootItem();
+        return *dynamic_cast<FolderItem*> (root.getSubItem (root.getNumSubItems() - 1));
+    }
+
+    static juce::StringArray namesBelow (const juce::TreeViewItem& item)
+    {
+        juce::StringArray names;
+        for (int i = 0; i < item.getNumSubItems(); ++i)
+            names.add (item.getSubItem (i)->getUniqueName());
+        return names;
+    }
+
+    static void settle()
+    {
+        while (juce::dispatchNextMessageOnSystemQueue (true))
+        {
+        }
+    }
+
+    // Everything outside the preset folder that a wrong path could reach.
+    std::map<std::string, std::string> outside() const
+    {
+        auto files = snapshot (home);
+        for (const auto& [path, bytes] : snapshot (work))
+            files["work/" + path] = bytes;
+        files["beside"] = textOf (user.getParentDirectory().getChildFile ("Mine.prs")).toStdString();
+        return files;
+    }
+
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    const juce::File scratch { juce::String (::mkdtemp ((std::filesystem::temp_directory_path() / "PresetFileSafety_XXXXXX").string().data())) };
+    const juce::File home = scratch.getChildFile ("home");
+    const juce::File work = scratch.getChildFile ("work");
+    const juce::File settings = scratch.getChildFile ("settings");
+    const juce::File user = settings.getChildFile ("Presets/Zarn");
+    const juce::File favoritesFile = settings.getChildFile ("Zarn.Favorites.xml");
+    std::string oldHome;
+    std::filesystem::path oldWorkingFolder;
+    FakeClient client;
+    RecordingWindow window;
+    std::unique_ptr<PresetManager> manager;
+};
+
+//==============================================================================
+// A full disk: the old file stays byte for byte, no temporary file is left, the player is told.
+
+struct FullDiskRow
+{
+    const char* name;
+    rlim_t bytesFree;
+};
+
+const FullDiskRow fullDiskRows[] { { "NoByteFree", 0 }, { "FourKiBFree", 4096 } };
+
+class FullDisk : public PresetFileSafety, public ::testing::WithParamInterface<FullDiskRow>
+{
+protected:
+    // 8 KB of sound, more than the disk takes.
+    static juce::String largeSound() { return juce::String::repeatedString ("sound ", 1400); }
+};
+
+TEST_P (FullDisk, SavingAPresetLeavesNoBrokenFileAndSaysWriteError)
+{
+    writeFile (user.getChildFile ("New Preset.prs"), "ZPRS:old");
+    start();
+    client.sound = presetData (largeSound());
+    const auto before = snapshot (user);
+
+    {
+        const DiskFullAfter full (GetParam().bytesFree);
+        manager->saveCurrentPreset();
+        EXPECT_FALSE (itemAt<FileItem> ("/PresetFiles/User Presets/New Preset").savePreset());
+    }
+
+    EXPECT_EQ (snapshot (user), before);
+    EXPECT_EQ (namesBelow (userItem()), juce::StringArray ("New Preset"));
+    EXPECT_EQ (window.errors, juce::StringArray (writeError));
+}
+
+TEST_P (FullDisk, StarringKeepsTheOldFavouritesFileAndSaysWriteError)
+{
+    for (int i = 0; i < 60; ++i)
+        writeFile (user.getChildFile ("A rather long preset name to fill the favourites file " + juce::String (i) + ".prs"), "ZPRS:x");
+    writeFile (favoritesFile, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<FAVORITES><FAVLIST name=\"Default\" type=\"Presets\"/><FAVLIST name=\"Other\" type=\"Presets\"/></FAVORITES>\n");
+    const auto before = textOf (favoritesFile);
+    start();
+
+    {
+        const DiskFullAfter full (GetParam().bytesFree);
+        for (int i = 0; i < 60; ++i)
+            itemAt<FileItem> ("/PresetFiles/User Presets/A rather long preset name to fill the favourites file " + juce::String (i)).setFavorite (true);
+        settle();
+        EXPECT_FALSE (manager->writeFavoritesIfChanged());
+    }
+
+    EXPECT_EQ (textOf (favoritesFile), before);
+    EXPECT_EQ (snapshot (settings).count ("Zarn.Favorites.xml.unreadable"), 0u);
+    EXPECT_EQ (window.errors, juce::StringArray (writeError));
+
+    // Room again: the stars are written.
+    EXPECT_TRUE (manager->writeFavoritesIfChanged());
+    EXPECT_TRUE (textOf (favoritesFile).contains ("fill the favourites file 59"));
+}
+
+TEST_P (FullDisk, SavingTheSettingsKeepsTheOldFileAndReportsFailure)
+{
+    const auto file = settings.getChildFile ("Zarn.prop");
+    writeFile (file, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES><VALUE name=\"Kept\" val=\"1\"/></PROPERTIES>\n");
+    const auto before = snapshot (settings);
+
+    {
+        const DiskFullAfter full (GetParam().bytesFree);
+        ApplicationPropertiesUser properties ("Zarn", settings);
+        properties.setValue ("LastState", juce::String::repeatedString ("0123456789abcdef", 400));
+        EXPECT_FALSE (properties.save());
+        EXPECT_FALSE (properties.saveIfNeeded());
+    } // the destructor's save fails too
+
+    EXPECT_EQ (snapshot (settings), before);
+
+    ApplicationPropertiesUser reread ("Zarn", settings);
+    EXPECT_EQ (reread.getValue ("Kept"), "1");
+}
+
+INSTANTIATE_TEST_SUITE_P (Rows, FullDisk, ::testing::ValuesIn (fullDiskRows), rowName);
+
+TEST_F (PresetFileSafety, TheSafeWriterKeepsPermissionsAndReplacesWhole)
+{
+    const auto file = settings.getChildFile ("kept.txt");
+    writeFile (file, "a longer old text");
+    ::chmod (file.getFullPathName().toRawUTF8(), 0640);
+
+    EXPECT_TRUE (Quellmark::Misc::replaceFileSafely (file, juce::String ("new")));
+
+    struct stat status {};
+    ::stat (file.getFullPathName().toRawUTF8(), &status);
+    EXPECT_EQ (status.st_mode & 0777, 0640u);
+    EXPECT_EQ (textOf (file), "new");
+    EXPECT_FALSE (Quellmark::Misc::replaceFileSafely (settings, juce::String ("not over a folder")));
+}
+
+//==============================================================================
+// Names: a path is always the plain name inside its folder.
+
+struct NameRow
+{
+    const char* name;
+    const char* newName;
+    // The file the preset "Mine" has afterwards, relative to the user folder; "" for no change.
+    const char* renamedFile;
+};
+
+const NameRow nameRows[] {
+    { "Tilde", "~", "~.prs" },
+    { "TildeName", "~x", "~x.prs" },
+    { "TildeUser", "~nobody", "~nobody.prs" },
+    { "TildeSlash", "~/x", "" },
+    { "DotDot", "..", "" },
+    { "Dot", ".", "" },
+    { "Slash", "a/b", "" },
+    { "Empty", "", "" },
+};
+
+class Names : public PresetFileSafety, public ::testing::WithParamInterface<NameRow>
+{
+};
+
+TEST_P (Names, RenamingAPresetOrFolderStaysInItsFolder)
+{
+    writeFile (user.getChildFile ("Mine.prs"), "ZPRS:Mine");
+    writeFile (user.getChildFile ("Bank/Deep.prs"), "ZPRS:Deep");
+    start();
+    const auto outsideBefore = outside();
+
+    auto& preset = itemAt<FileItem> ("/PresetFiles/User Presets/Mine");
+    auto& folder = itemAt<FolderItem> ("/PresetFiles/User Presets/Bank");
+    preset.renameTo (GetParam().newName, RenameMode::keepBoth);
+    folder.renameTo (GetParam().newName, RenameMode::keepBoth);
+
+    const juce::String renamed (GetParam().renamedFile);
+    const auto presetFile = renamed.isEmpty() ? juce::String ("Mine.prs") : renamed;
+    const auto folderName = renamed.isEmpty() ? juce::String ("Bank") : renamed.upToLastOccurrenceOf (".prs", false, false);
+    EXPECT_EQ (preset.getFile().getFullPathName(), user.getFullPathName() + "/" + presetFile);
+    EXPECT_EQ (folder.getFile().getFullPathName(), user.getFullPathName() + "/" + folderName);
+    EXPECT_EQ (textOf (preset.getFile()), "ZPRS:Mine");
+    EXPECT_EQ (textOf (folder.getFile().getChildFile ("Deep.prs")), "ZPRS:Deep");
+    EXPECT_EQ (outside(), outsideBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P (Rows, Names, ::testing::ValuesIn (nameRows), rowName);
+
+// A preset whose file name starts with "~", in a folder that is renamed: its path follows
+// the folder, and every operation on it stays there.
+struct TildeFileRow
+{
+    const char* name;
+    std::function<void (PresetFileSafety&, FileItem&, PresetManager&)> operation;
+    // The user folder's files afterwards (besides Other.prs, which only the overwrite uses).
+    std::map<std::string, std::string> expected;
+    const char* sound;
+};
+
+class TildeFile : public PresetFileSafety, public ::testing::WithParamInterface<TildeFileRow>
+{
+};
+
+const TildeFileRow tildeFileRows[] {
+    { "Open", [] (PresetFileSafety&, FileItem& item, PresetManager&) { item.open(); },
+      { { "Bank2/", "" }, { "Bank2/~Lead.prs", "ZPRS:Lead" }, { "Target/", "" } }, "Lead" },
+    { "Delete", [] (PresetFileSafety&, FileItem& item, PresetManager&) { EXPECT_TRUE (item.deleteItem()); },
+      { { "Bank2/", "" }, { "Target/", "" } }, "init" },
+    { "Move", [] (PresetFileSafety&, FileItem& item, PresetManager& manager)
+      { EXPECT_TRUE (item.moveInto (*dynamic_cast<FolderItem*> (manager.findItemByPath ("/PresetFiles/User Presets/Target")))); },
+      { { "Bank2/", "" }, { "Target/", "" }, { "Target/~Lead.prs", "ZPRS:Lead" } }, "init" },
+    { "Overwrite", [] (PresetFileSafety&, FileItem&, PresetManager& manager)
+      { dynamic_cast<FileItem*> (manager.findPresetByPath ("/PresetFiles/User Presets/Bank2/Other"))->renameTo ("~Lead", RenameMode::overwrite); },
+      { { "Bank2/", "" }, { "Bank2/~Lead.prs", "ZPRS:Other" }, { "Target/", "" } }, "init" },
+};
+
+TEST_P (TildeFile, FollowsItsRenamedFolderForOpenDeleteMoveAndOverwrite)
+{
+    writeFile (user.getChildFile ("Bank/~Lead.prs"), "ZPRS:Lead");
+    user.getChildFile ("Target").createDirectory();
+    const bool overwrite = juce::String (GetParam().name) == "Overwrite";
+    if (overwrite)
+        writeFile (user.getChildFile ("Bank/Other.prs"), "ZPRS:Other");
+    start();
+    const auto outsideBefore = outside();
+
+    itemAt<FolderItem> ("/PresetFiles/User Presets/Bank").renameTo ("Bank2", RenameMode::keepBoth);
+    auto& lead = itemAt<FileItem> ("/PresetFiles/User Presets/Bank2/~Lead");
+    EXPECT_EQ (lead.getFile().getFullPathName(), user.getFullPathName() + "/Bank2/~Lead.prs");
+
+    GetParam().operation (*this, lead, *manager);
+
+    EXPECT_EQ (snapshot (user), GetParam().expected);
+    EXPECT_EQ (client.soundName(), GetParam().sound);
+    EXPECT_EQ (outside(), outsideBefore);
+    EXPECT_TRUE (window.errors.isEmpty()) << window.errors.joinIntoString (", ");
+}
+
+INSTANTIATE_TEST_SUITE_P (Rows, TildeFile, ::testing::ValuesIn (tildeFileRows), rowName);
+
+TEST_F (PresetFileSafety, NewPresetsAndFoldersGetFreeNamesInsideTheirFolder)
+{
+    start();
+    auto* preset = userItem().addNewPresetFile ("~.prs");
+    ASSERT_NE (preset, nullptr);
+    EXPECT_EQ (preset->getFile().getFullPathName(), user.getFullPathName() + "/~.prs");
+    EXPECT_EQ (userItem().addNewPresetFile ("../Escape.prs"), nullptr);
+    EXPECT_EQ (userItem().addNewPresetFile (".."), nullptr);
+}
+
+//==============================================================================
+// A read-only preset or settings folder: every refused change says "Write Error".
+
+struct ReadOnlyRow
+{
+    const char* name;
+    std::function<void (PresetFileSafety&, PresetManager&)> operation;
+};
+
+class ReadOnly : public PresetFileSafety, public ::testing::WithParamInterface<ReadOnlyRow>
+{
+};
+
+const ReadOnlyRow readOnlyRows[] {
+    { "Rename", [] (PresetFileSafety&, PresetManager& manager)
+      { dynamic_cast<FileItem*> (manager.findPresetByPath ("/PresetFiles/User Presets/Mine"))->renameTo ("Yours", RenameMode::keepBoth); } },
+    { "Delete", [] (PresetFileSafety&, PresetManager& manager)
+      { dynamic_cast<FileItem*> (manager.findPresetByPath ("/PresetFiles/User Presets/Mine"))->runMenuCommand (PresetManager::FileRepresentingItem::deleteCommand); } },
+    { "NewFolder", [] (PresetFileSafety&, PresetManager& manager)
+      { dynamic_cast<FolderItem*> (manager.findItemByPath ("/PresetFiles/User Presets"))->runMenuCommand (PresetManager::FileRepresentingItem::createFolderCommand); } },
+    { "Move", [] (PresetFileSafety&, PresetManager& manager)
+      { auto* target = dynamic_cast<FolderItem*> (manager.findItemByPath ("/PresetFiles/User Presets/Bank"));
+        target->acceptItem (*manager.findPresetByPath ("/PresetFiles/User Presets/Mine")); } },
+};
+
+TEST_P (ReadOnly, APresetFolderThatRefusesAChangeSaysWriteError)
+{
+    writeFile (user.getChildFile ("Mine.prs"), "ZPRS:Mine");
+    user.getChildFile ("Bank").createDirectory();
+    start();
+    const auto before = snapshot (user);
+    const auto namesBefore = namesBelow (userItem());
+
+    {
+        const ReadOnlyFolder readOnly (user);
+        GetParam().operation (*this, *manager);
+        settle();
+    }
+
+    EXPECT_EQ (window.errors, juce::StringArray (writeError));
+    EXPECT_EQ (snapshot (user), before);
+    EXPECT_EQ (namesBelow (userItem()), namesBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P (Rows, ReadOnly, ::testing::ValuesIn (readOnlyRows), rowName);
+
+TEST_F (PresetFileSafety, AStarThatCannotBeWrittenSaysWriteError)
+{
+    writeFile (user.getChildFile ("Mine.prs"), "ZPRS:Mine");
+    start();
+
+    {
+        const ReadOnlyFolder readOnly (settings);
+        itemAt<FileItem> ("/PresetFiles/User Presets/Mine").setFavorite (true);
+        settle();
+    }
+
+    EXPECT_FALSE (favoritesFile.exists());
+    EXPECT_EQ (window.errors, juce::StringArray (writeError));
+}
+
+//==============================================================================
+// Symbolic links to folders: followed only inside the preset folder, each real folder once,
+// to a bounded depth.
+
+TEST_F (PresetFileSafety, LinkedFoldersOutsideThePresetFolderAreNotScanned)
+{
+    writeFile (user.getChildFile ("Bank/Deep.prs"), "ZPRS:Deep");
+    std::filesystem::create_directory_symlink (home.getFullPathName().toStdString(), (user.getFullPathName() + "/Home").toStdString());
+    std::filesystem::create_directory_symlink ("..", (user.getFullPathName() + "/Up").toStdString());
+    std::filesystem::create_directory_symlink (".", (user.getFullPathName() + "/Self").toStdString());
+    std::filesystem::create_directory_symlink ("Bank", (user.getFullPathName() + "/AAA").toStdString());
+
+    start();
+
+    EXPECT_EQ (namesBelow (userItem()), juce::StringArray ("Bank"));
+    EXPECT_EQ (namesBelow (itemAt ("/PresetFiles/User Presets/Bank")), juce::StringArray ("Deep"));
+}
+
+TEST_F (PresetFileSafety, ALinkToTheFileSystemRootEndsAtOnce)
+{
+    std::filesystem::create_directory_symlink ("/", (user.getFullPathName() + "/Root").toStdString());
+    start();
+    EXPECT_EQ (userItem().getNumSubItems(), 0);
+}
+
+TEST_F (PresetFileSafety, FoldersDeeperThanTheBoundAreLeftOut)
+{
+    juce::String path;
+    for (int depth = 1; depth <= FolderItem::maxFolderDepth + 3; ++depth)
+        path << "/d" << depth;
+    writeFile (juce::File (user.getFullPathName() + path + "/Deepest.prs"), "ZPRS:Deepest");
+    start();
+
+    int depth = 0;
+    for (const juce::TreeViewItem* item = &userItem(); item->getNumSubItems() > 0; item = item->getSubItem (0))
+        ++depth;
+    EXPECT_EQ (depth, FolderItem::maxFolderDepth);
+}
+
+//==============================================================================
+// Oversized favourites are set aside unread.
+
+TEST_F (PresetFileSafety, AFavouritesFileBeyondTheBoundIsSetAsideUnread)
+{
+    writeFile (user.getChildFile ("Mine.prs"), "ZPRS:Mine");
+    const auto padding = juce::String::repeatedString (" ", (int) FavoritesFile::maxFileSize);
+    writeFile (favoritesFile, "<FAVORITES><FAVLIST name=\"Default\" type=\"Presets\"><Preset id=\"/PresetFiles/User Presets/Mine\"/></FAVLIST>"
+                                  + padding + "</FAVORITES>");
+    start();
+
+    EXPECT_FALSE (itemAt<FileItem> ("/PresetFiles/User Presets/Mine").isFavorite());
+    EXPECT_FALSE (favoritesFile.exists());
+    EXPECT_TRUE (settings.getChildFile ("Zarn.Favorites.xml.unreadable").existsAsFile());
+}
+
+} // namespace
