@@ -37,6 +37,7 @@
 // thread the host uses, tell the open editor by posted commands (EditorCommandPoster). A
 // rename that would replace another preset asks through the editor, when one is open.
 
+#include "common/ApplicationPropertiesUser.h"
 #include "common/FunctionCallPostponer.h"
 #include "common/dsp/OversampledDspProcess.h"
 #include "common/ParameterGUILinker.h"
@@ -100,6 +101,11 @@ public:
     // The folder of the settings file the engine was built with: whoever else opens the
     // settings (the preferences dialog, the editor) opens the same file.
     const juce::File& getSettingsFolder() const noexcept { return settingsFolder; }
+
+    // The settings file as one object for the engine's life: the preferences dialog, the
+    // editor and the standalone program read and write it through this, so no stale copy of
+    // it is ever saved over newer values. Change values on the message thread only.
+    Quellmark::Misc::ApplicationPropertiesUser& getSettings() const noexcept { return *settings; }
 
     // The standalone program's audio device manager, for the preferences' hardware set-up;
     // null in a plug-in. Not owned. Message thread.
@@ -341,6 +347,7 @@ private:
     void applyStateXml (const juce::XmlElement& root);
 
     const juce::File settingsFolder;
+    std::unique_ptr<Quellmark::Misc::ApplicationPropertiesUser> settings;
     juce::AudioDeviceManager* audioDeviceManager = nullptr;
 
     juce::MidiKeyboardState keyboardState;  // on-screen keyboard, message thread

@@ -1,6 +1,5 @@
 #include "gui/MainControlPanel.h"
 
-#include "common/ApplicationPropertiesUser.h"
 #include "engine/AudioEngine.h"
 #include "gui/dialogs/AboutBox.h"
 #include "gui/buttons/AlphaMaskImageButton.h"
@@ -179,6 +178,8 @@ MainControlPanel::MainControlPanel (AudioEngine& engineToUse)
 
 MainControlPanel::~MainControlPanel()
 {
+    // The window refers to the engine and its devices, which may go right after the editor.
+    delete preferencesDialog.getComponent();
     stopTimer();
     valueLabelFaders.clear();
     deleteAllChildren();
@@ -460,8 +461,7 @@ void MainControlPanel::readSettings()
         if (display != nullptr)
             display->setVisible (false);
 
-    const Quellmark::Misc::ApplicationPropertiesUser settings ("Zarn", engine.getSettingsFolder());
-    cpuWarningEnabled = settings.getBoolValue ("EnableCPUWarning", true);
+    cpuWarningEnabled = engine.getSettings().getBoolValue ("EnableCPUWarning", true);
 }
 
 void MainControlPanel::addLinkItems()
@@ -669,9 +669,14 @@ void MainControlPanel::buttonClicked (juce::Button* button)
 
 void MainControlPanel::openPreferences()
 {
+    if (auto* open = preferencesDialog.getComponent())
+        return open->toFront (true);
+
     // A run without a display (tests) has no desktop to put the window on.
     const auto onDesktop = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
-    (new PreferencesDialog (engine, engine.getAudioDeviceManager(), onDesktop))->showCentred();
+    auto* dialog = new PreferencesDialog (engine, engine.getAudioDeviceManager(), onDesktop);
+    preferencesDialog = dialog;
+    dialog->showCentred();
 }
 
 void MainControlPanel::showAbout()

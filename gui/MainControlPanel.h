@@ -100,8 +100,9 @@ public:
     //==============================================================================
     // StandalonePanel: the standalone program's CPU load displays and the dialogs of the logo
     // and settings buttons, which its commands open too. The options dialog is a modal window
-    // that deletes itself when it closes; the about box is a modal box over the panel. Both
-    // return at once.
+    // that deletes itself when it closes, and at the latest with the panel; opened again while
+    // open, it comes to the front. The about box is a modal box over the panel, a child that
+    // goes with it. Both return at once.
     bool isCpuWarningEnabled() const override { return cpuWarningEnabled; }
     void setCpuOverloadDisplayVisible (bool shouldBeVisible) override;
     void setCpuWarningDisplayVisible (bool shouldBeVisible) override;
@@ -201,6 +202,7 @@ private:
     juce::Component* cpuOverDisplay = nullptr;
     bool cpuWarningEnabled = true;
     bool messageBoxShown = false;
+    juce::Component::SafePointer<juce::DialogWindow> preferencesDialog; // while open
     juce::String shownMasterVolumeText;
     Quellmark::Misc::PresetManager::PresetTreeComponent* presetTree = nullptr;
     MultiColoredMidiKeyboard* keyboard = nullptr;

@@ -166,7 +166,13 @@ void StandaloneCore::storeSettings()
     if (instanceLock == nullptr)
         return; // never started, or refused as a second instance: the files belong to another
 
-    Quellmark::Misc::ApplicationPropertiesUser settings (applicationName, seams.settingsFolder);
+    // Through the engine's own settings object, which the preferences write too: a second
+    // object would be saved over these values later, or they over its.
+    std::unique_ptr<Quellmark::Misc::ApplicationPropertiesUser> ownSettings;
+    auto* engine = dynamic_cast<AudioEngine*> (processor.get());
+    if (engine == nullptr)
+        ownSettings = std::make_unique<Quellmark::Misc::ApplicationPropertiesUser> (applicationName, seams.settingsFolder);
+    auto& settings = engine != nullptr ? engine->getSettings() : *ownSettings;
 
     if (processor != nullptr)
     {
@@ -178,6 +184,8 @@ void StandaloneCore::storeSettings()
     if (deviceManager != nullptr)
         if (auto deviceSettings = deviceManager->createStateXml())
             settings.setValue (SettingsKeys::audioSettings, deviceSettings.get());
+
+    settings.saveIfNeeded();
 }
 
 void StandaloneCore::closeDevices()

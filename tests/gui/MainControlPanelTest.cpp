@@ -266,10 +266,7 @@ const CpuWarningRow cpuWarningRows[] {
 TEST_P (PanelCpuWarning, FollowsTheSettingsFile)
 {
     if (GetParam().stored != nullptr)
-    {
-        Quellmark::Misc::ApplicationPropertiesUser settings ("Zarn", engine.getSettingsFolder());
-        settings.setValue ("EnableCPUWarning", GetParam().stored);
-    }
+        engine.getSettings().setValue ("EnableCPUWarning", GetParam().stored);
     build();
     EXPECT_EQ (panel->isCpuWarningEnabled(), GetParam().enabled);
 }
@@ -664,6 +661,39 @@ TEST_P (PanelDialogButton, OpensItsDialogWhichGoesWhenClosed)
 }
 
 INSTANTIATE_TEST_SUITE_P (Rows, PanelDialogButton, ::testing::ValuesIn (dialogButtonRows), rowName);
+
+// A host that removes the plug-in (editor first, then the engine) while a dialog is open: the
+// dialog goes with the editor, before the engine and the devices it refers to. A window left
+// behind is used as a player would, which touches the freed engine.
+struct PanelRemovedByTheHost : MainControlPanelTest, ::testing::WithParamInterface<DialogButtonRow>
+{
+    TestDeviceManager devices;
+};
+
+TEST_P (PanelRemovedByTheHost, TakesItsOpenDialogAlong)
+{
+    const auto& row = GetParam();
+    if (row.withDevices)
+        engine.setAudioDeviceManager (&devices.manager);
+    build();
+    deliverPendingMessages();
+    child<juce::Button> (row.button)->triggerClick();
+    deliverPendingMessages();
+    juce::Component::SafePointer<juce::Component> dialog (juce::Component::getCurrentlyModalComponent());
+    ASSERT_NE (dialog, nullptr);
+
+    panel.reset();
+    scratch.engine.reset();
+    deliverPendingMessages();
+
+    EXPECT_EQ (dialog, nullptr);
+    if (auto* options = dynamic_cast<PreferencesDialog*> (dialog.getComponent()))
+        if (auto* channel = dynamic_cast<juce::ComboBox*> (ResourceManager::findChildByName (options->getPanel().getPage (1), "MIDIChannel")))
+            channel->setSelectedId (3, juce::sendNotificationSync);
+    delete dialog.getComponent();
+}
+
+INSTANTIATE_TEST_SUITE_P (Rows, PanelRemovedByTheHost, ::testing::ValuesIn (dialogButtonRows), rowName);
 
 // The options window's switch: off hides both CPU displays, which the CPU monitor had shown.
 TEST_F (MainControlPanelTest, CpuWarningOffHidesBothDisplays)
