@@ -754,8 +754,18 @@ void MainControlPanel::sliderValueChanged (juce::Slider* slider)
     engine.setSplitPoint (2, (int) slider->getMaxValue());
 }
 
+bool MainControlPanel::isTextEntryFocused() const
+{
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    return dynamic_cast<juce::TextEditor*> (focused) != nullptr && isParentOf (focused);
+}
+
 bool MainControlPanel::keyPressed (const juce::KeyPress& key)
 {
+    // What a name editor leaves alone goes on up, never to the browser or the keyboard.
+    if (isTextEntryFocused())
+        return false;
+
     // The browser first (arrow keys step presets, also while it is hidden), then the keyboard.
     if (presetTree != nullptr && presetTree->keyPressed (key))
         return true;
@@ -769,6 +779,9 @@ bool MainControlPanel::keyPressed (const juce::KeyPress& key)
 
 bool MainControlPanel::keyStateChanged (bool isKeyDown)
 {
+    // A text editor passes key releases on; the keyboard would play the letters still down.
+    if (isTextEntryFocused())
+        return false;
     return keyboard != nullptr && keyboard->keyStateChanged (isKeyDown);
 }
 

@@ -137,6 +137,7 @@ public:
     void childrenChanged() override;
     // Plain keys stay with the panel (arrow keys step presets, letters play notes); a key
     // with Ctrl, Alt or Command that neither the browser nor the keyboard used goes on up.
+    // While a name editor in the panel has the focus, no key reaches browser or keyboard.
     bool keyPressed (const juce::KeyPress& key) override;
     bool keyStateChanged (bool isKeyDown) override;
 
@@ -187,6 +188,7 @@ private:
                          const juce::String& typeName, const std::vector<int>& allList);
     void addChild (std::unique_ptr<juce::Component> child);
 
+    bool isTextEntryFocused() const;
     void setToggle (const juce::String& buttonName, bool on);
     void syncVoiceControls();
     void showMasterVolumeTextIfChanged();
