@@ -104,6 +104,7 @@ AudioEngine::~AudioEngine()
             messageThreadHeld = std::make_unique<juce::MessageManagerLock>();
 
     linkManager.removeListener (this);
+    cancelPendingUpdate();
     midiInputState.removeListener (this);
     keyboardState.removeListener (this);
 
@@ -450,8 +451,15 @@ int AudioEngine::getParameterIndex (const juce::String& name) const
 //==============================================================================
 void AudioEngine::linksChanged()
 {
-    if (engineReadingLinksOnThisThread != this)
-        setPresetSaved (false);
+    if (engineReadingLinksOnThisThread == this)
+        return;
+    setPresetSaved (false);
+    triggerAsyncUpdate();
+}
+
+void AudioEngine::handleAsyncUpdate()
+{
+    updateHostDisplay (ChangeDetails().withNonParameterStateChanged (true));
 }
 
 void AudioEngine::presetTreeChanged()

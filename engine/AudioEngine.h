@@ -72,7 +72,8 @@ class AudioEngine final : public juce::AudioProcessor,
                           public Quellmark::Parameter::ParameterGUILinker::AudioProcessorWithParameterDirtyCheck,
                           private juce::MidiKeyboardState::Listener,
                           public ParameterLinkManager::Listener,
-                          public Quellmark::Misc::PresetManager::PresetClient
+                          public Quellmark::Misc::PresetManager::PresetClient,
+                          private juce::AsyncUpdater
 {
 public:
     class VoicePool;
@@ -218,8 +219,9 @@ public:
     ParameterLinkManager& getLinkManager() noexcept { return linkManager; }
     const ParameterLinkManager& getLinkManager() const noexcept { return linkManager; }
 
-    // ParameterLinkManager::Listener: a link change is an edit of the current preset,
-    // unless it comes from preset data being applied.
+    // ParameterLinkManager::Listener: a link change is an edit of the current preset, and the
+    // host is told (from the message thread) that state beyond the parameters changed, so it
+    // marks the project modified; neither when it comes from preset data being applied.
     void linksChanged() override;
 
     // PresetClient: the state keeps its copy of the tree up to date.
@@ -344,6 +346,8 @@ private:
     void applyPresetXml (const juce::XmlElement& root);
     // Reads the links of preset data without marking the preset: loading is no edit.
     void readLinks (const juce::XmlElement& preset);
+    // Tells the host of the link edits since the last time.
+    void handleAsyncUpdate() override;
     void applyStateXml (const juce::XmlElement& root);
 
     const juce::File settingsFolder;
