@@ -18,7 +18,7 @@ tests=("$@")
 if [[ ${#tests[@]} -eq 0 ]]; then
     tests=(TextWidgetsTest ImageWidgetsTest KeyboardTest LevelMeterDisplayTest LookAndFeelTest
            PresetTreeComponentTest PresetDropRuleTest MessageBoxTest AboutBoxTest PreferencesDialogTest
-           LinkableKnobTest LinkClipboardTest LinkEditorTest MainControlPanelTest StandaloneCoreTest)
+           LinkableKnobTest LinkClipboardTest LinkEditorTest LinkXmlTest MainControlPanelTest StandaloneCoreTest)
 fi
 
 source "$root/tools/sanitizer-trees.sh"
