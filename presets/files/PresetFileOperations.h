@@ -11,8 +11,8 @@ namespace Quellmark::Misc
 // (which also refuses "." and ".."), no "/" or "\" and no control characters.
 bool isAcceptableItemName (const juce::String& name);
 
-// The same path, or two names of one file (a hard link, or another letter case on a file
-// system that ignores case).
+// The same path, or another letter case of it on a file system that ignores case. Hard
+// links are two files here: renaming one onto the other would do nothing.
 bool isSameFileOnDisk (const juce::File& first, const juce::File& second);
 
 // Renames a file or folder; fails rather than replace anything that exists at the target,
