@@ -38,6 +38,7 @@ constexpr float maxMasterDecibels = 10.0f;
 AudioEngine::AudioEngine (const Quellmark::Misc::PresetLocations& locations)
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       settingsFolder (locations.getSettingsFolder()),
+      settings (std::make_unique<Quellmark::Misc::ApplicationPropertiesUser> ("Zarn", settingsFolder)),
       linkManager (*this),
       oversampling (std::make_unique<VoicePool> (sounds)),
       pool (oversampling.getProcess()),
@@ -60,10 +61,7 @@ AudioEngine::AudioEngine (const Quellmark::Misc::PresetLocations& locations)
     parameters = std::make_unique<ParameterTable> ([this] (int index) { return makeSetter (index); },
                                                    [this] { setPresetSaved (false); });
     midiAssignments = std::make_unique<MidiControllerAssignments> (mappingTable, *parameters);
-    {
-        const Quellmark::Misc::ApplicationPropertiesUser settings ("Zarn", settingsFolder);
-        midiAssignments->readFrom (settings);
-    }
+    midiAssignments->readFrom (*settings);
 
     // The macros have no sound of their own; their link names are what the editor shows.
     for (int macro = 0; macro < ParameterTable::numMacros; ++macro)
@@ -106,6 +104,7 @@ AudioEngine::~AudioEngine()
             messageThreadHeld = std::make_unique<juce::MessageManagerLock>();
 
     linkManager.removeListener (this);
+    cancelPendingUpdate();
     midiInputState.removeListener (this);
     keyboardState.removeListener (this);
 
@@ -116,6 +115,8 @@ AudioEngine::~AudioEngine()
     // what another one wrote meanwhile.
     presetManager->writeFavoritesIfChanged();
     presetManager = nullptr;
+    // Saves what is pending and stops its save timer while the message thread is held.
+    settings = nullptr;
 }
 
 //==============================================================================
@@ -450,8 +451,15 @@ int AudioEngine::getParameterIndex (const juce::String& name) const
 //==============================================================================
 void AudioEngine::linksChanged()
 {
-    if (engineReadingLinksOnThisThread != this)
-        setPresetSaved (false);
+    if (engineReadingLinksOnThisThread == this)
+        return;
+    setPresetSaved (false);
+    triggerAsyncUpdate();
+}
+
+void AudioEngine::handleAsyncUpdate()
+{
+    updateHostDisplay (ChangeDetails().withNonParameterStateChanged (true));
 }
 
 void AudioEngine::presetTreeChanged()

@@ -37,6 +37,7 @@
 // thread the host uses, tell the open editor by posted commands (EditorCommandPoster). A
 // rename that would replace another preset asks through the editor, when one is open.
 
+#include "common/ApplicationPropertiesUser.h"
 #include "common/FunctionCallPostponer.h"
 #include "common/dsp/OversampledDspProcess.h"
 #include "common/ParameterGUILinker.h"
@@ -71,7 +72,8 @@ class AudioEngine final : public juce::AudioProcessor,
                           public Quellmark::Parameter::ParameterGUILinker::AudioProcessorWithParameterDirtyCheck,
                           private juce::MidiKeyboardState::Listener,
                           public ParameterLinkManager::Listener,
-                          public Quellmark::Misc::PresetManager::PresetClient
+                          public Quellmark::Misc::PresetManager::PresetClient,
+                          private juce::AsyncUpdater
 {
 public:
     class VoicePool;
@@ -100,6 +102,11 @@ public:
     // The folder of the settings file the engine was built with: whoever else opens the
     // settings (the preferences dialog, the editor) opens the same file.
     const juce::File& getSettingsFolder() const noexcept { return settingsFolder; }
+
+    // The settings file as one object for the engine's life: the preferences dialog, the
+    // editor and the standalone program read and write it through this, so no stale copy of
+    // it is ever saved over newer values. Change values on the message thread only.
+    Quellmark::Misc::ApplicationPropertiesUser& getSettings() const noexcept { return *settings; }
 
     // The standalone program's audio device manager, for the preferences' hardware set-up;
     // null in a plug-in. Not owned. Message thread.
@@ -212,8 +219,9 @@ public:
     ParameterLinkManager& getLinkManager() noexcept { return linkManager; }
     const ParameterLinkManager& getLinkManager() const noexcept { return linkManager; }
 
-    // ParameterLinkManager::Listener: a link change is an edit of the current preset,
-    // unless it comes from preset data being applied.
+    // ParameterLinkManager::Listener: a link change is an edit of the current preset, and the
+    // host is told (from the message thread) that state beyond the parameters changed, so it
+    // marks the project modified; neither when it comes from preset data being applied.
     void linksChanged() override;
 
     // PresetClient: the state keeps its copy of the tree up to date.
@@ -338,9 +346,12 @@ private:
     void applyPresetXml (const juce::XmlElement& root);
     // Reads the links of preset data without marking the preset: loading is no edit.
     void readLinks (const juce::XmlElement& preset);
+    // Tells the host of the link edits since the last time.
+    void handleAsyncUpdate() override;
     void applyStateXml (const juce::XmlElement& root);
 
     const juce::File settingsFolder;
+    std::unique_ptr<Quellmark::Misc::ApplicationPropertiesUser> settings;
     juce::AudioDeviceManager* audioDeviceManager = nullptr;
 
     juce::MidiKeyboardState keyboardState;  // on-screen keyboard, message thread

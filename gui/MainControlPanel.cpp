@@ -1,6 +1,5 @@
 #include "gui/MainControlPanel.h"
 
-#include "common/ApplicationPropertiesUser.h"
 #include "engine/AudioEngine.h"
 #include "gui/dialogs/AboutBox.h"
 #include "gui/buttons/AlphaMaskImageButton.h"
@@ -179,6 +178,8 @@ MainControlPanel::MainControlPanel (AudioEngine& engineToUse)
 
 MainControlPanel::~MainControlPanel()
 {
+    // The window refers to the engine and its devices, which may go right after the editor.
+    delete preferencesDialog.getComponent();
     stopTimer();
     valueLabelFaders.clear();
     deleteAllChildren();
@@ -464,8 +465,7 @@ void MainControlPanel::readSettings()
         if (display != nullptr)
             display->setVisible (false);
 
-    const Quellmark::Misc::ApplicationPropertiesUser settings ("Zarn", engine.getSettingsFolder());
-    cpuWarningEnabled = settings.getBoolValue ("EnableCPUWarning", true);
+    cpuWarningEnabled = engine.getSettings().getBoolValue ("EnableCPUWarning", true);
 }
 
 void MainControlPanel::addLinkItems()
@@ -673,9 +673,14 @@ void MainControlPanel::buttonClicked (juce::Button* button)
 
 void MainControlPanel::openPreferences()
 {
+    if (auto* open = preferencesDialog.getComponent())
+        return open->toFront (true);
+
     // A run without a display (tests) has no desktop to put the window on.
     const auto onDesktop = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
-    (new PreferencesDialog (engine, engine.getAudioDeviceManager(), onDesktop))->showCentred();
+    auto* dialog = new PreferencesDialog (engine, engine.getAudioDeviceManager(), onDesktop);
+    preferencesDialog = dialog;
+    dialog->showCentred();
 }
 
 void MainControlPanel::showAbout()
@@ -753,8 +758,18 @@ void MainControlPanel::sliderValueChanged (juce::Slider* slider)
     engine.setSplitPoint (2, (int) slider->getMaxValue());
 }
 
+bool MainControlPanel::isTextEntryFocused() const
+{
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    return dynamic_cast<juce::TextEditor*> (focused) != nullptr && isParentOf (focused);
+}
+
 bool MainControlPanel::keyPressed (const juce::KeyPress& key)
 {
+    // What a name editor leaves alone goes on up, never to the browser or the keyboard.
+    if (isTextEntryFocused())
+        return false;
+
     // The browser first (arrow keys step presets, also while it is hidden), then the keyboard.
     if (presetTree != nullptr && presetTree->keyPressed (key))
         return true;
@@ -768,6 +783,9 @@ bool MainControlPanel::keyPressed (const juce::KeyPress& key)
 
 bool MainControlPanel::keyStateChanged (bool isKeyDown)
 {
+    // A text editor passes key releases on; the keyboard would play the letters still down.
+    if (isTextEntryFocused())
+        return false;
     return keyboard != nullptr && keyboard->keyStateChanged (isKeyDown);
 }
 

@@ -100,8 +100,9 @@ public:
     //==============================================================================
     // StandalonePanel: the standalone program's CPU load displays and the dialogs of the logo
     // and settings buttons, which its commands open too. The options dialog is a modal window
-    // that deletes itself when it closes; the about box is a modal box over the panel. Both
-    // return at once.
+    // that deletes itself when it closes, and at the latest with the panel; opened again while
+    // open, it comes to the front. The about box is a modal box over the panel, a child that
+    // goes with it. Both return at once.
     bool isCpuWarningEnabled() const override { return cpuWarningEnabled; }
     void setCpuOverloadDisplayVisible (bool shouldBeVisible) override;
     void setCpuWarningDisplayVisible (bool shouldBeVisible) override;
@@ -136,6 +137,7 @@ public:
     void childrenChanged() override;
     // Plain keys stay with the panel (arrow keys step presets, letters play notes); a key
     // with Ctrl, Alt or Command that neither the browser nor the keyboard used goes on up.
+    // While a name editor in the panel has the focus, no key reaches browser or keyboard.
     bool keyPressed (const juce::KeyPress& key) override;
     bool keyStateChanged (bool isKeyDown) override;
 
@@ -186,6 +188,7 @@ private:
                          const juce::String& typeName, const std::vector<int>& allList);
     void addChild (std::unique_ptr<juce::Component> child);
 
+    bool isTextEntryFocused() const;
     void setToggle (const juce::String& buttonName, bool on);
     void syncVoiceControls();
     void showMasterVolumeTextIfChanged();
@@ -203,6 +206,7 @@ private:
     juce::Component* cpuOverDisplay = nullptr;
     bool cpuWarningEnabled = true;
     bool messageBoxShown = false;
+    juce::Component::SafePointer<juce::DialogWindow> preferencesDialog; // while open
     juce::String shownMasterVolumeText;
     Quellmark::Misc::PresetManager::PresetTreeComponent* presetTree = nullptr;
     MultiColoredMidiKeyboard* keyboard = nullptr;

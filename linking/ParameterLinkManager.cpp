@@ -395,8 +395,9 @@ void ParameterLinkManager::moveGroup (ParameterController& mover, float newValue
     {
         auto& controller = *member.controller;
         controller.value = toFiniteFloat (controller.value + member.ratio * step);
-        controller.valueChanged();
+        // The parameter first: the controller shows the processor's value and its text.
         setIfChanged (controller.index, juce::jlimit (0.0f, 1.0f, controller.value));
+        controller.valueChanged();
     }
 }
 

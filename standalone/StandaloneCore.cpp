@@ -183,7 +183,13 @@ void StandaloneCore::storeSettings()
     if (instanceLock == nullptr && ! runsUnguarded)
         return; // never started, or refused as a second instance: the files belong to another
 
-    Quellmark::Misc::ApplicationPropertiesUser settings (applicationName, seams.settingsFolder);
+    // Through the engine's own settings object, which the preferences write too: a second
+    // object would be saved over these values later, or they over its.
+    std::unique_ptr<Quellmark::Misc::ApplicationPropertiesUser> ownSettings;
+    auto* engine = dynamic_cast<AudioEngine*> (processor.get());
+    if (engine == nullptr)
+        ownSettings = std::make_unique<Quellmark::Misc::ApplicationPropertiesUser> (applicationName, seams.settingsFolder);
+    auto& settings = engine != nullptr ? engine->getSettings() : *ownSettings;
 
     if (processor != nullptr)
     {

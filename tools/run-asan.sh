@@ -18,8 +18,8 @@ tests=("$@")
 if [[ ${#tests[@]} -eq 0 ]]; then
     tests=(TextWidgetsTest ImageWidgetsTest KeyboardTest LevelMeterDisplayTest LookAndFeelTest
            PresetTreeComponentTest PresetDropRuleTest MessageBoxTest AboutBoxTest PreferencesDialogTest
-           LinkableKnobTest LinkClipboardTest LinkEditorTest MainControlPanelTest StandaloneCoreTest
-           PresetFileSafetyTest AudioEngineStateTest XmlTextCheckTest LinkXmlTest)
+           LinkableKnobTest LinkClipboardTest LinkEditorTest LinkXmlTest MainControlPanelTest StandaloneCoreTest
+           PresetFileSafetyTest AudioEngineStateTest XmlTextCheckTest)
 fi
 
 source "$root/tools/sanitizer-trees.sh"

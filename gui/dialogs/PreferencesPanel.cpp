@@ -61,8 +61,8 @@ int selectedController (const juce::ComboBox& comboBox)
 
 //==============================================================================
 PreferencesPanel::PreferencesPanel (AudioEngine& engineToUse, juce::AudioDeviceManager* deviceManagerToUse)
-    : settings ("Zarn", engineToUse.getSettingsFolder()),
-      engine (engineToUse),
+    : engine (engineToUse),
+      settings (engineToUse.getSettings()),
       deviceManager (deviceManagerToUse),
       lookAndFeel (std::make_unique<PreferencesLookAndFeel>())
 {
@@ -90,6 +90,7 @@ PreferencesPanel::~PreferencesPanel()
     // The controls let go of the look-and-feel before it goes with the members.
     setLookAndFeel (nullptr);
     Quellmark::Resources::LayoutContainer::deleteCreatedByLayout (*this);
+    settings.saveIfNeeded(); // the choices are on disk once the window has closed
 }
 
 juce::String PreferencesPanel::getControllerComboName (int parameterIndex)

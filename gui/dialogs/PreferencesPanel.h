@@ -4,8 +4,8 @@
 // settings page (number of voices, CPU-load warning, the audio hardware when there is a
 // device manager) and the MIDI page (receive channels, a controller for each of the 93
 // parameters and for the sustain pedal). Every change takes effect at once: it is written to
-// the settings file (the engine's, through an object of the panel's own, saved at the latest
-// when the panel goes) and handed to the engine; there is nothing to apply or cancel.
+// the engine's settings object (never a copy of its own, which could later be saved over
+// newer values) and handed to the engine; there is nothing to apply or cancel.
 //
 // Stored values outside what a combo box offers show as "Omni" / "Off" (channels) and "Off"
 // (controllers, sustain pedal); a missing key shows the default. A missing page or control is
@@ -63,8 +63,8 @@ private:
     bool storeMidiController (const juce::ComboBox& comboBox);
     bool storeSustainController (const juce::ComboBox& comboBox);
 
-    Quellmark::Misc::ApplicationPropertiesUser settings;
     AudioEngine& engine;
+    Quellmark::Misc::ApplicationPropertiesUser& settings;
     juce::AudioDeviceManager* const deviceManager;
     const std::unique_ptr<PreferencesLookAndFeel> lookAndFeel;
 

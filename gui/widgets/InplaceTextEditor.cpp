@@ -27,10 +27,12 @@ InplaceTextEditor::InplaceTextEditor (juce::Component& over, Target& targetToUse
     over.addChildComponent (editor);
     editor.toFront (true);
     editor.grabKeyboardFocus();
+    juce::Desktop::getInstance().addFocusChangeListener (this);
 }
 
 InplaceTextEditor::~InplaceTextEditor()
 {
+    juce::Desktop::getInstance().removeFocusChangeListener (this);
     target.editorClosed();
 
     if (overComponent != nullptr)
@@ -85,6 +87,22 @@ void InplaceTextEditor::close()
 void InplaceTextEditor::handleAsyncUpdate()
 {
     delete this;
+}
+
+// A window that gets the focus back after a menu gives it to the component that had it then,
+// silently: the editor hears no loss and would stay open without the keys.
+void InplaceTextEditor::globalFocusChanged (juce::Component* focused)
+{
+    if (closing || focused == &editor || editor.toldOfFocusLoss || focused == nullptr)
+        return;
+    if (focused->getPeer() == editor.getPeer() && editor.isShowing())
+        editor.grabKeyboardFocus();
+}
+
+void InplaceTextEditor::NameEditor::focusLost (FocusChangeType cause)
+{
+    toldOfFocusLoss = true;
+    juce::TextEditor::focusLost (cause);
 }
 
 } // namespace Quellmark::GUI

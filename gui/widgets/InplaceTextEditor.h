@@ -22,6 +22,7 @@ namespace Quellmark::GUI
 
 class InplaceTextEditor : public juce::TextEditor::Listener,
                           public juce::ComponentListener,
+                          private juce::FocusChangeListener,
                           private juce::AsyncUpdater
 {
 public:
@@ -42,7 +43,8 @@ public:
     };
 
     // The editor covers (x, y, w, h) of overComponent, or all of it when w or h is not above 0,
-    // and takes the keyboard focus with its text selected.
+    // and takes the keyboard focus with its text selected. A window that hands the focus back
+    // to what had it before a menu (without telling the editor it lost it) gets it taken back.
     InplaceTextEditor (juce::Component& overComponent, Target& target, int x, int y, int w, int h);
 
     void textEditorReturnKeyPressed (juce::TextEditor&) override;
@@ -56,8 +58,17 @@ private:
     // Hides the editor; the message loop deletes this.
     void close();
     void handleAsyncUpdate() override;
+    void globalFocusChanged (juce::Component* focused) override;
 
-    juce::TextEditor editor { "NameQuestioner" };
+    // Knows whether it was told of a loss of focus, which a window's own restore skips.
+    struct NameEditor : juce::TextEditor
+    {
+        using juce::TextEditor::TextEditor;
+        void focusLost (FocusChangeType cause) override;
+        bool toldOfFocusLoss = false;
+    };
+
+    NameEditor editor { "NameQuestioner" };
     juce::Component::SafePointer<juce::Component> overComponent;
     Target& target;
     bool closing = false;

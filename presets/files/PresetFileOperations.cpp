@@ -63,6 +63,11 @@ bool isSameFileOnDisk (const juce::File& first, const juce::File& second)
     if (first.isSymbolicLink() || second.isSymbolicLink())
         return false;
 
+    // A hard link is another file as far as the user is concerned (renaming one onto the other
+    // does nothing); only another spelling of the same entry is the same file.
+    if (! first.getFullPathName().equalsIgnoreCase (second.getFullPathName()))
+        return false;
+
     std::error_code error;
     return std::filesystem::equivalent (first.getFullPathName().toStdString(), second.getFullPathName().toStdString(), error) && ! error;
 }

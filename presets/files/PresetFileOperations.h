@@ -21,8 +21,8 @@ juce::File getChildOf (const juce::File& folder, const juce::String& name);
 // juce::File::getNonexistentSibling names them. An empty File for an unusable name.
 juce::File getFreeChildOf (const juce::File& folder, const juce::String& name, const juce::String& extension);
 
-// The same path, or two names of one file (a hard link, or another letter case on a file
-// system that ignores case).
+// The same path, or another letter case of it on a file system that ignores case. Hard
+// links are two files here: renaming one onto the other would do nothing.
 bool isSameFileOnDisk (const juce::File& first, const juce::File& second);
 
 // Renames a file or folder; fails rather than replace anything that exists at the target,

@@ -13,6 +13,8 @@
 #include "gui/dialogs/PreferencesDialog.h"
 #include "gui/resources/ResourceProvider.h"
 #include "linking/LinkableParameterKnob.h"
+#include "presets/browser/PresetTreeComponent.h"
+#include "presets/browser/PresetTreeItemComponent.h"
 #include "presets/tree/DirectoryItem.h"
 #include "presets/tree/FileItem.h"
 #include "presets/tree/FileRepresentingItem.h"
@@ -266,10 +268,7 @@ const CpuWarningRow cpuWarningRows[] {
 TEST_P (PanelCpuWarning, FollowsTheSettingsFile)
 {
     if (GetParam().stored != nullptr)
-    {
-        Quellmark::Misc::ApplicationPropertiesUser settings ("Zarn", engine.getSettingsFolder());
-        settings.setValue ("EnableCPUWarning", GetParam().stored);
-    }
+        engine.getSettings().setValue ("EnableCPUWarning", GetParam().stored);
     build();
     EXPECT_EQ (panel->isCpuWarningEnabled(), GetParam().enabled);
 }
@@ -665,6 +664,39 @@ TEST_P (PanelDialogButton, OpensItsDialogWhichGoesWhenClosed)
 
 INSTANTIATE_TEST_SUITE_P (Rows, PanelDialogButton, ::testing::ValuesIn (dialogButtonRows), rowName);
 
+// A host that removes the plug-in (editor first, then the engine) while a dialog is open: the
+// dialog goes with the editor, before the engine and the devices it refers to. A window left
+// behind is used as a player would, which touches the freed engine.
+struct PanelRemovedByTheHost : MainControlPanelTest, ::testing::WithParamInterface<DialogButtonRow>
+{
+    TestDeviceManager devices;
+};
+
+TEST_P (PanelRemovedByTheHost, TakesItsOpenDialogAlong)
+{
+    const auto& row = GetParam();
+    if (row.withDevices)
+        engine.setAudioDeviceManager (&devices.manager);
+    build();
+    deliverPendingMessages();
+    child<juce::Button> (row.button)->triggerClick();
+    deliverPendingMessages();
+    juce::Component::SafePointer<juce::Component> dialog (juce::Component::getCurrentlyModalComponent());
+    ASSERT_NE (dialog, nullptr);
+
+    panel.reset();
+    scratch.engine.reset();
+    deliverPendingMessages();
+
+    EXPECT_EQ (dialog, nullptr);
+    if (auto* options = dynamic_cast<PreferencesDialog*> (dialog.getComponent()))
+        if (auto* channel = dynamic_cast<juce::ComboBox*> (ResourceManager::findChildByName (options->getPanel().getPage (1), "MIDIChannel")))
+            channel->setSelectedId (3, juce::sendNotificationSync);
+    delete dialog.getComponent();
+}
+
+INSTANTIATE_TEST_SUITE_P (Rows, PanelRemovedByTheHost, ::testing::ValuesIn (dialogButtonRows), rowName);
+
 // The options window's switch: off hides both CPU displays, which the CPU monitor had shown.
 TEST_F (MainControlPanelTest, CpuWarningOffHidesBothDisplays)
 {
@@ -773,6 +805,110 @@ TEST_F (MainControlPanelTest, InAWindowANoteLetterPlaysItsNote)
     EXPECT_TRUE (deliverMessagesUntil ([&] { return ! state.isNoteOnForChannels (0xffff, 48); }));
     panel->removeFromDesktop();
 }
+
+// The in-place name editors in a real window: each takes the keyboard focus as it opens, so
+// typed letters name the item, and none of them plays a note meanwhile. Opened by the item
+// menu's "Rename", by its "Create new Folder" and by Save.
+struct NameEditorRow
+{
+    const char* name;
+    bool menuOfAPreset; // else of the user folder
+    const char* menuEntryKeys; // xdotool keys that choose the entry; null: the Save button
+    const char* typedPath;     // in the user folder
+};
+
+struct PanelNameEditorInAWindow : MainControlPanelTest,
+                                  ::testing::WithParamInterface<NameEditorRow>,
+                                  juce::MidiKeyboardState::Listener
+{
+    void handleNoteOn (juce::MidiKeyboardState*, int, int note, float) override { notesPlayed.add (note); }
+    void handleNoteOff (juce::MidiKeyboardState*, int, int, float) override {}
+
+    // Delivers messages (X events among them) for a while, so real input is handled.
+    static void settleFor (int milliseconds)
+    {
+        const auto until = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+        while (juce::Time::getMillisecondCounter() < until)
+            if (! juce::dispatchNextMessageOnSystemQueue (true))
+                juce::Thread::sleep (2);
+    }
+
+    static void xdotool (const juce::String& arguments)
+    {
+        ASSERT_EQ (std::system (("xdotool " + arguments).toRawUTF8()), 0) << arguments;
+        settleFor (150);
+    }
+
+    juce::Point<int> rowOnScreen (const juce::String& path) const
+    {
+        auto* item = engine.getPresetManager().findItemByPath (path);
+        auto* row = dynamic_cast<Quellmark::Misc::PresetManager::PresetTreeComponent::ItemComponent*> (item != nullptr ? item->getItemComponent() : nullptr);
+        if (row == nullptr)
+            return {};
+        return row->localPointToGlobal (row->getNameArea().getCentre().withX (row->getNameArea().getX() + 12));
+    }
+
+    juce::SortedSet<int> notesPlayed;
+};
+
+const NameEditorRow nameEditorRows[] {
+    { "MenuRename", true, "Down Return", "asdfgh.prs" },
+    { "MenuNewFolder", false, "Down Return", "asdfgh" },
+    { "Save", false, nullptr, "asdfgh.prs" },
+};
+
+TEST_P (PanelNameEditorInAWindow, TakesTheKeysAndPlaysNoNote)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("ZARN_SCREENSHOT_DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "only on the private X server of tools/xvfb-run.sh";
+
+    const auto& row = GetParam();
+    const auto user = engine.getSettingsFolder().getChildFile ("Presets/Zarn");
+    auto& manager = engine.getPresetManager();
+    if (row.menuOfAPreset)
+    {
+        manager.saveCurrentPreset(); // "New Preset"; no browser yet to edit its name in
+        deliverPendingMessages();
+    }
+
+    build();
+    panel->handleCommandMessage (MainControlPanel::presetTreeOnCommand);
+    panel->addToDesktop (0);
+    panel->setTopLeftPosition (0, 0);
+    panel->setVisible (true);
+    ASSERT_TRUE (deliverMessagesUntil ([this] { return panel->isShowing() && panel->getPeer() != nullptr; }));
+    settleFor (300);
+    engine.getKeyboardState().addListener (this);
+
+    if (row.menuEntryKeys == nullptr)
+    {
+        const auto save = child ("SaveButton");
+        ASSERT_NE (save, nullptr);
+        xdotool ("mousemove " + juce::String (save->getScreenX() + save->getWidth() / 2) + " "
+                 + juce::String (save->getScreenY() + save->getHeight() / 2) + " click 1");
+    }
+    else
+    {
+        const auto at = rowOnScreen (row.menuOfAPreset ? "/PresetFiles/User Presets/New Preset" : "/PresetFiles/User Presets");
+        ASSERT_NE (at, juce::Point<int>());
+        xdotool ("mousemove " + juce::String (at.x) + " " + juce::String (at.y) + " click 3");
+        ASSERT_TRUE (deliverMessagesUntil ([] { return juce::Desktop::getInstance().getNumComponents() > 1; })); // the menu
+        xdotool ("key " + juce::String (row.menuEntryKeys));
+    }
+    ASSERT_TRUE (deliverMessagesUntil ([] { return dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent()) != nullptr; }))
+        << "no name editor has the keyboard focus";
+    settleFor (300); // a focus the window restores late would have been taken by now
+    // Typed quickly, each key still down while the next goes down, as a hand types.
+    xdotool ("keydown a keydown s keyup a keydown d keyup s keydown f keyup d keydown g keyup f keydown h keyup g keyup h");
+    xdotool ("key Return");
+    EXPECT_TRUE (deliverMessagesUntil ([&] { return user.getChildFile (row.typedPath).exists(); }));
+    EXPECT_TRUE (notesPlayed.isEmpty()) << "notes played: " << notesPlayed.size();
+
+    engine.getKeyboardState().removeListener (this);
+    panel->removeFromDesktop();
+}
+
+INSTANTIATE_TEST_SUITE_P (Rows, PanelNameEditorInAWindow, ::testing::ValuesIn (nameEditorRows), rowName);
 
 TEST_F (MainControlPanelTest, NoLinkOverlayWhileAMessageBoxIsUp)
 {

@@ -55,12 +55,8 @@ struct PreferencesTest : ::testing::Test
         return std::make_unique<PanelWithEditor> (engine, deviceManager, editor);
     }
 
-    // Written at once, as a session before this one left it.
-    void store (const juce::String& key, const juce::var& value)
-    {
-        Quellmark::Misc::ApplicationPropertiesUser settings ("Zarn", scratch.folder);
-        settings.setValue (key, value);
-    }
+    // In the engine's settings, as a session before this one left them.
+    void store (const juce::String& key, const juce::var& value) { engine.getSettings().setValue (key, value); }
 
     juce::var stored (const juce::String& key)
     {

@@ -8,6 +8,7 @@
 
 #include "support/LinkTestRig.h"
 
+#include "MessageLoop.h"
 #include "NamedRows.h"
 #include "ScratchFolder.h"
 #include "ScratchLocations.h"
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <thread>
 
 namespace
 {
@@ -395,6 +397,59 @@ TEST_F (EngineLinkXml, LoadingLinksIsNoEditOfThePresetButChangingThemIs)
         edit (target->getLinkManager());
         EXPECT_TRUE (target->isPresetChanged()) << name;
     }
+}
+
+// What the host hears: state beyond the parameters changed, told on the message thread.
+struct StateChangeLog final : juce::AudioProcessorListener
+{
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+    {
+        if (details.nonParameterStateChanged)
+            ++(juce::MessageManager::getInstance()->isThisTheMessageThread() ? onMessageThread : elsewhere);
+    }
+
+    int onMessageThread = 0, elsewhere = 0;
+};
+
+TEST_F (EngineLinkXml, EveryLinkEditTellsTheHostThatTheStateChangedButLoadingLinksDoesNot)
+{
+    const auto source = makeEngine();
+    source->getLinkManager().link (7, macro1);
+    const auto preset = presetDataOf (*source);
+    const auto state = stateOf (*source);
+
+    const auto target = makeEngine();
+    const TestController knob (target->getLinkManager(), 3); // a ratio is edited on its knob
+    StateChangeLog log;
+    target->addListener (&log);
+    target->setPresetData (preset);
+    target->setStateInformation (state.getData(), (int) state.getSize());
+    deliverPendingMessages();
+    EXPECT_EQ (log.onMessageThread, 0) << "preset data and state are no edit";
+
+    const std::pair<const char*, std::function<void (ParameterLinkManager&)>> edits[] = {
+        { "link", [] (ParameterLinkManager& links) { links.link (47, macro1); } },
+        { "unlink", [] (ParameterLinkManager& links) { links.unlink (47, macro1); } },
+        { "free", [] (ParameterLinkManager& links) { links.freeParameter (macro1); } },
+        { "name", [] (ParameterLinkManager& links) { links.setLinkName (3, "Three"); } },
+        { "ratio", [] (ParameterLinkManager& links) { links.setRatio (3, -0.5f); } },
+    };
+    for (const auto& [name, edit] : edits)
+    {
+        log.onMessageThread = 0;
+        edit (target->getLinkManager());
+        deliverPendingMessages();
+        EXPECT_EQ (log.onMessageThread, 1) << name;
+    }
+
+    std::thread elsewhere ([&] { target->getLinkManager().link (48, macro1); });
+    elsewhere.join();
+    log.onMessageThread = 0;
+    deliverPendingMessages();
+    EXPECT_EQ (log.onMessageThread, 1) << "an edit on another thread";
+    EXPECT_EQ (log.elsewhere, 0);
+    target->removeListener (&log);
 }
 
 TEST_F (EngineLinkXml, AFreshEngineNamesTheMacrosAndNothingElse)

@@ -315,6 +315,35 @@ TEST_F (KnobTest, DoubleClickOnTheKnobSetsTheDefaultAndMovesTheGroupByTheSameSte
         EXPECT_EQ (host.count ("end " + std::to_string (index)), 1) << index;
 }
 
+// Every member's readout shows what the processor holds after each step of a group drag,
+// not what it held one step before.
+TEST_F (KnobTest, EachStepOfAGroupDragShowsEveryMembersValueInItsLabel)
+{
+    auto& macro = addKnob (80, 0.5f);
+    addKnob (24, 0.9f, 0.7f);
+    addKnob (44, 0.8f, -0.5f);
+    manager.link (80, 24);
+    manager.link (80, 44);
+    std::vector<std::unique_ptr<juce::Label>> labels;
+    for (auto& knob : knobs)
+        knob->setValueLabel (labels.emplace_back (std::make_unique<juce::Label>()).get());
+
+    const auto from = knobCentre();
+    const auto mods = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+    macro.mouseDown (makeMouseEvent (macro, from, mods, from, false));
+    for (const auto downwards : { 10, 20, 30, 40 })
+    {
+        macro.mouseDrag (makeMouseEvent (macro, from.translated (0.0f, (float) downwards), mods, from, true));
+        for (size_t i = 0; i < knobs.size(); ++i)
+        {
+            const auto index = knobs[i]->getIndex();
+            EXPECT_EQ (labels[i]->getText(), processor.getParameterValueText (index, processor.getParameterValue (index)))
+                << "parameter " << index << " after " << downwards << " px";
+        }
+    }
+    macro.mouseUp (makeMouseEvent (macro, from, {}, from, true));
+}
+
 //==============================================================================
 TEST_F (KnobTest, OneDragIsOneHostGestureForEveryGroupMember)
 {

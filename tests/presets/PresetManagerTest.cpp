@@ -791,6 +791,24 @@ TEST_F (PresetManagerTest, RenamingOntoAnotherPresetAsksAndOverwritingReplacesIt
     EXPECT_EQ (manager->getFavoriteList().getNumSubItems(), 0) << "the replaced preset's star went with it";
 }
 
+// A hard link is another file: renaming onto it asks, and keeping both leaves two names.
+TEST_F (PresetManagerTest, RenamingOntoAHardLinkOfItselfAsksAsForAnyOtherPreset)
+{
+    writePreset (user.getChildFile ("A.prs"), "A");
+    ASSERT_EQ (::link (user.getChildFile ("A.prs").getFullPathName().toRawUTF8(), user.getChildFile ("B.prs").getFullPathName().toRawUTF8()), 0);
+    client.holdQuestions = true;
+    start();
+
+    itemAt<FileItem> (userPath + "A").renameTo ("B", RenameMode::ask);
+    ASSERT_EQ (client.questions.size(), 1u);
+    client.questions[0]->reply (false);
+
+    EXPECT_FALSE (user.getChildFile ("A.prs").exists());
+    EXPECT_TRUE (user.getChildFile ("B.prs").existsAsFile());
+    EXPECT_TRUE (user.getChildFile ("B(2).prs").existsAsFile());
+    EXPECT_EQ (namesBelow (userFolderItem()), juce::StringArray ("B", "B(2)"));
+}
+
 TEST_F (PresetManagerTest, KeepingBothGivesTheRenamedPresetANumberedName)
 {
     writePreset (user.getChildFile ("A.prs"), "A");

@@ -421,6 +421,16 @@ TEST (ZarnRenderProgram, TracksSoundLikeOneTrackWithTheSameNotes)
             ASSERT_EQ (audio[0]->getSample (channel, i), audio[1]->getSample (channel, i)) << "channel " << channel << " sample " << i;
 }
 
+TEST (ZarnRenderProgram, HelpPrintsTheUsageAndSucceeds)
+{
+    for (const auto* option : { "--help", "-h" })
+    {
+        const auto result = runRenderer ({ option }, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr);
+        EXPECT_EQ (result.exitCode, 0) << option << ": " << result.output;
+        EXPECT_TRUE (result.output.startsWith ("usage: zarn-render ")) << option << ": " << result.output;
+    }
+}
+
 TEST (ZarnRenderProgram, BenchLineAndClearErrors)
 {
     const ScratchFolder scratch ("zarn-render-test");

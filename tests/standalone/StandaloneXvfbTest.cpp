@@ -15,6 +15,7 @@
 #include "ScratchEngine.h"
 #include "common/StateBlob.h"
 #include "gui/MainControlPanel.h"
+#include "gui/dialogs/PreferencesPanel.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -22,7 +23,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
+#include <functional>
 
 // Xlib's macros (None, Status, ...) would clash with the headers above: it comes last.
 #include "support/ChildProgram.h"
@@ -299,5 +302,65 @@ TEST_F (StandaloneProgram, PreferencesAndAboutOpenFromThePanel)
     EXPECT_TRUE (waitUntil ([&] { return windows.pixelAt (middle) != before; }));
     EXPECT_TRUE (screenshot ("standalone-about.png"));
 }
+
+// Quitting with the options window open, on a first start (nothing stored yet): the window
+// closes with the editor, before the engine and the devices go, and whatever the window
+// changed is in the same settings as the state the program stores on its way out.
+struct QuitWay
+{
+    const char* name;
+    std::function<void (StandaloneProgram&)> quit;
+};
+
+struct QuitWithOptionsOpen : StandaloneProgram, ::testing::WithParamInterface<QuitWay>
+{
+    void requestClose() { ASSERT_TRUE (windows.requestClose (mainWindow)); }
+    void signalProgram (int number) { program->sendSignal (number); }
+
+    // Where the CPU-warning switch is in the options window, learnt from a panel of the twin.
+    juce::Point<int> cpuWarningSwitchIn (Window options) const
+    {
+        PreferencesPanel panel (*twin.engine.engine, nullptr);
+        auto* toggle = Quellmark::Resources::ResourceManager::findChildByName (panel.getPage (0), "EnableCPUWarn");
+        const auto inPanel = panel.getLocalArea (toggle, toggle->getLocalBounds()).getCentre();
+        return windows.boundsOf (options).getPosition() + inPanel;
+    }
+};
+
+const QuitWay quitWays[] {
+    { "CloseButton", [] (StandaloneProgram& test) { static_cast<QuitWithOptionsOpen&> (test).requestClose(); } },
+    { "Terminate", [] (StandaloneProgram& test) { static_cast<QuitWithOptionsOpen&> (test).signalProgram (SIGTERM); } },
+    { "Hangup", [] (StandaloneProgram& test) { static_cast<QuitWithOptionsOpen&> (test).signalProgram (SIGHUP); } },
+};
+
+TEST_P (QuitWithOptionsOpen, StoresTheCurrentState)
+{
+    startProgram();
+    ASSERT_FALSE (HasFatalFailure());
+    ASSERT_TRUE (click ("KeyboardButton"));
+    twin.toggle ("KeyboardButton");
+    ASSERT_TRUE (waitUntil ([this] { return windowHasTheTwinsSize(); })) << describeWindowAndTwin();
+
+    ASSERT_TRUE (click ("SettingsButton"));
+    std::optional<Window> options;
+    ASSERT_TRUE (waitUntil ([&] { return (options = windows.findMapped ("Options")).has_value(); })) << program->getLog();
+    // Switched off and on again: the window has written to the settings.
+    const auto cpuWarningSwitch = cpuWarningSwitchIn (*options);
+    ASSERT_TRUE (xdotool ("mousemove " + at (cpuWarningSwitch) + " click 1 sleep 0.2 click 1"));
+
+    GetParam().quit (*this);
+    ASSERT_EQ (program->waitForExit (changeTimeoutMs), 0) << program->getLog();
+
+    const auto settings = sandbox.openSettings();
+    juce::MemoryBlock stateBytes;
+    stateBytes.loadFromHexString (settings->getValue ("LastState"));
+    const auto state = Quellmark::Misc::readStateBlob (stateBytes.getData(), stateBytes.getSize());
+    ASSERT_NE (state, nullptr) << "LastState: " << settings->getValue ("LastState", "(missing)");
+    EXPECT_FALSE (state->getBoolAttribute ("ShowKeyboard", true));
+    EXPECT_EQ (settings->getValue ("EnableCPUWarning", "(missing)"), "1");
+}
+
+INSTANTIATE_TEST_SUITE_P (Ways, QuitWithOptionsOpen, ::testing::ValuesIn (quitWays),
+                          [] (const ::testing::TestParamInfo<QuitWay>& info) { return std::string (info.param.name); });
 
 } // namespace

@@ -27,6 +27,12 @@ bool parseInteger (const juce::String& text, int& value)
 }
 } // namespace
 
+juce::String getRenderUsage()
+{
+    return "usage: zarn-render [--rate HZ] [--block N] [--voices N] [--state FILE] "
+           "[--set Name=value]... [--tail SECONDS] [--bench] input.mid output.wav";
+}
+
 std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& arguments, juce::String& error)
 {
     RenderOptions options;
@@ -35,6 +41,11 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& argume
     for (int i = 0; i < arguments.size(); ++i)
     {
         const auto& argument = arguments[i];
+        if (argument == "--help" || argument == "-h")
+        {
+            options.help = true;
+            return options;
+        }
         if (argument == "--bench")
         {
             options.bench = true;
@@ -91,8 +102,7 @@ std::optional<RenderOptions> parseRenderOptions (const juce::StringArray& argume
     }
 
     if (files.size() != 2)
-        return fail (error, "usage: zarn-render [--rate HZ] [--block N] [--voices N] [--state FILE] "
-                            "[--set Name=value]... [--tail SECONDS] [--bench] input.mid output.wav");
+        return fail (error, getRenderUsage());
     options.input = juce::File::getCurrentWorkingDirectory().getChildFile (files[0]);
     options.output = juce::File::getCurrentWorkingDirectory().getChildFile (files[1]);
     return options;

@@ -101,6 +101,11 @@ int run (const juce::StringArray& arguments)
     const auto options = parseRenderOptions (arguments, error);
     if (! options)
         return fail (error);
+    if (options->help)
+    {
+        std::cout << getRenderUsage() << std::endl;
+        return 0;
+    }
 
     MidiFileEvents midi;
     if (! loadMidiFile (options->input, midi, error))

@@ -109,6 +109,21 @@ public:
         return pixel & 0xffffff;
     }
 
+    // What a window manager sends when its close button is clicked: WM_DELETE_WINDOW.
+    bool requestClose (Window window) const
+    {
+        XEvent event {};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = XInternAtom (display, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = (long) XInternAtom (display, "WM_DELETE_WINDOW", False);
+        event.xclient.data.l[1] = CurrentTime;
+        const auto sent = XSendEvent (display, window, False, NoEventMask, &event) != 0;
+        XFlush (display);
+        return sent;
+    }
+
     std::optional<MotifHints> motifHintsOf (Window window) const
     {
         const auto values = cardinalsOf (window, "_MOTIF_WM_HINTS");
