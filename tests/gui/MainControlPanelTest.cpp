@@ -12,7 +12,7 @@
 #include "gui/keyboard/MultiColoredMidiKeyboard.h"
 #include "gui/dialogs/PreferencesDialog.h"
 #include "gui/resources/ResourceProvider.h"
-#include "linking/LinkableParameterKnob.h"
+#include "gui/linking/LinkableParameterKnob.h"
 #include "presets/tree/DirectoryItem.h"
 #include "presets/tree/FileItem.h"
 #include "presets/tree/FileRepresentingItem.h"

@@ -4,9 +4,9 @@
 
 #include "presets/PresetManager.h"
 
-#include "presets/browser/PresetTreeComponent.h"
-#include "presets/browser/PresetTreeItemComponent.h"
-#include "presets/browser/RenameEditorTarget.h"
+#include "gui/presets/PresetTreeComponent.h"
+#include "gui/presets/PresetTreeItemComponent.h"
+#include "gui/presets/RenameEditorTarget.h"
 #include "presets/files/FavoriteList.h"
 #include "presets/tree/FileRepresentingItem.h"
 #include "presets/tree/PresetTreeItemBase.h"
