@@ -16,9 +16,9 @@
 #include "gui/lookandfeel/PresetManagerLookAndFeel.h"
 #include "gui/widgets/SliderWithFineRightDrag.h"
 #include "gui/dialogs/ZarnMessageBox.h"
-#include "linking/LinkableParameterKnob.h"
+#include "gui/linking/LinkableParameterKnob.h"
 #include "linking/ParameterSet.h"
-#include "presets/browser/PresetTreeComponent.h"
+#include "gui/presets/PresetTreeComponent.h"
 
 namespace
 {

@@ -24,7 +24,7 @@
 #include "gui/resources/SharedResourceManager.h"
 #include "gui/StandalonePanel.h"
 #include "linking/NamedDataBlock.h"
-#include "linking/ParameterLinkEditor.h"
+#include "gui/linking/ParameterLinkEditor.h"
 #include "presets/PresetManager.h"
 #include "presets/PresetOverwriteCallback.h"
 

@@ -7,7 +7,6 @@
 #include "presets/files/FavoritesFile.h"
 #include "presets/tree/FileItem.h"
 #include "presets/files/PresetFileOperations.h"
-#include "presets/browser/PresetTreeComponent.h"
 
 #include <functional>
 #include <utility>
@@ -121,21 +120,6 @@ PresetManager::PresetManager (PresetClient& clientToUse, const juce::String& sub
     client.presetManager.store (this, std::memory_order_release);
 }
 
-PresetManager::~PresetManager()
-{
-    client.presetManager.store (nullptr, std::memory_order_release);
-    stopTimer();
-    stopListeningToButtons();
-
-    // A browser that outlives the manager keeps no view of the trees that go now.
-    if (auto* browser = treeComponent.getComponent())
-        browser->releaseTrees();
-
-    // Favourites first: their entries refer to the file items.
-    favorites.reset();
-    root.reset();
-}
-
 //==============================================================================
 void PresetManager::setControlButtonSet (ControlButtonSet* set)
 {
@@ -164,17 +148,6 @@ void PresetManager::setWindowActions (WindowActions* actions) noexcept
 void PresetManager::WindowActions::showMenu (juce::PopupMenu menu, juce::Component* row, std::function<void (int)> onChosen)
 {
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (row).withMousePosition(), std::move (onChosen));
-}
-
-PresetManager::PresetTreeComponent* PresetManager::getPresetTreeComponent()
-{
-    if (treeComponent == nullptr)
-    {
-        treeComponent = new PresetTreeComponent (*this);
-        if (getCurrentItem() != nullptr)
-            treeComponent->postCommandMessage (PresetTreeComponent::revealCurrentItemCommand);
-    }
-    return treeComponent.getComponent();
 }
 
 void PresetManager::buttonClicked (juce::Button* button)
@@ -295,15 +268,6 @@ void PresetManager::setCurrentItem (PresetTreeItemBase& item)
     currentItem = &item;
     changed.store (false, std::memory_order_relaxed);
     currentItemChanged();
-}
-
-// The label follows, and the browser highlights the new current row.
-void PresetManager::currentItemChanged()
-{
-    refreshControlsSoon();
-
-    if (auto* browser = treeComponent.getComponent())
-        browser->postCommandMessage (PresetTreeComponent::revealCurrentItemCommand);
 }
 
 PresetManager::PresetTreeItemBase* PresetManager::getCurrentItem() const noexcept

@@ -15,6 +15,7 @@ packages=(
     xvfb xauth x11-apps netpbm xdotool
     jackd2 # a dummy JACK server: the standalone program's tests and the LV2 host's
     jalv # the LV2 editor's test in a real LV2 host
+    desktop-file-utils # checks the installed desktop entry
     fonts-dejavu-core
     liblilv-dev synthv1-lv2 # bench/lv2_bench: an offline LV2 host and the peer it measures against
     "$@"

@@ -7,7 +7,7 @@
 //
 // Made by the editor panel and handed to the browser, which owns it. Message thread only.
 
-#include "presets/browser/PresetTreeComponent.h"
+#include "gui/presets/PresetTreeComponent.h"
 
 class PresetManagerLookAndFeel : public Quellmark::Misc::PresetManager::PresetTreeComponent::LookAndFeel
 {

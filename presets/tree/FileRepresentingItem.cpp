@@ -4,9 +4,7 @@
 #include "presets/files/FavoriteList.h"
 #include "presets/tree/FileItem.h"
 #include "presets/files/PresetFileOperations.h"
-#include "presets/browser/PresetTreeItemComponent.h"
 #include "presets/tree/PresetTreeOrder.h"
-#include "presets/browser/RenameEditorTarget.h"
 
 namespace Quellmark::Misc
 {
@@ -77,35 +75,6 @@ void PresetManager::FileRepresentingItem::startRenaming()
 
     if (auto* manager = getPresetManager(); manager != nullptr && ! readOnly)
         manager->getWindowActions().startRenaming (*this);
-}
-
-void PresetManager::FileRepresentingItem::openNameEditor()
-{
-    auto* manager = getPresetManager();
-    if (manager == nullptr || readOnly)
-        return;
-
-    // Now that the tree has laid the item out, it can be scrolled to.
-    if (auto* view = getOwnerView())
-        view->scrollToKeepItemVisible (this);
-
-    dismissNameEditor();
-
-    if (auto* row = dynamic_cast<PresetTreeComponent::ItemComponent*> (getItemComponent()); row != nullptr && isRowShowing())
-        nameEditor = RenameEditorTarget::open (*this, *row, row->getNameArea());
-    else if (auto* label = manager->getPresetNameLabel())
-        nameEditor = RenameEditorTarget::open (*this, *label, {});
-}
-
-bool PresetManager::FileRepresentingItem::isNameEditorOpen() const noexcept
-{
-    return nameEditor != nullptr && nameEditor->isOpen();
-}
-
-void PresetManager::FileRepresentingItem::dismissNameEditor()
-{
-    if (auto* target = nameEditor.get())
-        target->dismiss();
 }
 
 //==============================================================================

@@ -1,7 +1,5 @@
 #include "presets/tree/PresetTreeItemBase.h"
 
-#include "presets/browser/PresetTreeComponent.h"
-#include "presets/browser/PresetTreeItemComponent.h"
 #include "presets/tree/PresetTreeRootItem.h"
 
 namespace Quellmark::Misc
@@ -90,25 +88,10 @@ void PresetManager::PresetTreeItemBase::itemOpennessChanged (bool)
         manager->refreshControlsSoon();
 }
 
-void PresetManager::PresetTreeItemBase::itemSelectionChanged (bool isNowSelected)
-{
-    auto* manager = getPresetManager();
-    if (isNowSelected && manager != nullptr && manager->getCurrentItem() != this)
-        if (auto* browser = manager->treeComponent.getComponent())
-            browser->postCommandMessage (PresetTreeComponent::revealCurrentItemCommand);
-}
-
 int PresetManager::PresetTreeItemBase::getItemHeight() const
 {
     auto* manager = getPresetManager();
     return manager != nullptr ? manager->getItemHeight() : 20;
-}
-
-std::unique_ptr<juce::Component> PresetManager::PresetTreeItemBase::createItemComponent()
-{
-    auto row = std::make_unique<PresetTreeComponent::ItemComponent> (*this);
-    itemComponent = row.get();
-    return row;
 }
 
 // Like juce::Component::isShowing, but a browser that is not on the screen (yet) counts

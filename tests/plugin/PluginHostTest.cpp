@@ -83,6 +83,28 @@ juce::String readPluginUri (const juce::File& bundle)
     return subject.fromLastOccurrenceOf ("<", false, false).upToFirstOccurrenceOf (">", false, false);
 }
 
+// The build's bundle, or the installed one where LV2_PATH names the folders to search, as it
+// does for lilv's hosts: the installed-tree test loads what cmake --install wrote.
+juce::File lv2BundleUnderTest()
+{
+    const juce::File built (ZARN_LV2_BUNDLE);
+    const auto* searchPath = std::getenv ("LV2_PATH");
+
+    if (searchPath == nullptr || *searchPath == 0)
+        return built;
+
+    const auto uri = readPluginUri (built);
+
+    for (const auto& folder : juce::StringArray::fromTokens (searchPath, ":", ""))
+        for (const auto& bundle : juce::File::getCurrentWorkingDirectory().getChildFile (folder)
+                                      .findChildFiles (juce::File::findDirectories, false, "*.lv2"))
+            if (readPluginUri (bundle) == uri)
+                return bundle;
+
+    ADD_FAILURE() << "no bundle of " << uri << " in LV2_PATH " << searchPath;
+    return {};
+}
+
 // lilv keeps the first bundle it meets for a URI and JUCE searches the standard folders
 // first, so an installed copy would silently be tested in place of the build.
 juce::StringArray findInstalledCopies (juce::AudioPluginFormat& format, const juce::String& uri)
@@ -113,7 +135,7 @@ const juce::PluginDescription* findZarn (Format format)
     }
     else
     {
-        const juce::File bundle (ZARN_LV2_BUNDLE);
+        const auto bundle = lv2BundleUnderTest();
         const auto uri = readPluginUri (bundle);
         EXPECT_TRUE (uri.startsWith ("https://")) << "no plug-in URI in " << bundle.getFullPathName();
 
@@ -915,7 +937,7 @@ TEST (HostedZarnLv2, TheOneProgramHasANameAndChangesNothing)
 // Written between <> in the metadata, so a bare address would name a file in the bundle.
 TEST (Lv2Bundle, NamesTheMaintainerByAMailtoAddress)
 {
-    const auto description = juce::File (ZARN_LV2_BUNDLE).getChildFile ("dsp.ttl").loadFileAsString();
+    const auto description = lv2BundleUnderTest().getChildFile ("dsp.ttl").loadFileAsString();
     ASSERT_TRUE (description.contains ("foaf:mbox <"));
     const auto mailbox = description.fromFirstOccurrenceOf ("foaf:mbox <", false, false).upToFirstOccurrenceOf (">", false, false);
     EXPECT_TRUE (mailbox.startsWith ("mailto:") && mailbox.contains ("@")) << mailbox;

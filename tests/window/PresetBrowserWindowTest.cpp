@@ -12,9 +12,9 @@
 #include "presets/tree/DirectoryItem.h"
 #include "presets/files/FavoriteList.h"
 #include "presets/tree/FileItem.h"
-#include "presets/browser/PresetTreeComponent.h"
-#include "presets/browser/PresetTreeItemButton.h"
-#include "presets/browser/PresetTreeItemComponent.h"
+#include "gui/presets/PresetTreeComponent.h"
+#include "gui/presets/PresetTreeItemButton.h"
+#include "gui/presets/PresetTreeItemComponent.h"
 #include "presets/tree/PresetTreeRootItem.h"
 
 #include "MessageLoop.h"

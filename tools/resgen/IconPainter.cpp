@@ -243,4 +243,18 @@ juce::Image IconPainter::paintEngineLogo() const
     return image;
 }
 
+// The product's wordmark on a plate of the panel's colours, as the header shows it.
+juce::Image IconPainter::paintProgramIcon() const
+{
+    auto image = newImage (128, 128);
+    juce::Graphics g (image);
+    const auto plate = image.getBounds().toFloat().reduced (4.0f);
+    g.setGradientFill (juce::ColourGradient::vertical (Palette::rowPlateTop, plate.getY(), Palette::header, plate.getBottom()));
+    g.fillRoundedRectangle (plate, 18.0f);
+    g.setColour (Palette::plateEdgeLight);
+    g.drawRoundedRectangle (plate.reduced (0.5f), 18.0f, 1.0f);
+    drawProductWordmark (g, plate.reduced (14.0f, 44.0f), Palette::caption);
+    return image;
+}
+
 } // namespace Zarn::Resgen

@@ -1,7 +1,8 @@
 #pragma once
 
 // The small images: the preset browser's stars and folders and the button that opens it,
-// the CPU warnings, the link-cutting cursor and the two logos of the panel's header.
+// the CPU warnings, the link-cutting cursor, the two logos of the panel's header and the
+// program's icon for desktop menus.
 
 #include "ArtTypeface.h"
 
@@ -22,6 +23,7 @@ public:
     juce::Image paintProductLogo() const;                                    // 89 x 38, light on the dark panel
     juce::Image paintMakerLogo (bool onPaper) const;                         // 131 x 33, or 100 x 29 dark on paper
     juce::Image paintEngineLogo() const;                                     // 80 x 36, dark on paper
+    juce::Image paintProgramIcon() const;                                    // 128 x 128, the desktop menu's
 
     // The maker's mark, a ring with a tail, filling area.
     static void drawMakerMark (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour);

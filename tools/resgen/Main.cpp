@@ -6,11 +6,15 @@
 //       resources go to <output folder>/resources/ for inspection, and the review folder
 //       gets contact-sheet.png and layout-<record>.png.
 //
+//   resgen --icon <typeface.bin> <icon.png>
+//       draws the program's icon for desktop menus (installed with the program).
+//
 //   resgen --typeface <outline font> <typeface.bin>
 //       remakes the committed typeface from a font file (TeX Gyre Heros Bold). An explicit
 //       step: the build only reads the committed file.
 
 #include "ArtCatalogue.h"
+#include "IconPainter.h"
 #include "LayoutRecords.h"
 #include "PanelPreview.h"
 #include "ReviewPictures.h"
@@ -55,6 +59,16 @@ int makeTypeface (const juce::File& fontFile, const juce::File& output)
 
     std::cout << "resgen: " << TypefaceMaker::getCharacterSet().length() << " glyphs, " << typeface.getSize()
               << " bytes in " << output.getFullPathName() << std::endl;
+    return 0;
+}
+
+int makeProgramIcon (const juce::File& typefaceFile, const juce::File& output)
+{
+    const ArtTypeface typeface (typefaceFile);
+    if (! typeface.isValid())
+        return fail ("cannot read the typeface " + typefaceFile.getFullPathName());
+    if (! writePng (output, IconPainter (typeface).paintProgramIcon()))
+        return fail ("cannot write " + output.getFullPathName());
     return 0;
 }
 
@@ -140,10 +154,14 @@ int main (int argc, char* argv[])
     if (argc == 4 && juce::String (argv[1]) == "--typeface")
         return makeTypeface (fileFromArgument (argv[2]), fileFromArgument (argv[3]));
 
+    if (argc == 4 && juce::String (argv[1]) == "--icon")
+        return makeProgramIcon (fileFromArgument (argv[2]), fileFromArgument (argv[3]));
+
     if (argc == 3 || argc == 4)
         return generate (fileFromArgument (argv[1]), fileFromArgument (argv[2]), argc == 4 ? fileFromArgument (argv[3]) : juce::File());
 
     std::cerr << "usage: resgen <typeface.bin> <output folder> [<review folder>]\n"
+                 "       resgen --icon <typeface.bin> <icon.png>\n"
                  "       resgen --typeface <outline font> <typeface.bin>" << std::endl;
     return 2;
 }

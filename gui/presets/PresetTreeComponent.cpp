@@ -1,4 +1,4 @@
-#include "presets/browser/PresetTreeComponent.h"
+#include "gui/presets/PresetTreeComponent.h"
 
 #include "presets/files/FavoriteList.h"
 #include "presets/tree/PresetTreeItemBase.h"

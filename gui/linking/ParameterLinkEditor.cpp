@@ -1,4 +1,4 @@
-#include "linking/ParameterLinkEditor.h"
+#include "gui/linking/ParameterLinkEditor.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "presets/browser/RenameEditorTarget.h"
+#include "gui/presets/RenameEditorTarget.h"
 
 namespace Quellmark::Misc
 {

@@ -19,7 +19,7 @@
 
 #include "gui/widgets/AlphaFader.h"
 #include "gui/widgets/InplaceTextEditor.h"
-#include "linking/LinkItem.h"
+#include "gui/linking/LinkItem.h"
 
 #include <functional>
 #include <map>

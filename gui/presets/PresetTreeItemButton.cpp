@@ -1,4 +1,4 @@
-#include "presets/browser/PresetTreeItemButton.h"
+#include "gui/presets/PresetTreeItemButton.h"
 
 #include "presets/tree/PresetTreeItemBase.h"
 

@@ -1,7 +1,7 @@
-#include "presets/browser/PresetTreeItemComponent.h"
+#include "gui/presets/PresetTreeItemComponent.h"
 
 #include "presets/tree/DirectoryItem.h"
-#include "presets/browser/PresetTreeItemButton.h"
+#include "gui/presets/PresetTreeItemButton.h"
 
 namespace Quellmark::Misc
 {

@@ -3,7 +3,7 @@
 
 #include "gui/widgets/ImageStripFrame.h"
 #include "gui/resources/SharedResourceManager.h"
-#include "linking/LinkableParameterKnob.h"
+#include "gui/linking/LinkableParameterKnob.h"
 
 #include "LinkTestRig.h"
 #include "NamedRows.h"

@@ -7,8 +7,8 @@
 #include "engine/parameters/ParameterTable.h"
 #include "gui/widgets/ImageStripFrame.h"
 #include "gui/resources/SharedResourceManager.h"
-#include "linking/LinkableParameterKnob.h"
-#include "linking/ParameterLinkEditor.h"
+#include "gui/linking/LinkableParameterKnob.h"
+#include "gui/linking/ParameterLinkEditor.h"
 
 #include "ScratchFolder.h"
 #include "ScratchLocations.h"

@@ -1,4 +1,4 @@
-#include "linking/LinkableParameterKnob.h"
+#include "gui/linking/LinkableParameterKnob.h"
 
 #include "gui/widgets/CentredImage.h"
 #include "gui/widgets/ImageStripFrame.h"

@@ -1,4 +1,4 @@
-#include "linking/LinkItem.h"
+#include "gui/linking/LinkItem.h"
 
 juce::Image LinkItem::makeLabelImage (const juce::String& text)
 {

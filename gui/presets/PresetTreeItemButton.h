@@ -3,7 +3,7 @@
 // The button at the left of a row: a folder's open/close button or a preset's favourite
 // star, drawn through the browser's drawing interface (nothing without one).
 
-#include "presets/browser/PresetTreeItemComponent.h"
+#include "gui/presets/PresetTreeItemComponent.h"
 
 namespace Quellmark::Misc
 {

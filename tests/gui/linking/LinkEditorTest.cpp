@@ -1,7 +1,7 @@
 // The link editor in a windowless test panel: dragging links, cutting them, the menu, the
 // rename editor, the highlight of a resting mouse and the fading overlay.
 
-#include "linking/ParameterLinkEditor.h"
+#include "gui/linking/ParameterLinkEditor.h"
 
 #include "LinkTestRig.h"
 #include "NamedRows.h"

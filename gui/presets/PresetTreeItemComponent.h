@@ -12,7 +12,7 @@
 //
 // The row refers to its item weakly, as the tree view may keep it a moment longer.
 
-#include "presets/browser/PresetTreeComponent.h"
+#include "gui/presets/PresetTreeComponent.h"
 
 #include <memory>
 
