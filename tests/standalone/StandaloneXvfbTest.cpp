@@ -317,13 +317,12 @@ struct QuitWithOptionsOpen : StandaloneProgram, ::testing::WithParamInterface<Qu
     void requestClose() { ASSERT_TRUE (windows.requestClose (mainWindow)); }
     void signalProgram (int number) { program->sendSignal (number); }
 
-    // Where the CPU-warning switch is in the options window, learnt from a panel of the twin.
-    juce::Point<int> cpuWarningSwitchIn (Window options) const
+    // Where the CPU-warning switch is on the screen, learnt from a panel of the twin.
+    juce::Rectangle<int> cpuWarningSwitchIn (Window options) const
     {
         PreferencesPanel panel (*twin.engine.engine, nullptr);
         auto* toggle = Quellmark::Resources::ResourceManager::findChildByName (panel.getPage (0), "EnableCPUWarn");
-        const auto inPanel = panel.getLocalArea (toggle, toggle->getLocalBounds()).getCentre();
-        return windows.boundsOf (options).getPosition() + inPanel;
+        return panel.getLocalArea (toggle, toggle->getLocalBounds()) + windows.boundsOf (options).getPosition();
     }
 };
 
@@ -344,9 +343,21 @@ TEST_P (QuitWithOptionsOpen, StoresTheCurrentState)
     ASSERT_TRUE (click ("SettingsButton"));
     std::optional<Window> options;
     ASSERT_TRUE (waitUntil ([&] { return (options = windows.findMapped ("Options")).has_value(); })) << program->getLog();
-    // Switched off and on again: the window has written to the settings.
+    // Switched off and on again: the window has written to the settings. Each click is waited
+    // for in the switch's tick box, so the quit cannot overtake the second one.
     const auto cpuWarningSwitch = cpuWarningSwitchIn (*options);
-    ASSERT_TRUE (xdotool ("mousemove " + at (cpuWarningSwitch) + " click 1 sleep 0.2 click 1"));
+    const juce::Rectangle<int> tickBox { cpuWarningSwitch.getX() + 6, cpuWarningSwitch.getCentreY() - 6, 12, 12 };
+    auto shown = windows.digestOf (tickBox);
+    const auto settledAfterChange = [&]
+    {
+        const auto before = shown;
+        shown = windows.digestOf (tickBox);
+        return waitUntil ([&] { const auto now = windows.digestOf (tickBox); return std::exchange (shown, now) == now && now != before; });
+    };
+    ASSERT_TRUE (xdotool ("mousemove " + at (cpuWarningSwitch.getCentre()) + " click 1"));
+    ASSERT_TRUE (settledAfterChange());
+    ASSERT_TRUE (xdotool ("click 1"));
+    ASSERT_TRUE (settledAfterChange());
 
     GetParam().quit (*this);
     ASSERT_EQ (program->waitForExit (changeTimeoutMs), 0) << program->getLog();

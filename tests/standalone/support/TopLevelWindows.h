@@ -11,6 +11,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -107,6 +108,21 @@ public:
         const auto pixel = XGetPixel (image, 0, 0);
         XDestroyImage (image);
         return pixel & 0xffffff;
+    }
+
+    // A digest of the screen pixels in an area: it changes when what is shown there changes.
+    std::uint64_t digestOf (juce::Rectangle<int> area) const
+    {
+        auto* image = XGetImage (display, DefaultRootWindow (display), area.getX(), area.getY(),
+                                 (unsigned) area.getWidth(), (unsigned) area.getHeight(), AllPlanes, ZPixmap);
+        if (image == nullptr)
+            return 0;
+        std::uint64_t digest = 1469598103934665603ull;
+        for (int y = 0; y < area.getHeight(); ++y)
+            for (int x = 0; x < area.getWidth(); ++x)
+                digest = (digest ^ (XGetPixel (image, x, y) & 0xffffff)) * 1099511628211ull;
+        XDestroyImage (image);
+        return digest;
     }
 
     // What a window manager sends when its close button is clicked: WM_DELETE_WINDOW.
