@@ -1,7 +1,5 @@
 #include "common/ParameterGUILinker.h"
 
-#include <cmath>
-
 namespace Quellmark::Parameter
 {
 
@@ -159,17 +157,6 @@ void ParameterGUILinker::notifyCallbacks (int index, float value)
 
     for (auto it = first; it != last; ++it)
         it->second->parameterChanged (index, value);
-}
-
-void setParameterNotifyingHost (ParameterGUILinker::AudioProcessorWithParameterDirtyCheck& processor, int index, float value)
-{
-    if (! std::isfinite (value))
-        return;
-
-    if (auto* hostParameter = processor.getHostParameter (index))
-        hostParameter->setValueNotifyingHost (value);
-    else
-        processor.setParameterValue (index, value);
 }
 
 } // namespace Quellmark::Parameter

@@ -13,7 +13,7 @@
 // never fire after it is gone. It does not unregister from its controls when destroyed,
 // because an editor may delete its controls first.
 
-#include "common/IndexedParameters.h"
+#include "common/ParameterBindings.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -27,28 +27,8 @@ class ParameterGUILinker : public juce::Slider::Listener,
                            public juce::Timer
 {
 public:
-    // The processor side: the index API plus one changed flag per index.
-    class AudioProcessorWithParameterDirtyCheck : public IndexedParameters
-    {
-    public:
-        // Whether the parameter changed since the last call; clears the flag. False for
-        // indices without a flag.
-        virtual bool getAndClearParameterDirtyFlag (int index) = 0;
-
-        // The flagged indices are 0 .. this - 1.
-        virtual int getNumDirtyCheckedParameters() const = 0;
-
-        // The host-facing parameter of an index, or nullptr when the host does not see it.
-        virtual juce::AudioProcessorParameter* getHostParameter (int index) = 0;
-    };
-
-    // For controls that are not plain sliders, buttons or labels.
-    class ParameterChangeCallback
-    {
-    public:
-        virtual ~ParameterChangeCallback() = default;
-        virtual void parameterChanged (int index, float value) = 0;
-    };
+    using AudioProcessorWithParameterDirtyCheck = Quellmark::Parameter::AudioProcessorWithParameterDirtyCheck;
+    using ParameterChangeCallback = Quellmark::Parameter::ParameterChangeCallback;
 
     static constexpr int pollIntervalMs = 25;
 
@@ -87,10 +67,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (ParameterGUILinker)
 };
-
-// A change made by the user: through the index's host parameter when it has one, so the
-// host records it, otherwise straight into the processor. Non-finite values are refused
-// (a host must never hear them).
-void setParameterNotifyingHost (ParameterGUILinker::AudioProcessorWithParameterDirtyCheck& processor, int index, float value);
 
 } // namespace Quellmark::Parameter

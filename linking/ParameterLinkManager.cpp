@@ -471,8 +471,7 @@ std::vector<int> ParameterLinkManager::openGesture (int index)
     }
 
     for (const auto member : opened)
-        if (auto* hostParameter = processor.getHostParameter (member))
-            hostParameter->beginChangeGesture();
+        Quellmark::Parameter::beginHostGesture (processor, member);
 
     return group;
 }
@@ -492,8 +491,7 @@ void ParameterLinkManager::closeGesture (const std::vector<int>& indices)
     }
 
     for (const auto member : closed)
-        if (auto* hostParameter = processor.getHostParameter (member))
-            hostParameter->endChangeGesture();
+        Quellmark::Parameter::endHostGesture (processor, member);
 }
 
 bool ParameterLinkManager::isGestureOpen (int index) const

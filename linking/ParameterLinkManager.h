@@ -19,7 +19,7 @@
 // listener, a controller or the processor is called, and the audio thread never comes
 // here. Controllers are created, moved and destroyed on one thread (the message thread).
 
-#include "common/ParameterGUILinker.h"
+#include "common/ParameterBindings.h"
 
 #include <juce_core/juce_core.h>
 
@@ -33,7 +33,7 @@
 class ParameterLinkManager
 {
 public:
-    using Processor = Quellmark::Parameter::ParameterGUILinker::AudioProcessorWithParameterDirtyCheck;
+    using Processor = Quellmark::Parameter::AudioProcessorWithParameterDirtyCheck;
 
     static constexpr int numLinkableParameters = 92;
 
@@ -56,7 +56,7 @@ public:
 
     // The control that moves a parameter, and with it the parameter's group. Registers
     // itself for its index; a later controller for the same index takes over the index.
-    class ParameterController : public Quellmark::Parameter::ParameterGUILinker::ParameterChangeCallback
+    class ParameterController : public Quellmark::Parameter::ParameterChangeCallback
     {
     public:
         ParameterController (ParameterLinkManager& manager, int index);
