@@ -13,6 +13,7 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+source "$root/tools/program-folders.sh"
 build="$root/build"
 runs=${1:-3}
 seconds=${2:-30}
@@ -56,19 +57,8 @@ for run in $(seq 1 "$runs"); do
     wait_for jack_lsp system:playback_2 || { echo "standalone-idle: the JACK server did not start" >&2; exit 1; }
 
     home="$scratch/run$run"
-    mkdir -p "$home/config/Quellmark" "$home/data" "$home/home"
-    mkdir -m 700 "$home/runtime"
-    cat >"$home/config/Quellmark/Zarn.prop" <<'EOF'
-<?xml version="1.0" encoding="UTF-8"?>
-
-<PROPERTIES>
-  <VALUE name="AudioSettings">
-    <DEVICESETUP deviceType="JACK" audioOutputDeviceName="system" audioInputDeviceName=""
-                 audioDeviceRate="48000.0" audioDeviceBufferSize="256"/>
-  </VALUE>
-</PROPERTIES>
-EOF
-    XDG_CONFIG_HOME="$home/config" XDG_DATA_DIRS="$home/data" XDG_RUNTIME_DIR="$home/runtime" HOME="$home/home" \
+    prepare_program_folders "$home"
+    env $(program_folders_env "$home") \
         taskset -c "$core" "$program" >"$scratch/program.log" 2>&1 &
     program_pid=$!
     pids+=($program_pid)

@@ -14,6 +14,7 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+source "$root/tools/program-folders.sh"
 build="$root/build"
 review="${ZARN_REVIEW_DIR:-$build/review}"
 
@@ -64,20 +65,9 @@ pids+=($!)
 wait_for jack_lsp system:playback_2 || fail "the JACK server did not start"
 
 # The program's own settings, lock and home: the user's are never touched.
-mkdir -p "$scratch/config/Quellmark" "$scratch/data" "$scratch/home"
-mkdir -m 700 "$scratch/runtime"
-cat >"$scratch/config/Quellmark/Zarn.prop" <<'EOF'
-<?xml version="1.0" encoding="UTF-8"?>
+prepare_program_folders "$scratch"
 
-<PROPERTIES>
-  <VALUE name="AudioSettings">
-    <DEVICESETUP deviceType="JACK" audioOutputDeviceName="system" audioInputDeviceName=""
-                 audioDeviceRate="48000.0" audioDeviceBufferSize="256"/>
-  </VALUE>
-</PROPERTIES>
-EOF
-
-XDG_CONFIG_HOME="$scratch/config" XDG_DATA_DIRS="$scratch/data" XDG_RUNTIME_DIR="$scratch/runtime" HOME="$scratch/home" \
+env $(program_folders_env "$scratch") \
     "$program" >"$scratch/program.log" 2>&1 &
 pids+=($!)
 
