@@ -15,6 +15,7 @@
 #include "presets/tree/PresetTreeRootItem.h"
 
 #include "NamedRows.h"
+#include "PresetItems.h"
 
 #include <gtest/gtest.h>
 
@@ -190,15 +191,7 @@ protected:
     }
 
     template <typename ItemType = Item>
-    ItemType& itemAt (const juce::String& path) const
-    {
-        auto* item = manager->findPresetByPath (path);
-        if (item == nullptr)
-            item = manager->findItemByPath (path);
-        if (auto* wanted = dynamic_cast<ItemType*> (item))
-            return *wanted;
-        throw std::runtime_error (("no such item: " + path).toStdString());
-    }
+    ItemType& itemAt (const juce::String& path) const { return presetItemAt<ItemType> (*manager, path); }
 
     FolderItem& userItem() const
     {

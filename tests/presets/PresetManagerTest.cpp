@@ -11,6 +11,7 @@
 #include "presets/tree/PresetTreeRootItem.h"
 
 #include "NamedRows.h"
+#include "PresetItems.h"
 
 #include <gtest/gtest.h>
 
@@ -144,18 +145,8 @@ protected:
         return *manager;
     }
 
-    // The item at the path, of the wanted kind (a preset when one has the path); throws
-    // (a failed test) when there is none.
     template <typename ItemType = Item>
-    ItemType& itemAt (const juce::String& path) const
-    {
-        auto* item = manager->findPresetByPath (path);
-        if (item == nullptr)
-            item = manager->findItemByPath (path);
-        if (auto* wanted = dynamic_cast<ItemType*> (item))
-            return *wanted;
-        throw std::runtime_error (("no such item: " + path).toStdString());
-    }
+    ItemType& itemAt (const juce::String& path) const { return presetItemAt<ItemType> (*manager, path); }
 
     FolderItem& userFolderItem() const { return *dynamic_cast<FolderItem*> (manager->getRootItem().getSubItem (manager->getRootItem().getNumSubItems() - 1)); }
 
