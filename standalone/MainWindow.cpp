@@ -32,3 +32,27 @@ void MainWindow::closeButtonPressed()
 {
     juce::JUCEApplicationBase::quit();
 }
+
+void MainWindow::resized()
+{
+    juce::DocumentWindow::resized();
+    fixedSize.windowMovedOrResized (*this);
+}
+
+void MainWindow::moved()
+{
+    juce::DocumentWindow::moved();
+    fixedSize.windowMovedOrResized (*this);
+}
+
+void MainWindow::parentHierarchyChanged()
+{
+    juce::DocumentWindow::parentHierarchyChanged();
+    fixedSize.nativeWindowChanged();
+}
+
+void MainWindow::paintOverChildren (juce::Graphics& g)
+{
+    juce::DocumentWindow::paintOverChildren (g);
+    fixedSize.windowPainted (*this);
+}

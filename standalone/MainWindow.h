@@ -12,6 +12,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "standalone/FixedWindowSize.h"
+
 class MainWindow : public juce::DocumentWindow,
                    public juce::MenuBarModel
 {
@@ -23,6 +25,11 @@ public:
     ~MainWindow() override;
 
     void closeButtonPressed() override;
+    // The window manager's size limits follow the editor's size (see FixedWindowSize).
+    void resized() override;
+    void moved() override;
+    void parentHierarchyChanged() override;
+    void paintOverChildren (juce::Graphics&) override;
 
     juce::StringArray getMenuBarNames() override { return {}; }
     juce::PopupMenu getMenuForIndex (int, const juce::String&) override { return {}; }
@@ -31,6 +38,7 @@ public:
 private:
     juce::AudioProcessor& processor;
     juce::ApplicationCommandManager& commandManager;
+    FixedWindowSize fixedSize;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainWindow)
 };

@@ -13,6 +13,7 @@ packages=(
     zlib1g-dev libpng-dev libjpeg-dev
     libgtest-dev libfftw3-dev
     xvfb xauth x11-apps netpbm xdotool
+    openbox # a window manager: the standalone program's window under one
     jackd2 # a dummy JACK server: the standalone program's tests and the LV2 host's
     jalv # the LV2 editor's test in a real LV2 host
     desktop-file-utils # checks the installed desktop entry

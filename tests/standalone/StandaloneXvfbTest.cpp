@@ -3,7 +3,8 @@
 // test starts a server and the program with settings, lock and home in a scratch folder whose
 // "AudioSettings" name the JACK device, waits for the window and the program's JACK ports,
 // and drives it with real input from xdotool: a key of the on-screen keyboard sounds on
-// Zarn:out_1/2 (recorded by jack_rec), the window follows the keyboard and browser buttons,
+// Zarn:out_1/2 (recorded by jack_rec), the window follows the keyboard and browser buttons
+// and, under a window manager, keeps the panel's size when asked for another,
 // Ctrl+Q quits with the state and the device settings stored. Screenshots of the program, its
 // splash, its preferences and its about box go to the review folder.
 //
@@ -26,6 +27,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <functional>
+#include <vector>
 
 // Xlib's macros (None, Status, ...) would clash with the headers above: it comes last.
 #include "support/ChildProgram.h"
@@ -235,6 +237,68 @@ TEST_F (StandaloneProgram, WindowFollowsTheKeyboardAndBrowserButtons)
         EXPECT_TRUE (waitUntil ([this] { return windowHasTheTwinsSize(); })) << describeWindowAndTwin();
     }
     EXPECT_EQ (twin.panel->getLocalBounds(), full);
+}
+
+bool isOnPath (const juce::String& programName)
+{
+    for (const auto& folder : juce::StringArray::fromTokens (juce::SystemStats::getEnvironmentVariable ("PATH", {}), ":", {}))
+        if (juce::File::isAbsolutePath (folder) && juce::File (folder).getChildFile (programName).existsAsFile())
+            return true;
+    return false;
+}
+
+// Under a window manager, which gives a window only the sizes its limits allow: a request
+// for another size leaves the window at the panel's size, in each view, and the manager
+// offers neither resizing nor maximising.
+struct ResizeCase
+{
+    const char* view;
+    std::vector<const char*> buttonsToClick;
+};
+
+TEST_F (StandaloneProgram, UnderAWindowManagerAResizeRequestLeavesTheWindowAtThePanelsSize)
+{
+    if (! isOnPath ("openbox"))
+        GTEST_SKIP() << "openbox, the window manager of this test, is not installed (tools/install-deps.sh installs it)";
+    // Its theme comes from the system's data folders; its settings and cache stay in the sandbox.
+    ChildProgram windowManager ({ "openbox" },
+                                { { "HOME", (sandbox / "openbox-home").getFullPathName().toStdString() },
+                                  { "XDG_CONFIG_HOME", (sandbox / "openbox-config").getFullPathName().toStdString() },
+                                  { "XDG_CACHE_HOME", (sandbox / "openbox-cache").getFullPathName().toStdString() },
+                                  { "XDG_DATA_DIRS", "/usr/local/share:/usr/share" } },
+                                sandbox / "openbox.log");
+    ASSERT_TRUE (waitUntil ([&] { return windows.hasWindowManager() || ! windowManager.isRunning(); }, startTimeoutMs));
+    ASSERT_TRUE (windowManager.isRunning()) << windowManager.getLog();
+
+    startProgram();
+    ASSERT_FALSE (HasFatalFailure());
+    ASSERT_TRUE (waitUntil ([this] { return windows.isFramed (mainWindow); })) << windowManager.getLog();
+
+    const ResizeCase cases[] = { { "full", {} }, { "compact", { "KeyboardButton", "PresetTreeButton" } } };
+    for (const auto& resizeCase : cases)
+    {
+        SCOPED_TRACE (resizeCase.view);
+        for (const auto* button : resizeCase.buttonsToClick)
+        {
+            ASSERT_TRUE (click (button));
+            twin.toggle (button);
+            ASSERT_TRUE (waitUntil ([this] { return windowHasTheTwinsSize(); })) << describeWindowAndTwin();
+        }
+
+        const auto actions = windows.allowedActionsOf (mainWindow);
+        for (const auto* action : { "_NET_WM_ACTION_RESIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT" })
+            EXPECT_EQ (std::find (actions.begin(), actions.end(), action), actions.end()) << action;
+
+        // The manager takes requests in order: once the move that follows the resize shows,
+        // the resize has been dealt with.
+        const auto before = windowBounds();
+        const auto id = juce::String ((juce::int64) mainWindow);
+        ASSERT_TRUE (xdotool ("windowsize " + id + " 1000 600"));
+        ASSERT_TRUE (xdotool ("windowmove " + id + " " + at (before.getPosition() + juce::Point<int> (7, 5))));
+        ASSERT_TRUE (waitUntil ([&] { return windowBounds().getPosition() != before.getPosition(); })) << describeWindowAndTwin();
+        EXPECT_TRUE (windowHasTheTwinsSize()) << describeWindowAndTwin();
+        screenshot (juce::String ("standalone-openbox-") + resizeCase.view + ".png"); // for review only
+    }
 }
 
 TEST_F (StandaloneProgram, CtrlQQuitsStoringTheStateAndTheJackSettingsThatTheNextStartUses)

@@ -1,9 +1,9 @@
 #pragma once
 
 // What another program's top-level windows tell the X server (run on the private Xvfb of
-// tools/xvfb-run.sh, where no window manager adds frames): the mapped windows by title,
-// their place on the screen, and the hints a window manager would read to draw the title
-// bar's buttons and to allow resizing.
+// tools/xvfb-run.sh, where no window manager adds frames unless a test starts one): the
+// mapped windows by title, their place on the screen, and the hints a window manager would
+// read to draw the title bar's buttons and to allow resizing.
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -148,6 +148,12 @@ public:
         return MotifHints { values[0], values[1], values[2] };
     }
 
+    // A window manager that follows the EWMH announces itself on the root window.
+    bool hasWindowManager() const { return ! cardinalsOf (DefaultRootWindow (display), "_NET_SUPPORTING_WM_CHECK").empty(); }
+
+    // A window manager has framed the window (and tells the frame's size).
+    bool isFramed (Window window) const { return cardinalsOf (window, "_NET_FRAME_EXTENTS").size() == 4; }
+
     // The names in _NET_WM_ALLOWED_ACTIONS.
     std::vector<std::string> allowedActionsOf (Window window) const
     {
@@ -162,13 +168,24 @@ public:
     }
 
 private:
+    // The root's children and, for a window manager's frames, theirs (the managed windows).
     std::vector<Window> topLevel() const
+    {
+        auto result = childrenOf (DefaultRootWindow (display));
+        const auto count = result.size();
+        for (size_t index = 0; index < count; ++index)
+            for (auto framed : childrenOf (result[index]))
+                result.push_back (framed);
+        return result;
+    }
+
+    std::vector<Window> childrenOf (Window window) const
     {
         std::vector<Window> result;
         Window root {}, parent {};
         Window* children = nullptr;
         unsigned int count = 0;
-        if (XQueryTree (display, DefaultRootWindow (display), &root, &parent, &children, &count) != 0 && children != nullptr)
+        if (XQueryTree (display, window, &root, &parent, &children, &count) != 0 && children != nullptr)
         {
             result.assign (children, children + count);
             XFree (children);
