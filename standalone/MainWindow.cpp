@@ -15,6 +15,8 @@ MainWindow::MainWindow (juce::AudioProcessor& processorToShow, juce::Application
     setContentOwned (processor.createEditorIfNeeded(), true);
     setResizable (false, false);
     centreWithSize (getWidth(), getHeight());
+    if (auto* editor = getContentComponent())
+        editorSize = editor->getLocalBounds();
     setName ("Zarn");
 }
 
@@ -35,8 +37,29 @@ void MainWindow::closeButtonPressed()
 
 void MainWindow::resized()
 {
-    juce::DocumentWindow::resized();
+    {
+        const juce::ScopedValueSetter<bool> fitting (fittingEditorToWindow, true);
+        juce::DocumentWindow::resized();
+    }
+
+    // A window manager that ignores the size limits stretched the editor: back to its size,
+    // which resizes the window to fit it again.
+    auto* editor = getContentComponent();
+    if (editor != nullptr && ! editorSize.isEmpty() && ! isMinimised() && editor->getLocalBounds() != editorSize)
+    {
+        editor->setSize (editorSize.getWidth(), editorSize.getHeight());
+        return;
+    }
+
     fixedSize.windowMovedOrResized (*this);
+}
+
+void MainWindow::childBoundsChanged (juce::Component* child)
+{
+    if (child != nullptr && child == getContentComponent() && ! fittingEditorToWindow)
+        editorSize = child->getLocalBounds();
+
+    juce::DocumentWindow::childBoundsChanged (child);
 }
 
 void MainWindow::moved()

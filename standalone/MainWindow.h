@@ -30,6 +30,9 @@ public:
     void moved() override;
     void parentHierarchyChanged() override;
     void paintOverChildren (juce::Graphics&) override;
+    // A size the editor takes itself (a view change) is the window's size from then on; a
+    // size the window manager forces on the window is undone.
+    void childBoundsChanged (juce::Component* child) override;
 
     juce::StringArray getMenuBarNames() override { return {}; }
     juce::PopupMenu getMenuForIndex (int, const juce::String&) override { return {}; }
@@ -39,6 +42,8 @@ private:
     juce::AudioProcessor& processor;
     juce::ApplicationCommandManager& commandManager;
     FixedWindowSize fixedSize;
+    juce::Rectangle<int> editorSize;
+    bool fittingEditorToWindow = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainWindow)
 };

@@ -290,13 +290,13 @@ TEST_F (StandaloneProgram, UnderAWindowManagerAResizeRequestLeavesTheWindowAtThe
             EXPECT_EQ (std::find (actions.begin(), actions.end(), action), actions.end()) << action;
 
         // The manager takes requests in order: once the move that follows the resize shows,
-        // the resize has been dealt with.
+        // the resize has been dealt with; a resize that slipped through is undone at once.
         const auto before = windowBounds();
         const auto id = juce::String ((juce::int64) mainWindow);
         ASSERT_TRUE (xdotool ("windowsize " + id + " 1000 600"));
         ASSERT_TRUE (xdotool ("windowmove " + id + " " + at (before.getPosition() + juce::Point<int> (7, 5))));
         ASSERT_TRUE (waitUntil ([&] { return windowBounds().getPosition() != before.getPosition(); })) << describeWindowAndTwin();
-        EXPECT_TRUE (windowHasTheTwinsSize()) << describeWindowAndTwin();
+        EXPECT_TRUE (waitUntil ([this] { return windowHasTheTwinsSize(); })) << describeWindowAndTwin();
         screenshot (juce::String ("standalone-openbox-") + resizeCase.view + ".png"); // for review only
     }
 }
