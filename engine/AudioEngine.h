@@ -172,7 +172,8 @@ public:
     // learns values only this way (JUCE's wrapper forwards what it is told and never answers
     // a request), so without it the host shows stale values. Under VST3 nothing is sent:
     // there a told value would reach the host as the user's edit, and VST3 hosts re-read
-    // every value after a restore. Not on the audio thread: listeners lock and post.
+    // every value after a restore and after updateHostDisplay's program change (a preset
+    // load). Not on the audio thread: listeners lock and post.
     void announceParameterValues();
 
     //==============================================================================

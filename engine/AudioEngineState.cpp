@@ -113,8 +113,9 @@ bool AudioEngine::setPresetData (const juce::MemoryBlock& data)
         return false;
 
     applyPresetXml (*root);
+    // Its program change makes VST3 hosts re-read every value, as no edit (our wrapper copy).
     updateHostDisplay();
-    // LV2 hosts learn the values only this way; VST3 hosts re-read them after updateHostDisplay.
+    // LV2 hosts learn the values only this way.
     announceParameterValues();
     editorCommands->presetDataApplied();
     return true;

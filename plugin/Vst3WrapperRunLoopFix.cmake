@@ -2,7 +2,8 @@
 # loop, which it keeps in a multiset with one entry per open editor. When an editor closes,
 # it erases its run loop by value, and so every entry of a host that gives all its editors
 # the same run loop: the editors still open then paint nothing and answer nothing more.
-# The wrapper is compiled from a copy that erases that one entry; all else is JUCE's.
+# The wrapper is compiled from a copy that erases that one entry and syncs the host's values
+# after a preset load (below); all else is JUCE's.
 
 get_target_property(juceModulePath juce::juce_audio_plugin_client INTERFACE_JUCE_MODULE_PATH)
 set(clientFolder ${juceModulePath}/juce_audio_plugin_client)
@@ -25,6 +26,24 @@ file(READ ${juceVst3Wrapper} wrapper)
 zarn_replace_once(wrapper
     "hostRunLoops.erase (runLoop);"
     "if (const auto found = hostRunLoops.find (runLoop); found != hostRunLoops.end()) hostRunLoops.erase (found);")
+# A plug-in without a program parameter that reports a program change (its own preset load)
+# left the host's values stale: only a host's own restore synced them. The copy then syncs
+# the controller's values, which records no edit, and asks the host to re-read them.
+zarn_replace_once(wrapper
+    "        if (details.nonParameterStateChanged)
+            flags |= pluginShouldBeMarkedDirtyFlag;"
+    "        if (details.programChanged && getPluginInstance() != nullptr
+            && audioProcessor->getParamForVSTParamID (audioProcessor->getProgramParamID()) == nullptr
+            && MessageManager::getInstance()->isThisTheMessageThread())
+        {
+            for (auto vstParamId : audioProcessor->getParamIDs())
+                EditController::setParamNormalized (vstParamId, (double) audioProcessor->getParamForVSTParamID (vstParamId)->getValue());
+
+            flags |= Vst::kParamValuesChanged;
+        }
+
+        if (details.nonParameterStateChanged)
+            flags |= pluginShouldBeMarkedDirtyFlag;")
 # The copy lives elsewhere, so its folder-relative includes name the module's folder.
 string(REPLACE "#include \"../utility/" "#include \"${clientFolder}/utility/" wrapper "${wrapper}")
 

@@ -1136,6 +1136,72 @@ TEST_P (HostedZarnEditors, TheOtherVst3EditorKeepsItsSkin)
 INSTANTIATE_TEST_SUITE_P (ClosingOrders, HostedZarnEditors, ::testing::ValuesIn (closingOrderRows),
                           [] (const auto& row) { return std::string (row.param.name); });
 
+// A picture for a person to look at, in build/review.
+void writeReviewPicture (const juce::Image& picture, const char* name)
+{
+    const auto file = juce::File (ZARN_DEFAULT_REVIEW_DIR).getChildFile (name);
+    file.getParentDirectory().createDirectory();
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    EXPECT_TRUE (picture.isValid() && out.openedOk() && juce::PNGImageFormat().writeImageToStream (picture, out)) << name;
+}
+
+// A preset opened from the editor's own browser is no restore by the host, yet a VST3 host's
+// parameter objects must then hold the preset's values: what its generic view and automation
+// lanes show. The click lands on the preset's row in the browser of an editor at the top left.
+TEST (HostedZarnVst3Editor, APresetOpenedInTheBrowserReachesTheHost)
+{
+    ASSERT_TRUE (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty()) << "run me under tools/xvfb-run.sh";
+
+    // The preset: the defaults with a few values moved far from them.
+    juce::MemoryBlock fresh;
+    {
+        auto writer = createZarn (Format::vst3, 48000.0, 256);
+        ASSERT_NE (writer, nullptr);
+        writer->getStateInformation (fresh);
+    }
+    EngineBlobPlace place;
+    const auto engineState = openEngineState (Format::vst3, fresh, place);
+    ASSERT_NE (engineState, nullptr);
+    auto* presetData = engineState->getChildByName ("ZARN_Preset");
+    ASSERT_NE (presetData, nullptr);
+    const std::initializer_list<Edit> presetValues { { "Tune_1", 0.875f }, { "Frequency_2", 0.125f }, { "Monophon", 1.0f } };
+    for (const auto& [name, value] : presetValues)
+        presetData->setAttribute (name, (double) value);
+    const auto presetFile = userPresetFolder().getChildFile ("Opened.prs");
+    const auto preset = engineBlobOf (*presetData);
+    ASSERT_TRUE (presetFile.replaceWithData (preset.getData(), preset.getSize()));
+
+    auto plugin = createZarn (Format::vst3, 48000.0, 256);
+    ASSERT_NE (plugin, nullptr);
+    HostedRun run (*plugin, 48000.0, 256);
+    auto editor = openEditor (*plugin, {});
+    ASSERT_NE (editor, nullptr);
+    juce::Desktop::setMousePosition ({ editor->getRight() + 10, 10 });
+    paintAfresh (*editor);
+
+    ReportedValues expected;
+    for (const auto& [name, value] : presetValues)
+        expected[name] = value;
+    ASSERT_FALSE (differences (reportedValues (*plugin), expected).isEmpty()) << "the defaults differ from the preset";
+
+    // The browser's rows, as the panel lays them out: the folder "User Presets" opens with a
+    // click on its icon, and a click on the preset's row below it opens the preset.
+    constexpr juce::Point<int> userPresetsRow { 1204, 418 }, openedRow { 1258, 435 };
+    ASSERT_TRUE (clickScreenAt (userPresetsRow.x, userPresetsRow.y));
+    writeReviewPicture (paintAfresh (*editor), "panel-vst3-host-browser.png");
+    ASSERT_TRUE (clickScreenAt (openedRow.x, openedRow.y));
+    // Painting afresh also makes the plug-in read the click, which its X connection may hold
+    // unread while nothing else arrives there.
+    writeReviewPicture (paintAfresh (*editor), "panel-vst3-host-preset-opened.png");
+
+    EXPECT_TRUE (keepServingUntil ([&] { return differences (reportedValues (*plugin), expected).isEmpty(); }))
+        << differences (reportedValues (*plugin), expected);
+
+    editor.reset();
+    presetFile.deleteFile();
+}
+
 //==============================================================================
 // The plug-in keeps settings, presets and favourites under the user's folders, looks for
 // factory presets in the data folders, and JUCE's LV2 host searches ~/.lv2; a scratch home

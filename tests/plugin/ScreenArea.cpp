@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 #include <algorithm>
 
@@ -44,5 +45,20 @@ bool readScreenArea (int x, int y, int& width, int& height, std::vector<std::uin
             pixels[(size_t) row * (size_t) width + (size_t) column] = 0xff000000u | ((std::uint32_t) XGetPixel (image, column, row) & 0xffffffu);
 
     XDestroyImage (image);
+    return true;
+}
+
+bool clickScreenAt (int x, int y)
+{
+    auto* display = getDisplay();
+    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+
+    if (display == nullptr || ! XTestQueryExtension (display, &eventBase, &errorBase, &major, &minor))
+        return false;
+
+    XTestFakeMotionEvent (display, DefaultScreen (display), x, y, CurrentTime);
+    XTestFakeButtonEvent (display, 1, True, CurrentTime);
+    XTestFakeButtonEvent (display, 1, False, CurrentTime);
+    XFlush (display);
     return true;
 }

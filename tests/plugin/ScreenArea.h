@@ -11,3 +11,7 @@
 // one, as the fixture's); false when there is no server or nothing of the area lies on the
 // screen. width and height are the area's size on the way in and the clipped size on the way out.
 bool readScreenArea (int x, int y, int& width, int& height, std::vector<std::uint32_t>& pixels);
+
+// A left click at the screen point through the XTest extension, as a person's mouse gives it
+// to whatever window lies there; false when there is no server or no extension.
+bool clickScreenAt (int x, int y);
