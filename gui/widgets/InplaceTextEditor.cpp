@@ -69,11 +69,6 @@ void InplaceTextEditor::textEditorEscapeKeyPressed (juce::TextEditor&)
 
 void InplaceTextEditor::textEditorFocusLost (juce::TextEditor&)
 {
-    // The whole window losing the focus (to a closing menu, to another program) leaves the
-    // editor open: the window hands the focus back to it. Another component taking it closes.
-    if (juce::Component::getCurrentlyFocusedComponent() == nullptr)
-        return;
-
     close();
 }
 

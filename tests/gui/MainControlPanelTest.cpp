@@ -856,7 +856,7 @@ const NameEditorRow nameEditorRows[] {
     { "Save", false, nullptr, "asdfgh.prs" },
 };
 
-// Open fault: about one run in eight, the new folder's name editor still loses the keys to
+// Open fault: about one run in three, the new folder's name editor still loses the keys to
 // something that takes the focus after the folder is made. Run it with
 // --gtest_also_run_disabled_tests while mending that.
 const NameEditorRow openFaultNameEditorRows[] {
