@@ -307,13 +307,13 @@ void MainControlPanel::addMidiOnButton (const juce::String& name, int parameterI
 
 void MainControlPanel::addLeds()
 {
-    for (size_t device = 0; device < devices.size(); ++device)
-        for (size_t led = 0; led < std::size (ledNames); ++led)
+    for (int device = 0; device < (int) devices.size(); ++device)
+        for (const auto* led : ledNames)
         {
-            auto indicator = std::make_unique<ImageStripIndictorComponent> (deviceChild ((int) device, ledNames[led]),
-                                                                            resources->getImage (devices[device].ledStrip),
+            auto indicator = std::make_unique<ImageStripIndictorComponent> (deviceChild (device, led),
+                                                                            resources->getImage (devices[(size_t) device].ledStrip),
                                                                             ledStripFrames, false);
-            leds[device][led] = indicator.get();
+            leds.push_back (indicator.get());
             addChild (std::move (indicator));
         }
 }
@@ -873,11 +873,10 @@ void MainControlPanel::timerCallback()
 
 void MainControlPanel::updateLeds()
 {
-    for (size_t device = 0; device < leds.size(); ++device)
-        for (size_t led = 0; led < leds[device].size(); ++led)
-            if (auto* indicator = dynamic_cast<ImageStripIndictorComponent*> (leds[device][led].getComponent()))
-                if (indicator->frame.setValue (ledValue ((int) device, (int) led)))
-                    indicator->repaint();
+    const auto ledsPerDevice = std::size (ledNames);
+    for (size_t i = 0; i < leds.size(); ++i)
+        if (leds[i]->frame.setValue (ledValue ((int) (i / ledsPerDevice), (int) (i % ledsPerDevice))))
+            leds[i]->repaint();
 }
 
 //==============================================================================

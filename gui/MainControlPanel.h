@@ -37,6 +37,7 @@
 
 class AudioEngine;
 class AlphaMaskImageButton;
+class ImageStripIndictorComponent;
 class MultiColoredMidiKeyboard;
 
 class MainControlPanel : public juce::AudioProcessorEditor,
@@ -200,8 +201,9 @@ private:
     Quellmark::Parameter::ParameterGUILinker guiLinker;
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
     const DefaultLookAndFeelHolder lookAndFeel;
-    // The LEDs by device and led (see ledValue), found once: the timer only reads and compares.
-    std::array<std::array<juce::Component::SafePointer<juce::Component>, 5>, 4> leds;
+    // The LEDs, children of the panel, device by device in ledValue's order: the timer only
+    // reads and compares.
+    std::vector<ImageStripIndictorComponent*> leds;
     juce::Component* cpuWarnDisplay = nullptr;
     juce::Component* cpuOverDisplay = nullptr;
     bool cpuWarningEnabled = true;

@@ -1,43 +1,9 @@
 #include "common/dsp/OversampledDspProcess.h"
 
 #include <cmath>
-#include <cstring>
-#include <type_traits>
 
 namespace Quellmark::DSP
 {
-
-namespace
-{
-static_assert (std::is_trivially_copyable_v<CatmullRomResampler> && sizeof (CatmullRomResampler) == 7 * sizeof (float),
-               "compared byte by byte: nothing but its rates, position and history");
-
-// Same rates, position and history, to the bit: the same input then gives the same output.
-bool haveSameState (const CatmullRomResampler& a, const CatmullRomResampler& b) noexcept
-{
-    return std::memcmp (&a, &b, sizeof (CatmullRomResampler)) == 0;
-}
-
-// A channel whose resampler and input equal the first channel's would give the first
-// channel's output (the voices add the same samples into both channels): it is copied,
-// with the resampler's state, instead of computed again.
-// firstBefore is the first channel's resampler as it was before this chunk.
-bool repeatsFirstChannel (std::vector<CatmullRomResampler>& resamplers, const CatmullRomResampler& firstBefore,
-                          const juce::AudioBuffer<float>& source, int sourceStart, juce::AudioBuffer<float>& destination,
-                          int destinationStart, int channel, int numIn, int numOut) noexcept
-{
-    if (channel == 0 || ! haveSameState (resamplers[(size_t) channel], firstBefore)
-        || std::memcmp (source.getReadPointer (channel, sourceStart), source.getReadPointer (0, sourceStart),
-                        (size_t) numIn * sizeof (float)) != 0)
-        return false;
-
-    // Whole chunks only: the first channel then consumed and produced every sample.
-    resamplers[(size_t) channel] = resamplers[0];
-    destination.copyFrom (channel, destinationStart, destination, 0, destinationStart, numOut);
-    return true;
-}
-
-} // namespace
 
 OversampledDspProcessBase::OversampledDspProcessBase (std::unique_ptr<DspProcessBase> processToWrap)
     : wrapped (std::move (processToWrap)),
@@ -114,16 +80,12 @@ void OversampledDspProcessBase::process (juce::AudioBuffer<float>& buffer, int s
             continue;
         }
 
-        const auto firstUp = upResamplers[0];
         for (int channel = 0; channel < channels; ++channel)
         {
             int numIn = hostCount, numOut = voiceCount;
             if (channel < used)
-            {
-                if (! repeatsFirstChannel (upResamplers, firstUp, buffer, start, oversampled, 0, channel, hostCount, voiceCount))
-                    upResamplers[(size_t) channel].process (oversampled.getWritePointer (channel),
-                                                            buffer.getReadPointer (channel, start), numIn, numOut);
-            }
+                upResamplers[(size_t) channel].process (oversampled.getWritePointer (channel),
+                                                        buffer.getReadPointer (channel, start), numIn, numOut);
             else
                 numOut = 0;
             // Only a non-integer rate ratio leaves a gap; the wrapped process must not see stale samples.
@@ -133,12 +95,9 @@ void OversampledDspProcessBase::process (juce::AudioBuffer<float>& buffer, int s
 
         wrapped->process (oversampled, 0, voiceCount);
 
-        const auto firstDown = downResamplers[0];
         for (int channel = 0; channel < used; ++channel)
         {
             int numIn = voiceCount, numOut = hostCount;
-            if (repeatsFirstChannel (downResamplers, firstDown, oversampled, 0, buffer, start, channel, voiceCount, hostCount))
-                continue;
             downResamplers[(size_t) channel].process (buffer.getWritePointer (channel, start),
                                                       oversampled.getReadPointer (channel), numIn, numOut);
             if (numOut < hostCount)

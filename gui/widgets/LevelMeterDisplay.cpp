@@ -72,17 +72,20 @@ void LevelMeterDisplay::timerCallback()
         repaint();
 }
 
+bool LevelMeterDisplay::isReadable() const noexcept
+{
+    return source != nullptr && juce::isPositiveAndBelow (channel, source->getNumChannels());
+}
+
 float LevelMeterDisplay::readProportion() const noexcept
 {
-    const auto readable = source != nullptr && juce::isPositiveAndBelow (channel, source->getNumChannels());
-    return readable ? levelToProportion (source->getLevel (channel)) : 0.0f;
+    return isReadable() ? levelToProportion (source->getLevel (channel)) : 0.0f;
 }
 
 LevelMeterDisplay::Shown LevelMeterDisplay::readShown (float proportion) const noexcept
 {
-    const auto readable = source != nullptr && juce::isPositiveAndBelow (channel, source->getNumChannels());
     const auto length = getBarWidth() < getHeight() ? getHeight() : getBarWidth();
-    return { juce::roundToInt ((float) length * proportion), readable && source->getClipCounter (channel) > 0 };
+    return { juce::roundToInt ((float) length * proportion), isReadable() && source->getClipCounter (channel) > 0 };
 }
 
 // The whole bar in its two colours, once per size or colour change; a paint shows as much

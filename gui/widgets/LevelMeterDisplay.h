@@ -55,6 +55,7 @@ private:
     void updateBarFill();
     int getBarWidth() const noexcept { return getWidth() - getHeight() - 1; }
     // The source's level and clip as the bar's proportion and pixels.
+    bool isReadable() const noexcept;
     float readProportion() const noexcept;
     Shown readShown (float proportion) const noexcept;
 

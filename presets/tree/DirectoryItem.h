@@ -6,7 +6,6 @@
 
 #include "presets/tree/FileRepresentingItem.h"
 
-
 namespace Quellmark::Misc
 {
 
