@@ -27,15 +27,7 @@ fi
 
 scratch=$(mktemp -d)
 pids=()
-cleanup() {
-    local i
-    for (( i = ${#pids[@]} - 1; i >= 0; i-- )); do
-        kill "${pids[i]}" 2>/dev/null || true
-        wait "${pids[i]}" 2>/dev/null || true
-    done
-    pids=()
-}
-trap 'cleanup; rm -rf "$scratch"' EXIT
+trap 'stop_started_programs; rm -rf "$scratch"' EXIT
 
 wait_for() {
     local _
@@ -70,7 +62,7 @@ for run in $(seq 1 "$runs"); do
     cpu=$(LC_ALL=C pidstat -u -p "$program_pid" "$seconds" 1 | awk '/^Average:/ && $0 !~ /%CPU/ { print $(NF-2) }')
     echo "standalone_idle run $run seconds $seconds cpu_percent $cpu"
     results+=("$cpu")
-    cleanup
+    stop_started_programs
 done
 
 printf '%s\n' "${results[@]}" | sort -g | awk -v runs="$runs" -v seconds="$seconds" '

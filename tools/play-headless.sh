@@ -29,16 +29,7 @@ fi
 program="$build/Zarn_artefacts/Release/Standalone/Zarn"
 scratch=$(mktemp -d)
 pids=()
-# Stops the last started first: the program and the recorder leave the server before it goes.
-cleanup() {
-    local i
-    for (( i = ${#pids[@]} - 1; i >= 0; i-- )); do
-        kill "${pids[i]}" 2>/dev/null || true
-        wait "${pids[i]}" 2>/dev/null || true
-    done
-    rm -rf "$scratch"
-}
-trap cleanup EXIT
+trap 'stop_started_programs; rm -rf "$scratch"' EXIT
 
 fail() {
     echo "play-headless: $1" >&2

@@ -1,5 +1,5 @@
-# Sourced by the scripts that start the standalone program on a dummy JACK server.
-#
+# Sourced by the scripts that start the standalone program on a dummy JACK server: its
+# scratch folders, and stopping what the script started.
 #   prepare_program_folders DIR
 #
 # makes DIR/config, DIR/data, DIR/home and DIR/runtime (mode 700) with settings that choose
@@ -26,4 +26,15 @@ PROP
 program_folders_env() {
     local dir=$1
     echo "XDG_CONFIG_HOME=$dir/config XDG_DATA_DIRS=$dir/data XDG_RUNTIME_DIR=$dir/runtime HOME=$dir/home"
+}
+
+# Stops what the script started, the last started first (the program and a recorder leave
+# the JACK server before it goes): the process ids in the array pids, which is emptied.
+stop_started_programs() {
+    local i
+    for (( i = ${#pids[@]} - 1; i >= 0; i-- )); do
+        kill "${pids[i]}" 2>/dev/null || true
+        wait "${pids[i]}" 2>/dev/null || true
+    done
+    pids=()
 }

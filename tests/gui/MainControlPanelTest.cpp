@@ -23,6 +23,7 @@
 #include "GeneratedResources.h"
 #include "MessageLoop.h"
 #include "NamedRows.h"
+#include "RealInput.h"
 #include "ReviewPictures.h"
 #include "ScratchEngine.h"
 #include "SamePixels.h"
@@ -824,20 +825,7 @@ struct PanelNameEditorInAWindow : MainControlPanelTest,
     void handleNoteOn (juce::MidiKeyboardState*, int, int note, float) override { notesPlayed.add (note); }
     void handleNoteOff (juce::MidiKeyboardState*, int, int, float) override {}
 
-    // Delivers messages (X events among them) for a while, so real input is handled.
-    static void settleFor (int milliseconds)
-    {
-        const auto until = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-        while (juce::Time::getMillisecondCounter() < until)
-            if (! juce::dispatchNextMessageOnSystemQueue (true))
-                juce::Thread::sleep (2);
-    }
-
-    static void xdotool (const juce::String& arguments)
-    {
-        ASSERT_EQ (std::system (("xdotool " + arguments).toRawUTF8()), 0) << arguments;
-        settleFor (150);
-    }
+    static void xdotool (const juce::String& arguments) { runXdotool (arguments, 150); }
 
     juce::Point<int> rowOnScreen (const juce::String& path) const
     {

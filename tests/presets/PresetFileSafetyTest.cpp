@@ -15,6 +15,7 @@
 #include "presets/tree/PresetTreeRootItem.h"
 
 #include "NamedRows.h"
+#include "MessageLoop.h"
 #include "PresetItems.h"
 
 #include <gtest/gtest.h>
@@ -29,11 +30,6 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
 
 namespace
 {
@@ -199,21 +195,6 @@ protected:
         return *dynamic_cast<FolderItem*> (root.getSubItem (root.getNumSubItems() - 1));
     }
 
-    static juce::StringArray namesBelow (const juce::TreeViewItem& item)
-    {
-        juce::StringArray names;
-        for (int i = 0; i < item.getNumSubItems(); ++i)
-            names.add (item.getSubItem (i)->getUniqueName());
-        return names;
-    }
-
-    static void settle()
-    {
-        while (juce::dispatchNextMessageOnSystemQueue (true))
-        {
-        }
-    }
-
     // Everything outside the preset folder that a wrong path could reach.
     std::map<std::string, std::string> outside() const
     {
@@ -286,7 +267,7 @@ TEST_P (FullDisk, StarringKeepsTheOldFavouritesFileAndSaysWriteError)
         const DiskFullAfter full (GetParam().bytesFree);
         for (int i = 0; i < 60; ++i)
             itemAt<FileItem> ("/PresetFiles/User Presets/A rather long preset name to fill the favourites file " + juce::String (i)).setFavorite (true);
-        settle();
+        deliverPendingMessages();
         EXPECT_FALSE (manager->writeFavoritesIfChanged());
     }
 
@@ -484,7 +465,7 @@ TEST_P (ReadOnly, APresetFolderThatRefusesAChangeSaysWriteError)
     {
         const ReadOnlyFolder readOnly (user);
         GetParam().operation (*this, *manager);
-        settle();
+        deliverPendingMessages();
     }
 
     EXPECT_EQ (window.errors, juce::StringArray (writeError));
@@ -502,7 +483,7 @@ TEST_F (PresetFileSafety, AStarThatCannotBeWrittenSaysWriteError)
     {
         const ReadOnlyFolder readOnly (settings);
         itemAt<FileItem> ("/PresetFiles/User Presets/Mine").setFavorite (true);
-        settle();
+        deliverPendingMessages();
     }
 
     EXPECT_FALSE (favoritesFile.exists());

@@ -11,6 +11,7 @@
 #include "presets/tree/PresetTreeRootItem.h"
 
 #include "NamedRows.h"
+#include "MessageLoop.h"
 #include "PresetItems.h"
 
 #include <gtest/gtest.h>
@@ -20,13 +21,6 @@
 #include <thread>
 #include <unistd.h>
 #include <vector>
-
-// JUCE's own step of its message loop (runDispatchLoopUntil needs modal loops, which the
-// product keeps off): dispatches what is pending, false when nothing was.
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
 
 namespace
 {
@@ -156,33 +150,6 @@ protected:
         return current != nullptr ? current->getItemIdentifierString() : "(none)";
     }
 
-    static juce::StringArray namesBelow (const juce::TreeViewItem& item)
-    {
-        juce::StringArray names;
-        for (int i = 0; i < item.getNumSubItems(); ++i)
-            names.add (item.getSubItem (i)->getUniqueName());
-        return names;
-    }
-
-    // Runs what is pending on the message queue (async updates, button clicks).
-    static void settle()
-    {
-        while (juce::dispatchNextMessageOnSystemQueue (true))
-        {
-        }
-    }
-
-    // Drives the message loop until the condition holds, or gives up after a generous while.
-    template <typename Condition>
-    static bool pollUntil (Condition condition)
-    {
-        const auto giveUpAt = juce::Time::getMillisecondCounter() + 5000;
-        while (! condition() && juce::Time::getMillisecondCounter() < giveUpAt)
-            if (! juce::dispatchNextMessageOnSystemQueue (true))
-                juce::Thread::sleep (1);
-        return condition();
-    }
-
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
     const juce::File scratch = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("PresetManagerTest_" + juce::String (getpid()), {}, false);
     const juce::File settings = scratch.getChildFile ("settings");
@@ -300,7 +267,7 @@ TEST_P (NextAndPreviousTest, TheButtonOpensTheNeighbourInTreeOrder)
     manager->selectPresetByPath (juce::String ("/PresetFiles/") + GetParam().from);
 
     (GetParam().backwards ? controls.previous : controls.next).triggerClick();
-    settle();
+    deliverPendingMessages();
 
     EXPECT_EQ (currentPath(), juce::String ("/PresetFiles/") + GetParam().expected);
     EXPECT_EQ (client.soundName(), manager->getCurrentItem()->getUniqueName());
@@ -400,7 +367,7 @@ TEST_F (PresetManagerTest, AMissingPathKeepsItsNameForTheLabelAndForSave)
     manager->selectPresetByPath (factoryPath + "Bass/Deep");
 
     manager->selectPresetByPath (userPath + "Gone");
-    settle();
+    deliverPendingMessages();
 
     EXPECT_EQ (manager->getCurrentItem(), nullptr);
     EXPECT_EQ (manager->getStoredName(), "Gone");
@@ -427,7 +394,7 @@ TEST_F (PresetManagerTest, SaveNumbersNewPresetsOpensTheNameEditorAndMakesThemCu
     client.setPresetSaved (false);
 
     controls.save.triggerClick();
-    settle();
+    deliverPendingMessages();
 
     const auto saved = user.getChildFile ("New Preset.prs");
     EXPECT_EQ (saved.loadFileAsString(), "ZPRS:Deep");
@@ -494,7 +461,7 @@ TEST_F (PresetManagerTest, AMarkFromAnotherThreadShowsInTheLabelAndReloadClearsI
     PanelControls controls;
     manager->setControlButtonSet (&controls);
     manager->selectPresetByPath (factoryPath + "Bass/Deep");
-    settle();
+    deliverPendingMessages();
     EXPECT_EQ (controls.label.getText(), "Deep");
     EXPECT_FALSE (controls.reload.isEnabled());
 
@@ -502,12 +469,12 @@ TEST_F (PresetManagerTest, AMarkFromAnotherThreadShowsInTheLabelAndReloadClearsI
     std::thread ([this] { client.setPresetSaved (false); }).join();
     client.sound = presetData ("tweaked");
 
-    EXPECT_TRUE (pollUntil ([&] { return controls.label.getText() == "*Deep"; }));
+    EXPECT_TRUE (deliverMessagesUntil ([&] { return controls.label.getText() == "*Deep"; }));
     EXPECT_TRUE (controls.reload.isEnabled());
     EXPECT_TRUE (manager->isPresetChanged());
 
     controls.reload.triggerClick();
-    settle();
+    deliverPendingMessages();
 
     EXPECT_EQ (client.soundName(), "Deep");
     EXPECT_EQ (controls.label.getText(), "Deep");
@@ -558,7 +525,7 @@ TEST_F (PresetManagerTest, DeletingTheOnlyPresetLeavesNoCurrentItem)
     manager->selectPresetByPath (userPath + "Solo");
 
     itemAt<FileItem> (userPath + "Solo").deleteItem();
-    settle();
+    deliverPendingMessages();
 
     EXPECT_EQ (manager->getCurrentItem(), nullptr);
     EXPECT_EQ (controls.label.getText(), "*Solo") << "the sound is still Solo's; Save brings it back";
@@ -1099,7 +1066,7 @@ TEST_F (FavoritesTest, SwitchingOffTheCurrentFavouriteMakesItsFileCurrent)
 
     // As the star of the row does it: through the shared value, notified later.
     itemAt ("/Favorites/Deep").getFavoriteValue()->setValue (false);
-    settle();
+    deliverPendingMessages();
 
     EXPECT_EQ (manager->getCurrentItem(), &deep);
     EXPECT_EQ (client.soundName(), "Deep");

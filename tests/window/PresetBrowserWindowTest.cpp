@@ -18,6 +18,7 @@
 #include "presets/tree/PresetTreeRootItem.h"
 
 #include "MessageLoop.h"
+#include "RealInput.h"
 #include "ScratchFolder.h"
 #include "ScratchLocations.h"
 
@@ -109,20 +110,7 @@ protected:
 
     PresetManager& manager() const { return engine->getPresetManager(); }
 
-    // Delivers messages (X events among them) for a while, so real input is handled.
-    static void settleFor (int milliseconds)
-    {
-        const auto until = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-        while (juce::Time::getMillisecondCounter() < until)
-            if (! juce::dispatchNextMessageOnSystemQueue (true))
-                juce::Thread::sleep (2);
-    }
-
-    static void xdotool (const juce::String& arguments)
-    {
-        ASSERT_EQ (std::system (("xdotool " + arguments).toRawUTF8()), 0) << arguments;
-        settleFor (120);
-    }
+    static void xdotool (const juce::String& arguments) { runXdotool (arguments, 120); }
 
     static juce::String at (juce::Point<int> screen) { return juce::String (screen.x) + " " + juce::String (screen.y); }
 

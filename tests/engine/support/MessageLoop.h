@@ -22,6 +22,15 @@ inline void deliverPendingMessages()
     }
 }
 
+// Runs the message loop for a while, so real input (X events among the messages) is handled.
+inline void settleFor (int milliseconds)
+{
+    const auto until = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+    while (juce::Time::getMillisecondCounter() < until)
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (2);
+}
+
 // Runs the message loop until the condition holds, or gives up after a generous while.
 template <typename Condition>
 bool deliverMessagesUntil (Condition condition)
