@@ -1,5 +1,6 @@
 # Sourced by the scripts that start the standalone program on a dummy JACK server: its
 # scratch folders, and stopping what the script started.
+#
 #   prepare_program_folders DIR
 #
 # makes DIR/config, DIR/data, DIR/home and DIR/runtime (mode 700) with settings that choose
