@@ -70,7 +70,8 @@ jack_wait -w -t 10 -s "$JACK_DEFAULT_SERVER" >/dev/null || fail "the JACK server
 LV2_PATH=$(dirname "$bundle") jalv.gtk3 --no-menu "$uri" >"$scratch/jalv.log" 2>&1 &
 jalv_pid=$!
 
-find_window '^Zarn$' || fail "jalv showed no window named Zarn"
+# jalv titles its window with the plug-in's name, as it lists it.
+find_window '^Quellmark Zarn$' || fail "jalv showed no window named Quellmark Zarn"
 
 # Painted: the panel's dark grey left of the first macro knob.
 shows_panel() { [[ "$(pixel 200 120 "$1")" == "48 51 56" ]]; }

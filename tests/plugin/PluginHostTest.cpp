@@ -352,12 +352,17 @@ class HostedZarn : public ::testing::TestWithParam<FormatRow>
 {
 };
 
+// The name a host lists is the plug-in's full name (the VST3 factory's class, the LV2
+// doap:name); the bundles keep the short one.
 TEST_P (HostedZarn, IsFoundAsQuellmarkInstrument)
 {
     const auto* description = findZarn (GetParam().format);
     ASSERT_NE (description, nullptr);
 
-    EXPECT_EQ (description->name, "Zarn");
+    EXPECT_EQ (description->name, "Quellmark Zarn");
+    EXPECT_EQ (description->descriptiveName, "Quellmark Zarn");
+    const auto bundle = GetParam().format == Format::vst3 ? juce::File (description->fileOrIdentifier) : lv2BundleUnderTest();
+    EXPECT_EQ (bundle.getFileName(), GetParam().format == Format::vst3 ? "Zarn.vst3" : "Zarn.lv2");
     EXPECT_EQ (description->manufacturerName, "Quellmark");
     EXPECT_TRUE (description->isInstrument);
     EXPECT_EQ (description->numInputChannels, 0);
