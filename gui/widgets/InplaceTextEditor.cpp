@@ -27,6 +27,7 @@ InplaceTextEditor::InplaceTextEditor (juce::Component& over, Target& targetToUse
     over.addChildComponent (editor);
     editor.toFront (true);
     editor.grabKeyboardFocus();
+    becomeTheWindowsFocus();
     juce::Desktop::getInstance().addFocusChangeListener (this);
 }
 
@@ -89,6 +90,24 @@ void InplaceTextEditor::handleAsyncUpdate()
     delete this;
 }
 
+// A window that lost the focus to a menu remembers what had it then, and hands it that back
+// when the focus-in that this editor's own grab caused arrives. That event can wait in the
+// display's queue until the next input, the first typed keys, which then go to the old
+// component before any listener hears of the change. Telling the window it lost the focus while
+// the editor has it makes the window remember the editor instead; the editor ignores that loss
+// and takes the focus again.
+void InplaceTextEditor::becomeTheWindowsFocus()
+{
+    auto* peer = editor.getPeer();
+    if (peer == nullptr || ! editor.hasKeyboardFocus (false))
+        return;
+
+    editor.ignoresFocusLoss = true;
+    peer->handleFocusLoss();
+    editor.ignoresFocusLoss = false;
+    editor.grabKeyboardFocus();
+}
+
 // A window that gets the focus back after a menu gives it to the component that had it then,
 // silently: the editor hears no loss and would stay open without the keys.
 void InplaceTextEditor::globalFocusChanged (juce::Component* focused)
@@ -101,6 +120,9 @@ void InplaceTextEditor::globalFocusChanged (juce::Component* focused)
 
 void InplaceTextEditor::NameEditor::focusLost (FocusChangeType cause)
 {
+    if (ignoresFocusLoss)
+        return;
+
     toldOfFocusLoss = true;
     juce::TextEditor::focusLost (cause);
 }

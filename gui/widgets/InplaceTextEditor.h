@@ -43,8 +43,9 @@ public:
     };
 
     // The editor covers (x, y, w, h) of overComponent, or all of it when w or h is not above 0,
-    // and takes the keyboard focus with its text selected. A window that hands the focus back
-    // to what had it before a menu (without telling the editor it lost it) gets it taken back.
+    // and takes the keyboard focus with its text selected; its window gives a focus it gets
+    // back (after a menu had it) to the editor. A window that hands the focus back to what had
+    // it before a menu (without telling the editor it lost it) gets it taken back.
     InplaceTextEditor (juce::Component& overComponent, Target& target, int x, int y, int w, int h);
 
     void textEditorReturnKeyPressed (juce::TextEditor&) override;
@@ -58,6 +59,7 @@ private:
     // Hides the editor; the message loop deletes this.
     void close();
     void handleAsyncUpdate() override;
+    void becomeTheWindowsFocus();
     void globalFocusChanged (juce::Component* focused) override;
 
     // Knows whether it was told of a loss of focus, which a window's own restore skips.
@@ -66,6 +68,7 @@ private:
         using juce::TextEditor::TextEditor;
         void focusLost (FocusChangeType cause) override;
         bool toldOfFocusLoss = false;
+        bool ignoresFocusLoss = false;
     };
 
     NameEditor editor { "NameQuestioner" };

@@ -841,14 +841,11 @@ struct PanelNameEditorInAWindow : MainControlPanelTest,
 
 const NameEditorRow nameEditorRows[] {
     { "MenuRename", true, "Down Return", "asdfgh.prs" },
-    { "Save", false, nullptr, "asdfgh.prs" },
-};
-
-// Open fault: about one run in three, the new folder's name editor still loses the keys to
-// something that takes the focus after the folder is made. Run it with
-// --gtest_also_run_disabled_tests while mending that.
-const NameEditorRow openFaultNameEditorRows[] {
+    // The right click that opens this menu is the one that gives the window the focus: the
+    // menu then takes it, and the window gets it back by the editor's own grab and hears of
+    // that late, when the typed keys wake it.
     { "MenuNewFolder", false, "Down Return", "asdfgh" },
+    { "Save", false, nullptr, "asdfgh.prs" },
 };
 
 TEST_P (PanelNameEditorInAWindow, TakesTheKeysAndPlaysNoNote)
@@ -891,8 +888,8 @@ TEST_P (PanelNameEditorInAWindow, TakesTheKeysAndPlaysNoNote)
     }
     ASSERT_TRUE (deliverMessagesUntil ([] { return dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent()) != nullptr; }))
         << "no name editor has the keyboard focus";
-    settleFor (300); // a focus the window restores late would have been taken by now
-    // Typed quickly, each key still down while the next goes down, as a hand types.
+    // Typed at once, with no pause for the window to catch up on its focus, and quickly, each
+    // key still down while the next goes down, as a hand types.
     xdotool ("keydown a keydown s keyup a keydown d keyup s keydown f keyup d keydown g keyup f keydown h keyup g keyup h");
     xdotool ("key Return");
     EXPECT_TRUE (deliverMessagesUntil ([&] { return user.getChildFile (row.typedPath).exists(); }));
@@ -903,7 +900,6 @@ TEST_P (PanelNameEditorInAWindow, TakesTheKeysAndPlaysNoNote)
 }
 
 INSTANTIATE_TEST_SUITE_P (Rows, PanelNameEditorInAWindow, ::testing::ValuesIn (nameEditorRows), rowName);
-INSTANTIATE_TEST_SUITE_P (DISABLED_Rows, PanelNameEditorInAWindow, ::testing::ValuesIn (openFaultNameEditorRows), rowName);
 
 TEST_F (MainControlPanelTest, NoLinkOverlayWhileAMessageBoxIsUp)
 {
