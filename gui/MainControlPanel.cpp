@@ -164,7 +164,8 @@ MainControlPanel::MainControlPanel (AudioEngine& engineToUse)
     wireLayoutChildren();
     postCommandMessage (syncVoiceControlsCommand);
     addLinkItems();
-    startTimer (timerInterval);
+    ledPoll.attachTo (this);
+    guiLinker.pollOnTheRefreshOf (this);
 
     for (auto index = voiceModeParameter; index < masterVolumeParameter; ++index)
         guiLinker.addParameterChangeCallback (this, index);
@@ -180,7 +181,6 @@ MainControlPanel::~MainControlPanel()
 {
     // The window refers to the engine and its devices, which may go right after the editor.
     delete preferencesDialog.getComponent();
-    stopTimer();
     valueLabelFaders.clear();
     deleteAllChildren();
     ownedLookAndFeels.clear();
@@ -864,11 +864,6 @@ float MainControlPanel::ledValue (int device, int led) const
         case 3:  return engine.getLfoDisplayValue (device, 1);
         default: return engine.getMaxVoiceLevel (device);
     }
-}
-
-void MainControlPanel::timerCallback()
-{
-    updateLeds();
 }
 
 void MainControlPanel::updateLeds()

@@ -16,6 +16,7 @@
 //
 // Message thread only. The engine outlives its editor.
 
+#include "common/DisplayRefreshPoll.h"
 #include "common/ParameterGUILinker.h"
 #include "gui/widgets/AlphaFader.h"
 #include "gui/lookandfeel/DefaultLookAndFeelHolder.h"
@@ -49,8 +50,7 @@ class MainControlPanel : public juce::AudioProcessorEditor,
                          public Quellmark::Parameter::ParameterGUILinker::ParameterChangeCallback,
                          public EditorControls,
                          public StandalonePanel,
-                         public Quellmark::Misc::PresetOverwriteCallback,
-                         private juce::Timer
+                         public Quellmark::Misc::PresetOverwriteCallback
 {
 public:
     enum Commands
@@ -68,7 +68,7 @@ public:
         presetTreeOffCommand
     };
 
-    static constexpr int timerInterval = 50; // ms
+    static constexpr int timerInterval = 50; // ms, the LEDs' poll
 
     explicit MainControlPanel (AudioEngine& engine);
     ~MainControlPanel() override;
@@ -128,8 +128,9 @@ public:
     // label's listeners, then shows and fades as a knob's text does.
     void parameterChanged (int index, float value) override;
 
-    // The timer's work every 50 ms: the LEDs show what the engine reports. An LED repaints
-    // only when its frame changes, so a still panel paints nothing.
+    // The poll's work every 50 ms (on the window's display refresh, see DisplayRefreshPoll):
+    // the LEDs show what the engine reports. An LED repaints only when its frame changes, so
+    // a still panel paints nothing.
     void updateLeds();
 
     void handleCommandMessage (int commandId) override;
@@ -159,7 +160,6 @@ private:
     };
     static const std::array<Device, 4> devices;
 
-    void timerCallback() override;
     // led: 0 Glide, 1 Gate, 2 LFO1, 3 LFO2, 4 Drive; 0..1.
     float ledValue (int device, int led) const;
 
@@ -218,6 +218,7 @@ private:
     std::map<juce::Label*, std::unique_ptr<AlphaFader>> valueLabelFaders;
     NamedDataBlock linkClipboard;
     juce::Image coronaImage; // while building
+    Quellmark::Misc::DisplayRefreshPoll ledPoll { timerInterval, [this] { updateLeds(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainControlPanel)
 };
