@@ -5,6 +5,7 @@
 # seconds and then watched by pidstat. One line per run, then the mean of the runs:
 #
 #   standalone_idle run <i> seconds <s> cpu_percent <p>
+#   standalone_idle run <i> thread <tid> <name> cpu_percent <p>      (each thread that ran)
 #   standalone_idle runs <n> seconds <s> mean_cpu_percent <p> median_cpu_percent <p> goal_cpu_percent 2
 #
 #   bench/standalone-idle.sh [RUNS [SECONDS [PROGRAM]]]     (default 3 runs of 30 s, build/'s program)
@@ -59,8 +60,12 @@ for run in $(seq 1 "$runs"); do
     wait_for connected Zarn:out_2 system:playback_2 || { echo "standalone-idle: no JACK connection" >&2; exit 1; }
     sleep 3 # start-up work settles
 
-    cpu=$(LC_ALL=C pidstat -u -p "$program_pid" "$seconds" 1 | awk '/^Average:/ && $0 !~ /%CPU/ { print $(NF-2) }')
+    LC_ALL=C pidstat -t -u -p "$program_pid" "$seconds" 1 | grep '^Average:' | grep -v '%CPU' >"$scratch/pidstat.txt"
+    cpu=$(awk '$4 == "-" { print $9 }' "$scratch/pidstat.txt")
     echo "standalone_idle run $run seconds $seconds cpu_percent $cpu"
+    awk -v run="$run" '$4 != "-" && $9 > 0 {
+        name = substr($0, index($0, "|__") + 3); gsub(/ /, "_", name)
+        printf "standalone_idle run %d thread %s %s cpu_percent %s\n", run, $4, name, $9 }' "$scratch/pidstat.txt"
     results+=("$cpu")
     stop_started_programs
 done

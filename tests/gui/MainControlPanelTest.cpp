@@ -1531,6 +1531,34 @@ TEST_F (PanelPlaying, MidiNotesOnChannelsTheKeyboardDoesNotShowStayDark)
             ASSERT_EQ (before.getPixelAt (x, y), after.getPixelAt (x, y)) << x << ", " << y;
 }
 
+// In a real window the panel's polls ride the window's display refresh: a value set elsewhere
+// reaches its control, the preset name its changed mark, a held note lights its device's
+// gate LED and the meter repaints.
+TEST_F (PanelPlaying, InAWindowItsPollsFollowTheEngine)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("ZARN_SCREENSHOT_DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "only on the private X server of tools/xvfb-run.sh";
+
+    build();
+    panel->addToDesktop (0);
+    panel->setVisible (true);
+    ASSERT_TRUE (deliverMessagesUntil ([this] { return panel->getPeer() != nullptr; }));
+    auto* meter = child ("MeterL");
+    ASSERT_NE (meter, nullptr);
+    auto* meterRepaints = new RepaintCounter();
+    meter->setCachedComponentImage (meterRepaints); // the meter owns it
+    settleFor (100);
+    meterRepaints->repaints = 0;
+
+    engine.setParameterValue (91, 1.0f); // monophonic, as MIDI or a host sets it
+    EXPECT_TRUE (deliverMessagesUntil ([&] { return child<juce::Button> ("MonophonButton")->getToggleState(); })) << "the control";
+    EXPECT_TRUE (deliverMessagesUntil ([&] { return child<juce::Label> ("PresetNameLabel")->getText().endsWith ("*"); })) << "the mark";
+    playOneNotePerDevice();
+    EXPECT_TRUE (deliverMessagesUntil ([&] { return led (1, 1).frame.getCurrentIndex() == numLedFrames - 1; })) << "the gate LED";
+    EXPECT_TRUE (deliverMessagesUntil ([&] { return meterRepaints->repaints > 0; })) << "the meter";
+    panel->removeFromDesktop();
+}
+
 //==============================================================================
 // Opened as a host opens it, one note held per device (omni, SPLIT), after rendered blocks:
 // the keys in the four device colours, the LEDs lit, both meters moving.
