@@ -8,6 +8,11 @@
 #   standalone_idle run <i> thread <tid> <name> cpu_percent <p>      (each thread that ran)
 #   standalone_idle runs <n> seconds <s> mean_cpu_percent <p> median_cpu_percent <p> goal_cpu_percent 2
 #
+# With JACK_FLOOR=1 each run then measures, on the same server and core, a JACK client that
+# processes nothing (build/bench/jack_floor): JACK's own share of the figure.
+#
+#   standalone_idle run <i> jack_floor_cpu_percent <p>
+#
 #   bench/standalone-idle.sh [RUNS [SECONDS [PROGRAM]]]     (default 3 runs of 30 s, build/'s program)
 #
 # CORE (default 7) is the program's core. The machine may be shared: expect noise.
@@ -67,6 +72,16 @@ for run in $(seq 1 "$runs"); do
         name = substr($0, index($0, "|__") + 3); gsub(/ /, "_", name)
         printf "standalone_idle run %d thread %s %s cpu_percent %s\n", run, $4, name, $9 }' "$scratch/pidstat.txt"
     results+=("$cpu")
+    if [[ "${JACK_FLOOR:-}" == 1 ]]; then
+        kill "$program_pid"; wait "$program_pid" 2>/dev/null || true
+        taskset -c "$core" "$build/bench/jack_floor" >"$scratch/floor.log" 2>&1 &
+        floor_pid=$!
+        pids+=($floor_pid)
+        wait_for connected jack_floor:out_2 system:playback_2 || { echo "standalone-idle: the floor client did not connect" >&2; exit 1; }
+        sleep 3
+        floor=$(LC_ALL=C pidstat -u -p "$floor_pid" "$seconds" 1 | awk '/^Average:/ && $0 !~ /%CPU/ { print $(NF-2) }')
+        echo "standalone_idle run $run jack_floor_cpu_percent $floor"
+    fi
     stop_started_programs
 done
 
