@@ -2,7 +2,8 @@
 # The standalone program's CPU with its window open and no note playing: on a private X
 # server (Xvfb) and a dummy JACK server of its own, the program (pinned to one core, its
 # editor with keyboard and preset browser, the default views) is left alone for a few
-# seconds and then watched by pidstat. One line per run, then the mean of the runs:
+# seconds, with the pointer off its window, and then watched by pidstat. One line per run, then
+# the mean of the runs:
 #
 #   standalone_idle run <i> seconds <s> cpu_percent <p>
 #   standalone_idle run <i> thread <tid> <name> cpu_percent <p>      (each thread that ran)
@@ -63,6 +64,9 @@ for run in $(seq 1 "$runs"); do
     wait_for main_window || { echo "standalone-idle: the window did not open" >&2; exit 1; }
     wait_for splash_gone || { echo "standalone-idle: the splash did not go" >&2; exit 1; }
     wait_for connected Zarn:out_2 system:playback_2 || { echo "standalone-idle: no JACK connection" >&2; exit 1; }
+    # The pointer where the server put it, the screen's centre, rests on a knob of the window and
+    # opens its tooltip, a window of its own: off the window, as a player who left it.
+    xdotool mousemove 0 0
     sleep 3 # start-up work settles
 
     LC_ALL=C pidstat -t -u -p "$program_pid" "$seconds" 1 | grep '^Average:' | grep -v '%CPU' >"$scratch/pidstat.txt"
