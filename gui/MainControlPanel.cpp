@@ -832,10 +832,7 @@ void MainControlPanel::showKeyboard (bool show)
 
 void MainControlPanel::enableTooltips (bool on)
 {
-    if (! on)
-        tooltipWindow.reset();
-    else if (tooltipWindow == nullptr)
-        tooltipWindow = std::make_unique<juce::TooltipWindow>();
+    tooltips.setEnabled (on);
 }
 
 void MainControlPanel::setLinkMode (bool on)

@@ -19,6 +19,7 @@
 #include "common/DisplayRefreshPoll.h"
 #include "common/ParameterGUILinker.h"
 #include "gui/widgets/AlphaFader.h"
+#include "gui/widgets/HoverTooltips.h"
 #include "gui/lookandfeel/DefaultLookAndFeelHolder.h"
 #include "gui/dialogs/EditorControls.h"
 #include "gui/widgets/ImageStripFrame.h"
@@ -93,7 +94,9 @@ public:
     // The value of the voice-mode parameter for an item id of "VoiceMode" (1..6).
     static float voiceModeValue (int itemId) noexcept;
 
-    juce::TooltipWindow* getTooltipWindow() const noexcept { return tooltipWindow.get(); }
+    bool areTooltipsEnabled() const noexcept { return tooltips.isEnabled(); }
+    // While tooltips are on and the pointer is over the panel, else null.
+    juce::TooltipWindow* getTooltipWindow() const noexcept { return tooltips.getTooltipWindow(); }
     ParameterLinkEditor& getLinkEditor() noexcept { return linkEditor; }
     // The fader of a value label, or null.
     AlphaFader* getValueLabelFader (juce::Label* label) const;
@@ -199,7 +202,7 @@ private:
     AudioEngine& engine;
     const Quellmark::Resources::SharedResourceManager resources;
     Quellmark::Parameter::ParameterGUILinker guiLinker;
-    std::unique_ptr<juce::TooltipWindow> tooltipWindow;
+    Quellmark::GUI::HoverTooltips tooltips { *this };
     const DefaultLookAndFeelHolder lookAndFeel;
     // The LEDs, children of the panel, device by device in ledValue's order: the timer only
     // reads and compares.

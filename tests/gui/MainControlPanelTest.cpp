@@ -386,7 +386,7 @@ TEST_P (PanelOpened, RestoresTheEnginesFiveViewFlags)
 
     EXPECT_EQ (opened->getWidth(), row.width);
     EXPECT_EQ (opened->getHeight(), row.height);
-    EXPECT_EQ (opened->getTooltipWindow() != nullptr, row.tooltips);
+    EXPECT_EQ (opened->areTooltipsEnabled(), row.tooltips);
     EXPECT_EQ (opened->getLinkEditor().isLinkMode(), row.links);
     const char* const buttons[] = { "TooltipButton", "LinkButton", "ValueLabelsButton", "KeyboardButton", "PresetTreeButton" };
     for (int flag = 0; flag < AudioEngine::numViewFlags; ++flag)
@@ -434,7 +434,7 @@ TEST_P (PanelViewCommand, SizesThePanelAndTheBrowserFollowsTheHeight)
 
 INSTANTIATE_TEST_SUITE_P (Rows, PanelViewCommand, ::testing::ValuesIn (viewCommandRows), rowName);
 
-TEST_F (MainControlPanelTest, TooltipButtonTwiceCreatesThenDeletesTheWindowAndStoresTheFlag)
+TEST_F (MainControlPanelTest, TooltipButtonTwiceSwitchesTooltipsAndStoresTheFlag)
 {
     engine.setViewFlag (AudioEngine::showTooltips, false);
     build();
@@ -443,12 +443,13 @@ TEST_F (MainControlPanelTest, TooltipButtonTwiceCreatesThenDeletesTheWindowAndSt
 
     button->triggerClick();
     deliverPendingMessages();
-    EXPECT_NE (panel->getTooltipWindow(), nullptr);
+    EXPECT_TRUE (panel->areTooltipsEnabled());
+    EXPECT_EQ (panel->getTooltipWindow(), nullptr) << "no tooltip window polls while the pointer is elsewhere";
     EXPECT_TRUE (engine.getViewFlag (AudioEngine::showTooltips));
 
     button->triggerClick();
     deliverPendingMessages();
-    EXPECT_EQ (panel->getTooltipWindow(), nullptr);
+    EXPECT_FALSE (panel->areTooltipsEnabled());
     EXPECT_FALSE (engine.getViewFlag (AudioEngine::showTooltips));
 }
 
@@ -1121,7 +1122,7 @@ void expectViewsOf (MainControlPanel& panel, const AudioEngine& engine, const Op
     }
     EXPECT_EQ (panel.getWidth(), row.width);
     EXPECT_EQ (panel.getHeight(), row.height);
-    EXPECT_EQ (panel.getTooltipWindow() != nullptr, row.tooltips);
+    EXPECT_EQ (panel.areTooltipsEnabled(), row.tooltips);
     EXPECT_EQ (panel.getLinkEditor().isLinkMode(), row.links);
 }
 
