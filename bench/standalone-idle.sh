@@ -2,10 +2,17 @@
 # The standalone program's CPU with its window open and no note playing: on a private X
 # server (Xvfb) and a dummy JACK server of its own, the program (pinned to one core, its
 # editor with keyboard and preset browser, the default views) is left alone for a few
-# seconds and then watched by pidstat. One line per run, then the mean of the runs:
+# seconds, with the pointer off its window, and then watched by pidstat. One line per run, then
+# the mean of the runs:
 #
 #   standalone_idle run <i> seconds <s> cpu_percent <p>
+#   standalone_idle run <i> thread <tid> <name> cpu_percent <p>      (each thread that ran)
 #   standalone_idle runs <n> seconds <s> mean_cpu_percent <p> median_cpu_percent <p> goal_cpu_percent 2
+#
+# With JACK_FLOOR=1 each run then measures, on the same server and core, a JACK client that
+# processes nothing (build/bench/jack_floor): JACK's own share of the figure.
+#
+#   standalone_idle run <i> jack_floor_cpu_percent <p>
 #
 #   bench/standalone-idle.sh [RUNS [SECONDS [PROGRAM]]]     (default 3 runs of 30 s, build/'s program)
 #
@@ -57,11 +64,28 @@ for run in $(seq 1 "$runs"); do
     wait_for main_window || { echo "standalone-idle: the window did not open" >&2; exit 1; }
     wait_for splash_gone || { echo "standalone-idle: the splash did not go" >&2; exit 1; }
     wait_for connected Zarn:out_2 system:playback_2 || { echo "standalone-idle: no JACK connection" >&2; exit 1; }
+    # The pointer where the server put it, the screen's centre, rests on a knob of the window and
+    # opens its tooltip, a window of its own: off the window, as a player who left it.
+    xdotool mousemove 0 0
     sleep 3 # start-up work settles
 
-    cpu=$(LC_ALL=C pidstat -u -p "$program_pid" "$seconds" 1 | awk '/^Average:/ && $0 !~ /%CPU/ { print $(NF-2) }')
+    LC_ALL=C pidstat -t -u -p "$program_pid" "$seconds" 1 | grep '^Average:' | grep -v '%CPU' >"$scratch/pidstat.txt"
+    cpu=$(awk '$4 == "-" { print $9 }' "$scratch/pidstat.txt")
     echo "standalone_idle run $run seconds $seconds cpu_percent $cpu"
+    awk -v run="$run" '$4 != "-" && $9 > 0 {
+        name = substr($0, index($0, "|__") + 3); gsub(/ /, "_", name)
+        printf "standalone_idle run %d thread %s %s cpu_percent %s\n", run, $4, name, $9 }' "$scratch/pidstat.txt"
     results+=("$cpu")
+    if [[ "${JACK_FLOOR:-}" == 1 ]]; then
+        kill "$program_pid"; wait "$program_pid" 2>/dev/null || true
+        taskset -c "$core" "$build/bench/jack_floor" >"$scratch/floor.log" 2>&1 &
+        floor_pid=$!
+        pids+=($floor_pid)
+        wait_for connected jack_floor:out_2 system:playback_2 || { echo "standalone-idle: the floor client did not connect" >&2; exit 1; }
+        sleep 3
+        floor=$(LC_ALL=C pidstat -u -p "$floor_pid" "$seconds" 1 | awk '/^Average:/ && $0 !~ /%CPU/ { print $(NF-2) }')
+        echo "standalone_idle run $run jack_floor_cpu_percent $floor"
+    fi
     stop_started_programs
 done
 

@@ -6,13 +6,9 @@ namespace Quellmark::Parameter
 ParameterGUILinker::ParameterGUILinker (AudioProcessorWithParameterDirtyCheck& processorToUse)
     : processor (processorToUse)
 {
-    startTimer (pollIntervalMs);
 }
 
-ParameterGUILinker::~ParameterGUILinker()
-{
-    stopTimer();
-}
+ParameterGUILinker::~ParameterGUILinker() = default;
 
 void ParameterGUILinker::linkComponent (juce::Component* control, int index)
 {
@@ -127,7 +123,7 @@ void ParameterGUILinker::buttonClicked (juce::Button* button)
         hostParameter->endChangeGesture();
 }
 
-void ParameterGUILinker::timerCallback()
+void ParameterGUILinker::pollChangedParameters()
 {
     const auto count = processor.getNumDirtyCheckedParameters();
 

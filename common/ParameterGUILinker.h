@@ -7,12 +7,15 @@
 // host parameter object when it has one, so the host records it) and refreshes the
 // other controls bound to the same index at once. Changes from anywhere else (host
 // automation, MIDI, presets, links) are never pushed to the editor: every 25 ms the
-// linker polls the processor's changed flags and refreshes what changed.
+// linker polls the processor's changed flags and refreshes what changed (on the display
+// refresh of the window that shows the editor, once it is attached to it; see
+// DisplayRefreshPoll).
 //
 // Message thread only. The linker owns no control or callback; they must outlive it or
 // never fire after it is gone. It does not unregister from its controls when destroyed,
 // because an editor may delete its controls first.
 
+#include "common/DisplayRefreshPoll.h"
 #include "common/ParameterBindings.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -23,8 +26,7 @@ namespace Quellmark::Parameter
 {
 
 class ParameterGUILinker : public juce::Slider::Listener,
-                           public juce::Button::Listener,
-                           public juce::Timer
+                           public juce::Button::Listener
 {
 public:
     using AudioProcessorWithParameterDirtyCheck = Quellmark::Parameter::AudioProcessorWithParameterDirtyCheck;
@@ -54,7 +56,11 @@ public:
     void sliderDragEnded (juce::Slider* slider) override;
     void buttonClicked (juce::Button* button) override;
     void buttonStateChanged (juce::Button*) override {}
-    void timerCallback() override;
+
+    // Polls on the display refresh of the window that shows this component; null: a timer.
+    void pollOnTheRefreshOf (juce::Component* shownIn) { changePoll.attachTo (shownIn); }
+    // One poll: refreshes the controls and callbacks of every changed parameter.
+    void pollChangedParameters();
 
 private:
     juce::AudioProcessorParameter* findHostParameter (juce::Component* control);
@@ -64,6 +70,7 @@ private:
     std::multimap<int, juce::Component*> indexToControls;
     std::multimap<int, ParameterChangeCallback*> indexToCallbacks;
     AudioProcessorWithParameterDirtyCheck& processor;
+    Quellmark::Misc::DisplayRefreshPoll changePoll { pollIntervalMs, [this] { pollChangedParameters(); } };
 
     JUCE_DECLARE_NON_COPYABLE (ParameterGUILinker)
 };

@@ -164,7 +164,8 @@ MainControlPanel::MainControlPanel (AudioEngine& engineToUse)
     wireLayoutChildren();
     postCommandMessage (syncVoiceControlsCommand);
     addLinkItems();
-    startTimer (timerInterval);
+    ledPoll.attachTo (this);
+    guiLinker.pollOnTheRefreshOf (this);
 
     for (auto index = voiceModeParameter; index < masterVolumeParameter; ++index)
         guiLinker.addParameterChangeCallback (this, index);
@@ -180,7 +181,6 @@ MainControlPanel::~MainControlPanel()
 {
     // The window refers to the engine and its devices, which may go right after the editor.
     delete preferencesDialog.getComponent();
-    stopTimer();
     valueLabelFaders.clear();
     deleteAllChildren();
     ownedLookAndFeels.clear();
@@ -832,10 +832,7 @@ void MainControlPanel::showKeyboard (bool show)
 
 void MainControlPanel::enableTooltips (bool on)
 {
-    if (! on)
-        tooltipWindow.reset();
-    else if (tooltipWindow == nullptr)
-        tooltipWindow = std::make_unique<juce::TooltipWindow>();
+    tooltips.setEnabled (on);
 }
 
 void MainControlPanel::setLinkMode (bool on)
@@ -864,11 +861,6 @@ float MainControlPanel::ledValue (int device, int led) const
         case 3:  return engine.getLfoDisplayValue (device, 1);
         default: return engine.getMaxVoiceLevel (device);
     }
-}
-
-void MainControlPanel::timerCallback()
-{
-    updateLeds();
 }
 
 void MainControlPanel::updateLeds()

@@ -16,8 +16,10 @@
 //
 // Message thread only. The engine outlives its editor.
 
+#include "common/DisplayRefreshPoll.h"
 #include "common/ParameterGUILinker.h"
 #include "gui/widgets/AlphaFader.h"
+#include "gui/widgets/HoverTooltips.h"
 #include "gui/lookandfeel/DefaultLookAndFeelHolder.h"
 #include "gui/dialogs/EditorControls.h"
 #include "gui/widgets/ImageStripFrame.h"
@@ -49,8 +51,7 @@ class MainControlPanel : public juce::AudioProcessorEditor,
                          public Quellmark::Parameter::ParameterGUILinker::ParameterChangeCallback,
                          public EditorControls,
                          public StandalonePanel,
-                         public Quellmark::Misc::PresetOverwriteCallback,
-                         private juce::Timer
+                         public Quellmark::Misc::PresetOverwriteCallback
 {
 public:
     enum Commands
@@ -68,7 +69,7 @@ public:
         presetTreeOffCommand
     };
 
-    static constexpr int timerInterval = 50; // ms
+    static constexpr int timerInterval = 50; // ms, the LEDs' poll
 
     explicit MainControlPanel (AudioEngine& engine);
     ~MainControlPanel() override;
@@ -93,7 +94,9 @@ public:
     // The value of the voice-mode parameter for an item id of "VoiceMode" (1..6).
     static float voiceModeValue (int itemId) noexcept;
 
-    juce::TooltipWindow* getTooltipWindow() const noexcept { return tooltipWindow.get(); }
+    bool areTooltipsEnabled() const noexcept { return tooltips.isEnabled(); }
+    // While tooltips are on and the pointer is over the panel, else null.
+    juce::TooltipWindow* getTooltipWindow() const noexcept { return tooltips.getTooltipWindow(); }
     ParameterLinkEditor& getLinkEditor() noexcept { return linkEditor; }
     // The fader of a value label, or null.
     AlphaFader* getValueLabelFader (juce::Label* label) const;
@@ -128,8 +131,9 @@ public:
     // label's listeners, then shows and fades as a knob's text does.
     void parameterChanged (int index, float value) override;
 
-    // The timer's work every 50 ms: the LEDs show what the engine reports. An LED repaints
-    // only when its frame changes, so a still panel paints nothing.
+    // The poll's work every 50 ms (on the window's display refresh, see DisplayRefreshPoll):
+    // the LEDs show what the engine reports. An LED repaints only when its frame changes, so
+    // a still panel paints nothing.
     void updateLeds();
 
     void handleCommandMessage (int commandId) override;
@@ -159,7 +163,6 @@ private:
     };
     static const std::array<Device, 4> devices;
 
-    void timerCallback() override;
     // led: 0 Glide, 1 Gate, 2 LFO1, 3 LFO2, 4 Drive; 0..1.
     float ledValue (int device, int led) const;
 
@@ -199,7 +202,7 @@ private:
     AudioEngine& engine;
     const Quellmark::Resources::SharedResourceManager resources;
     Quellmark::Parameter::ParameterGUILinker guiLinker;
-    std::unique_ptr<juce::TooltipWindow> tooltipWindow;
+    Quellmark::GUI::HoverTooltips tooltips { *this };
     const DefaultLookAndFeelHolder lookAndFeel;
     // The LEDs, children of the panel, device by device in ledValue's order: the timer only
     // reads and compares.
@@ -218,6 +221,7 @@ private:
     std::map<juce::Label*, std::unique_ptr<AlphaFader>> valueLabelFaders;
     NamedDataBlock linkClipboard;
     juce::Image coronaImage; // while building
+    Quellmark::Misc::DisplayRefreshPoll ledPoll { timerInterval, [this] { updateLeds(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainControlPanel)
 };

@@ -137,7 +137,9 @@ void PresetManager::setControlButtonSet (ControlButtonSet* set)
             button->addListener (this);
 
     refreshControls();
-    startTimer (markPollIntervalMs);
+    if (markPoll == nullptr)
+        markPoll = std::make_unique<Quellmark::Misc::DisplayRefreshPoll> (markPollIntervalMs, [this] { pollChangedMark(); });
+    markPoll->attachTo (nameLabel.get());
 }
 
 void PresetManager::setWindowActions (WindowActions* actions) noexcept
@@ -432,7 +434,7 @@ void PresetManager::handleAsyncUpdate()
     client.presetTreeChanged();
 }
 
-void PresetManager::timerCallback()
+void PresetManager::pollChangedMark()
 {
     if (changed.load (std::memory_order_relaxed) != shownChanged)
         refreshControls();

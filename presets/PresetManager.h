@@ -16,8 +16,10 @@
 // anything else can see the manager; from then on the trees, the current item and the
 // controls change only on the message thread. The one exception is the changed mark:
 // PresetClient::setPresetSaved is a single atomic store, safe on the audio thread, and a
-// timer on the message thread brings the label's "*" up to date within 100 ms.
+// poll on the message thread (on the label's display refresh, see DisplayRefreshPoll)
+// brings the label's "*" up to date within 100 ms.
 
+#include "common/DisplayRefreshPoll.h"
 #include "presets/files/PresetLocations.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -31,8 +33,7 @@ namespace Quellmark::Misc
 {
 
 class PresetManager : public juce::Button::Listener,
-                      private juce::AsyncUpdater,
-                      private juce::Timer
+                      private juce::AsyncUpdater
 {
 public:
     class PresetTreeRootItem;
@@ -224,7 +225,7 @@ private:
     juce::Button* getButton (int index) const;
 
     void handleAsyncUpdate() override;
-    void timerCallback() override;
+    void pollChangedMark();
 
     PresetClient& client;
     const juce::File factoryFolder, userFolder, favoritesFile;
@@ -240,6 +241,8 @@ private:
 
     std::array<juce::WeakReference<juce::Component>, ControlButtonSet::numButtons> buttons;
     juce::WeakReference<juce::Component> nameLabel;
+    // From the first button set on.
+    std::unique_ptr<Quellmark::Misc::DisplayRefreshPoll> markPoll;
     juce::Component::SafePointer<PresetTreeComponent> treeComponent;
 
     std::unique_ptr<WindowActions> defaultWindowActions;

@@ -39,9 +39,13 @@ StandaloneCore::StandaloneCore (Seams seamsToUse)
 {
 }
 
-StandaloneCore::~StandaloneCore()
+StandaloneCore::~StandaloneCore() = default;
+
+void StandaloneCore::setPanel (juce::Component* newPanel)
 {
-    stopTimer();
+    panel = newPanel;
+    if (cpuMonitor != nullptr)
+        cpuMonitor->attachTo (newPanel);
 }
 
 bool StandaloneCore::takeInstanceLock()
@@ -93,7 +97,8 @@ StandaloneCore::StartResult StandaloneCore::initialise()
         player = std::make_unique<juce::AudioProcessorPlayer>();
         player->setProcessor (processor.get());
         openDevices (audioSettings.get());
-        startTimer (cpuMonitorIntervalMs);
+        cpuMonitor = std::make_unique<Quellmark::Misc::DisplayRefreshPoll> (cpuMonitorIntervalMs, [this] { checkCpuLoad(); });
+        cpuMonitor->attachTo (panel.getComponent());
         createCommandManager();
     }
 
@@ -163,7 +168,7 @@ void StandaloneCore::createCommandManager()
 
 void StandaloneCore::shutdown (const std::function<void()>& closeWindow)
 {
-    stopTimer();
+    cpuMonitor.reset();
     storeSettings();
     if (closeWindow)
         closeWindow();

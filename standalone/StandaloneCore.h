@@ -7,7 +7,8 @@
 // anything opens), creates the processor, restores "LastState" from the settings file,
 // plays the processor through a juce::AudioProcessorPlayer on a device manager opened
 // with the saved "AudioSettings" (else the default device, 0 inputs and 2 outputs),
-// connects the enabled MIDI inputs, and starts the 20 ms CPU monitor. Shutdown stores
+// connects the enabled MIDI inputs, and starts the 20 ms CPU monitor (on the panel's display
+// refresh while the panel is in a window, see DisplayRefreshPoll). Shutdown stores
 // "LastState" (the state bytes as lower-case hex) and, when the device manager has
 // explicit settings, "AudioSettings"; it copes with a start-up that failed or never ran.
 //
@@ -18,6 +19,7 @@
 //
 // Message thread only.
 
+#include "common/DisplayRefreshPoll.h"
 #include "standalone/SingleInstanceLock.h"
 #include "gui/StandalonePanel.h"
 
@@ -30,7 +32,6 @@
 #include <memory>
 
 class StandaloneCore : public juce::ApplicationCommandTarget,
-                       private juce::Timer,
                        private juce::ChangeListener
 {
 public:
@@ -92,9 +93,9 @@ public:
 
     // The panel whose CPU displays the monitor drives and whose dialogs the commands
     // open: a component that implements StandalonePanel, else it counts as none.
-    void setPanel (juce::Component* newPanel) noexcept { panel = newPanel; }
+    void setPanel (juce::Component* newPanel);
 
-    // One step of the CPU monitor (the timer's).
+    // One step of the CPU monitor (the poll's).
     void checkCpuLoad();
     CpuLoadState getCpuLoadState() const noexcept { return cpuLoadState; }
 
@@ -113,7 +114,6 @@ public:
     bool perform (const InvocationInfo& info) override;
 
 private:
-    void timerCallback() override { checkCpuLoad(); }
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
 
     void createProcessor();
@@ -138,6 +138,7 @@ private:
     std::unique_ptr<juce::ApplicationCommandManager> commandManager;
     juce::Component::SafePointer<juce::Component> panel;
     CpuLoadState cpuLoadState = cpuLoadNormal;
+    std::unique_ptr<Quellmark::Misc::DisplayRefreshPoll> cpuMonitor; // from start-up to shutdown
 
     JUCE_DECLARE_NON_COPYABLE (StandaloneCore)
 };

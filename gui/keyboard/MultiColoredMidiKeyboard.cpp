@@ -8,6 +8,9 @@ MultiColoredMidiKeyboard::MultiColoredMidiKeyboard (juce::MidiKeyboardState& key
       noteDevices (std::move (query))
 {
     drawnDevice.fill (-1);
+    // JUCE's keyboard keeps its timer base private; the display poll takes the timer's place.
+    ((juce::Timer*) this)->stopTimer();
+    keyPoll.attachTo (this);
 }
 
 void MultiColoredMidiKeyboard::setNotesHeldElsewhere (HeldNoteQuery query)

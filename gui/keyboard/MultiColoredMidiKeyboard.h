@@ -9,11 +9,13 @@
 // The colour is chosen while painting and never stored on the component: setting a colour
 // makes the keyboard repaint, so a paint that set one would repaint for ever.
 //
-// Message thread only. The queries are called while painting and by the keyboard's timer;
-// the engine answers them from atomics that the audio thread writes. The timer repaints a
-// key when the notes held elsewhere change, or when a held key's device does (a note played
-// here learns its device only once the audio thread starts it).
+// Message thread only. The queries are called while painting and by the keyboard's poll
+// (timerCallback, every 50 ms on the window's display refresh in place of JUCE's keyboard
+// timer, see DisplayRefreshPoll); the engine answers them from atomics that the audio thread
+// writes. The poll repaints a key when the notes held elsewhere change, or when a held key's
+// device does (a note played here learns its device only once the audio thread starts it).
 
+#include "common/DisplayRefreshPoll.h"
 #include "gui/keyboard/BeepFreeMidiKeyboard.h"
 
 #include <array>
@@ -58,6 +60,9 @@ private:
     // As last drawn, for the timer: held elsewhere, and the device of a held key (-1: none).
     std::bitset<128> drawnHeldElsewhere;
     std::array<int, 128> drawnDevice;
+
+    static constexpr int pollIntervalMs = 50; // as JUCE's keyboard timer
+    Quellmark::Misc::DisplayRefreshPoll keyPoll { pollIntervalMs, [this] { timerCallback(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MultiColoredMidiKeyboard)
 };

@@ -18,7 +18,7 @@ namespace Quellmark::Misc
 PresetManager::~PresetManager()
 {
     client.presetManager.store (nullptr, std::memory_order_release);
-    stopTimer();
+    markPoll.reset();
     stopListeningToButtons();
 
     // A browser that outlives the manager keeps no view of the trees that go now.

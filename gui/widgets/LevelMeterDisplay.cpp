@@ -14,13 +14,10 @@ LevelMeterDisplay::LevelMeterDisplay (const juce::String& name, const LevelMeter
     setColour (barColourId, juce::Colour (0xffffffff));
     setColour (barTopColourId, juce::Colour (0xffffa500));
     setColour (clipColourId, juce::Colour (0xffff0000));
-    startTimer (repaintInterval);
+    refreshPoll.attachTo (this);
 }
 
-LevelMeterDisplay::~LevelMeterDisplay()
-{
-    stopTimer();
-}
+LevelMeterDisplay::~LevelMeterDisplay() = default;
 
 float LevelMeterDisplay::levelToProportion (float level) noexcept
 {
@@ -66,7 +63,7 @@ void LevelMeterDisplay::colourChanged()
     updateBarFill();
 }
 
-void LevelMeterDisplay::timerCallback()
+void LevelMeterDisplay::poll()
 {
     if (hasBar && ! (readShown (readProportion()) == drawn))
         repaint();

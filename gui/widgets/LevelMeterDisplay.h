@@ -5,12 +5,13 @@
 // end while the source holds a clip. The bar is W - H - 1 wide, the indicator an H x H
 // square at W - H; a meter not wider than H + 1 has no room for a bar and draws nothing.
 //
-// It polls: every 30 ms a timer reads the source and repaints only when the lit length (in
-// whole pixels) or the clip indicator differs from what the last paint drew, so a silent
-// meter paints nothing. The two-colour bar is drawn into an image when the size or a colour
+// It polls: every 30 ms, on its window's display refresh (a timer while it has no window), it
+// reads the source and repaints only when the lit length (in whole pixels) or the clip
+// indicator differs from what the last paint drew, so a silent meter paints nothing. The two-colour bar is drawn into an image when the size or a colour
 // changes, so a paint fills only two rounded rectangles and at most one circle. Message
 // thread only; the source must outlive it.
 
+#include "common/DisplayRefreshPoll.h"
 #include "engine/LevelMeterSource.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -18,8 +19,7 @@
 namespace Quellmark::GUI
 {
 
-class LevelMeterDisplay : public juce::Component,
-                          private juce::Timer
+class LevelMeterDisplay : public juce::Component
 {
 public:
     enum ColourIds
@@ -42,6 +42,8 @@ public:
     // The lit part of the bar, 0..1, for a squared peak level: -60 dB .. 0 dB.
     static float levelToProportion (float level) noexcept;
 
+    const Quellmark::Misc::DisplayRefreshPoll& getPoll() const noexcept { return refreshPoll; }
+
 private:
     // What a paint shows: the lit length in whole pixels and whether the clip is lit.
     struct Shown
@@ -51,7 +53,7 @@ private:
         bool operator== (const Shown& other) const noexcept { return litPixels == other.litPixels && clip == other.clip; }
     };
 
-    void timerCallback() override;
+    void poll();
     void updateBarFill();
     int getBarWidth() const noexcept { return getWidth() - getHeight() - 1; }
     // The source's level and clip as the bar's proportion and pixels.
@@ -64,6 +66,7 @@ private:
     juce::FillType barFill { juce::Colours::black };
     bool hasBar = false;
     Shown drawn;
+    Quellmark::Misc::DisplayRefreshPoll refreshPoll { repaintInterval, [this] { poll(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LevelMeterDisplay)
 };

@@ -183,7 +183,7 @@ TEST_F (ParameterGUILinkerTest, ASliderFollowsAChangeFromAnotherThreadAtTheNextP
 
     EXPECT_EQ (first.getValue(), 0.0) << "nothing is pushed to the editor from another thread";
 
-    linker.timerCallback();
+    linker.pollChangedParameters();
 
     EXPECT_EQ (first.getValue(), (double) rising (100));
     EXPECT_EQ (second.getValue(), (double) falling (100));

@@ -386,7 +386,7 @@ TEST_P (PanelOpened, RestoresTheEnginesFiveViewFlags)
 
     EXPECT_EQ (opened->getWidth(), row.width);
     EXPECT_EQ (opened->getHeight(), row.height);
-    EXPECT_EQ (opened->getTooltipWindow() != nullptr, row.tooltips);
+    EXPECT_EQ (opened->areTooltipsEnabled(), row.tooltips);
     EXPECT_EQ (opened->getLinkEditor().isLinkMode(), row.links);
     const char* const buttons[] = { "TooltipButton", "LinkButton", "ValueLabelsButton", "KeyboardButton", "PresetTreeButton" };
     for (int flag = 0; flag < AudioEngine::numViewFlags; ++flag)
@@ -434,7 +434,7 @@ TEST_P (PanelViewCommand, SizesThePanelAndTheBrowserFollowsTheHeight)
 
 INSTANTIATE_TEST_SUITE_P (Rows, PanelViewCommand, ::testing::ValuesIn (viewCommandRows), rowName);
 
-TEST_F (MainControlPanelTest, TooltipButtonTwiceCreatesThenDeletesTheWindowAndStoresTheFlag)
+TEST_F (MainControlPanelTest, TooltipButtonTwiceSwitchesTooltipsAndStoresTheFlag)
 {
     engine.setViewFlag (AudioEngine::showTooltips, false);
     build();
@@ -443,12 +443,13 @@ TEST_F (MainControlPanelTest, TooltipButtonTwiceCreatesThenDeletesTheWindowAndSt
 
     button->triggerClick();
     deliverPendingMessages();
-    EXPECT_NE (panel->getTooltipWindow(), nullptr);
+    EXPECT_TRUE (panel->areTooltipsEnabled());
+    EXPECT_EQ (panel->getTooltipWindow(), nullptr) << "no tooltip window polls while the pointer is elsewhere";
     EXPECT_TRUE (engine.getViewFlag (AudioEngine::showTooltips));
 
     button->triggerClick();
     deliverPendingMessages();
-    EXPECT_EQ (panel->getTooltipWindow(), nullptr);
+    EXPECT_FALSE (panel->areTooltipsEnabled());
     EXPECT_FALSE (engine.getViewFlag (AudioEngine::showTooltips));
 }
 
@@ -1117,7 +1118,7 @@ void expectViewsOf (MainControlPanel& panel, const AudioEngine& engine, const Op
     }
     EXPECT_EQ (panel.getWidth(), row.width);
     EXPECT_EQ (panel.getHeight(), row.height);
-    EXPECT_EQ (panel.getTooltipWindow() != nullptr, row.tooltips);
+    EXPECT_EQ (panel.areTooltipsEnabled(), row.tooltips);
     EXPECT_EQ (panel.getLinkEditor().isLinkMode(), row.links);
 }
 
@@ -1525,6 +1526,34 @@ TEST_F (PanelPlaying, MidiNotesOnChannelsTheKeyboardDoesNotShowStayDark)
     for (int x = 0; x < before.getWidth(); x += 3)
         for (int y = 0; y < before.getHeight(); y += 3)
             ASSERT_EQ (before.getPixelAt (x, y), after.getPixelAt (x, y)) << x << ", " << y;
+}
+
+// In a real window the panel's polls ride the window's display refresh: a value set elsewhere
+// reaches its control, the preset name its changed mark, a held note lights its device's
+// gate LED and the meter repaints.
+TEST_F (PanelPlaying, InAWindowItsPollsFollowTheEngine)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("ZARN_SCREENSHOT_DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "only on the private X server of tools/xvfb-run.sh";
+
+    build();
+    panel->addToDesktop (0);
+    panel->setVisible (true);
+    ASSERT_TRUE (deliverMessagesUntil ([this] { return panel->getPeer() != nullptr; }));
+    auto* meter = child ("MeterL");
+    ASSERT_NE (meter, nullptr);
+    auto* meterRepaints = new RepaintCounter();
+    meter->setCachedComponentImage (meterRepaints); // the meter owns it
+    settleFor (100);
+    meterRepaints->repaints = 0;
+
+    engine.setParameterValue (91, 1.0f); // monophonic, as MIDI or a host sets it
+    EXPECT_TRUE (deliverMessagesUntil ([&] { return child<juce::Button> ("MonophonButton")->getToggleState(); })) << "the control";
+    EXPECT_TRUE (deliverMessagesUntil ([&] { return child<juce::Label> ("PresetNameLabel")->getText().endsWith ("*"); })) << "the mark";
+    playOneNotePerDevice();
+    EXPECT_TRUE (deliverMessagesUntil ([&] { return led (1, 1).frame.getCurrentIndex() == numLedFrames - 1; })) << "the gate LED";
+    EXPECT_TRUE (deliverMessagesUntil ([&] { return meterRepaints->repaints > 0; })) << "the meter";
+    panel->removeFromDesktop();
 }
 
 //==============================================================================

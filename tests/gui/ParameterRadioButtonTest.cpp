@@ -82,7 +82,7 @@ TEST_F (RadioButtonFixture, AClickSetsItsValueAsOneGestureAndShowsOnOnlyWhenTheC
     EXPECT_FALSE (button.isOn()) << "not before the linker reports the change";
     EXPECT_EQ (shownColour(), normalColour);
 
-    linker.timerCallback();
+    linker.pollChangedParameters();
     EXPECT_TRUE (button.isOn());
     EXPECT_EQ (shownColour(), onColour);
 }
