@@ -9,6 +9,8 @@
 // `ratio` outputs going up, and every `ratio` inputs give one output going down.
 // prepare may be called at any time; process runs on the audio thread.
 
+#include <array>
+
 namespace Quellmark::DSP
 {
 
@@ -28,14 +30,33 @@ public:
     // silence may be skipped (with an integer ratio the position returns after every input).
     bool isSettled() const noexcept;
 
+    // Going up, for numIn samples of +0 input: writes what process would, numIn × ratio
+    // samples of +0, without interpolating, and returns true. Returns false and writes
+    // nothing unless that holds for certain: a whole ratio, every input giving `ratio`
+    // outputs with room for them all, the position at 0 and a settled history.
+    bool processSilence (float* dst, int numIn, int numOut) noexcept;
+
 private:
     void interpolate (float* dst, const float* src, int& numIn, int& numOut) noexcept;
     void decimate (float* dst, const float* src, int& numIn, int& numOut) noexcept;
+    void findCycle() noexcept;
+    std::array<float, 4> weightsAt (float position, float rate, int& step) const noexcept;
+    float stepUp (float position, bool& inputConsumed) const noexcept;
+    float stepDown (float position, bool& outputCompleted) const noexcept;
 
     float inputRate = 0.0f;
     float outputRate = 0.0f;
     float position = 0.0f;
     float history[4] {};
+
+    // With a whole ratio (or a short rational one) the position runs through cycleLength
+    // values and back to exactly 0; the weights at those positions are computed once, as
+    // the loops would compute them. cycleLength 0: no such cycle.
+    static constexpr int maxCycle = 16;
+    int cycleLength = 0;
+    int cycleStep = 0;
+    bool oneInputPerCycle = false;
+    std::array<std::array<float, 4>, maxCycle> cycleWeights {};
 };
 
 } // namespace Quellmark::DSP

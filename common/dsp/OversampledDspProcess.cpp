@@ -73,7 +73,8 @@ void OversampledDspProcessBase::process (juce::AudioBuffer<float>& buffer, int s
         const int hostCount = std::min (endSample - start, chunkSize);
         const int voiceCount = hostCount * factor;
 
-        if (isIdle() && isSilentChunk (buffer, start, hostCount))
+        const bool silentInput = isSilentChunk (buffer, start, hostCount);
+        if (silentInput && isIdle())
         {
             wrapped->skip (voiceCount);
             start += hostCount;
@@ -83,11 +84,13 @@ void OversampledDspProcessBase::process (juce::AudioBuffer<float>& buffer, int s
         for (int channel = 0; channel < channels; ++channel)
         {
             int numIn = hostCount, numOut = voiceCount;
-            if (channel < used)
-                upResamplers[(size_t) channel].process (oversampled.getWritePointer (channel),
-                                                        buffer.getReadPointer (channel, start), numIn, numOut);
-            else
+            auto& up = upResamplers[(size_t) channel];
+            float* upsampled = oversampled.getWritePointer (channel);
+            // An instrument's input is silence: its +0s are written without interpolating.
+            if (channel >= used)
                 numOut = 0;
+            else if (! (silentInput && up.processSilence (upsampled, numIn, numOut)))
+                up.process (upsampled, buffer.getReadPointer (channel, start), numIn, numOut);
             // Only a non-integer rate ratio leaves a gap; the wrapped process must not see stale samples.
             if (numOut < voiceCount)
                 oversampled.clear (channel, numOut, voiceCount - numOut);

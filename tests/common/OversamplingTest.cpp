@@ -194,6 +194,61 @@ TEST (Oversampling, ResamplersConsumeEveryInputSample)
     }
 }
 
+// Silence going up is written as +0s without interpolating, only where interpolating would
+// write exactly that: each case runs two resamplers through sound and then silence, one
+// with process alone, the other with processSilence wherever it accepts.
+TEST (Oversampling, SilenceGoingUpIsWrittenAsInterpolationWritesIt)
+{
+    struct Case { const char* name; float inputRate, outputRate; bool acceptsSilence; };
+    const Case cases[] = {
+        { "twice", 48000.0f, 96000.0f, true },
+        { "three times", 44100.0f, 132300.0f, true },
+        { "four times", 22050.0f, 88200.0f, true },
+        { "three halves", 32000.0f, 48000.0f, false },
+        { "no short cycle", 44100.0f, 96000.0f, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        CatmullRomResampler reference, shortcut;
+        reference.prepare (c.inputRate, c.outputRate);
+        shortcut.prepare (c.inputRate, c.outputRate);
+        const int maxOut = 128 * 5;
+        std::vector<float> input (128), expected ((size_t) maxOut), actual ((size_t) maxOut);
+        int accepted = 0;
+        for (int block = 0; block < 12; ++block)
+        {
+            const bool sounding = block == 3;
+            for (size_t i = 0; i < input.size(); ++i)
+                input[i] = sounding ? 0.5f * (float) std::sin (0.1 * (double) i) : 0.0f;
+            const int count = block % 2 == 0 ? 128 : 37;
+            int numIn = count, numOut = maxOut;
+            reference.process (expected.data(), input.data(), numIn, numOut);
+            std::fill (actual.begin(), actual.end(), 1.0f);
+            int shortcutIn = count, shortcutOut = maxOut;
+            if (! sounding && shortcut.processSilence (actual.data(), count, maxOut))
+                ++accepted;
+            else
+                shortcut.process (actual.data(), input.data(), shortcutIn, shortcutOut);
+            ASSERT_EQ (numIn, count);
+            ASSERT_EQ (std::memcmp (expected.data(), actual.data(), (size_t) numOut * sizeof (float)), 0) << "block " << block;
+        }
+        // Silence before the sound, and again once the history has settled after it.
+        EXPECT_EQ (accepted > 0, c.acceptsSilence);
+        if (c.acceptsSilence)
+        {
+            EXPECT_GE (accepted, 9);
+        }
+    }
+
+    // No room for every input's outputs: refused.
+    CatmullRomResampler up;
+    up.prepare (48000.0f, 96000.0f);
+    std::vector<float> out (64);
+    EXPECT_FALSE (up.processSilence (out.data(), 40, 64));
+    EXPECT_TRUE (up.processSilence (out.data(), 32, 64));
+}
+
 TEST (Oversampling, OutputDoesNotDependOnHowTheHostCutsBlocks)
 {
     const int length = 2000;
