@@ -61,6 +61,7 @@ public:
     void pollOnTheRefreshOf (juce::Component* shownIn) { changePoll.attachTo (shownIn); }
     // One poll: refreshes the controls and callbacks of every changed parameter.
     void pollChangedParameters();
+    const Quellmark::Misc::DisplayRefreshPoll& getPoll() const noexcept { return changePoll; }
 
 private:
     juce::AudioProcessorParameter* findHostParameter (juce::Component* control);

@@ -100,6 +100,9 @@ public:
     ParameterLinkEditor& getLinkEditor() noexcept { return linkEditor; }
     // The fader of a value label, or null.
     AlphaFader* getValueLabelFader (juce::Label* label) const;
+    // The panel's own polls: the LEDs and the changed parameters.
+    const Quellmark::Misc::DisplayRefreshPoll& getLedPoll() const noexcept { return ledPoll; }
+    const Quellmark::Misc::DisplayRefreshPoll& getParameterPoll() const noexcept { return guiLinker.getPoll(); }
 
     //==============================================================================
     // StandalonePanel: the standalone program's CPU load displays and the dialogs of the logo

@@ -198,6 +198,9 @@ public:
     bool writeFavoritesIfChanged();
     const juce::File& getFavoritesFile() const noexcept { return favoritesFile; }
 
+    // The poll that brings the name label's "*" up to date; null before the first button set.
+    const Quellmark::Misc::DisplayRefreshPoll* getMarkPoll() const noexcept { return markPoll.get(); }
+
     int getItemHeight() const noexcept { return itemHeight; }
     void setItemHeight (int height) noexcept { itemHeight = height; }
 

@@ -1,5 +1,6 @@
 #include "gui/keyboard/MultiColoredMidiKeyboard.h"
 
+#include <type_traits>
 #include <utility>
 
 MultiColoredMidiKeyboard::MultiColoredMidiKeyboard (juce::MidiKeyboardState& keyboardState, NoteDeviceQuery query)
@@ -9,6 +10,10 @@ MultiColoredMidiKeyboard::MultiColoredMidiKeyboard (juce::MidiKeyboardState& key
 {
     drawnDevice.fill (-1);
     // JUCE's keyboard keeps its timer base private; the display poll takes the timer's place.
+    // The C-style cast reaches the private base; were it no longer a base, the cast would
+    // reinterpret the keyboard, so a JUCE without that base must not compile.
+    static_assert (std::is_base_of_v<juce::Timer, juce::MidiKeyboardComponent>,
+                   "The keyboard's timer is stopped through JUCE's private Timer base: find another way to stop it");
     ((juce::Timer*) this)->stopTimer();
     keyPoll.attachTo (this);
 }

@@ -45,6 +45,7 @@ public:
                         bool isDown, bool isOver, juce::Colour noteFillColour) override;
 
     void timerCallback() override;
+    const Quellmark::Misc::DisplayRefreshPoll& getPoll() const noexcept { return keyPoll; }
 
 private:
     bool isHeldElsewhere (int midiNoteNumber) const;

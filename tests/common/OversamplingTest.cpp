@@ -317,8 +317,8 @@ TEST (Oversampling, SilenceWhileIdleSkipsTheProcessAndChangesNoSample)
     EXPECT_LE (firstSound - skipping.begin(), first + 2);
 }
 
-// The second channel is computed only when it differs from the first: two stereo inputs
-// that part after a while give, channel by channel, what a mono stage gives for each.
+// Every channel is resampled on its own: two stereo inputs that agree for a while and then
+// part give, channel by channel, what a mono stage gives for each.
 TEST (Oversampling, EachChannelAsAloneWhetherTheChannelsAgreeOrNot)
 {
     constexpr int numSamples = 1000, partAt = 300;

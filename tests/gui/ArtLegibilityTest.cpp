@@ -3,8 +3,8 @@
 // WCAG's 4.5:1, and so do the choice words in the grey that the panel tints unchosen
 // choices with, while the chosen colours stand out further.
 //
-// Text that the Parts force smaller is drawn at run time, not in these images, and is not
-// measured here: the knobs', macros' and master volume's value labels (font height 10 in
+// Text that must stay smaller to fit its place is drawn at run time, not in these images,
+// and is not measured here: the knobs', macros' and master volume's value labels (font height 10 in
 // 8-pixel-high labels) and the device names of the Options' MIDI page (36 pixels wide at
 // height 15).
 

@@ -7,6 +7,7 @@
 #include "gui/layout/ComponentLayoutWriter.h"
 #include "gui/lookandfeel/DeviceColours.h"
 #include "gui/widgets/ImageStripIndictorComponent.h"
+#include "gui/widgets/LevelMeterDisplay.h"
 #include "gui/MainControlPanel.h"
 #include "gui/dialogs/MessageBox.h"
 #include "gui/keyboard/MultiColoredMidiKeyboard.h"
@@ -1546,6 +1547,21 @@ TEST_F (PanelPlaying, InAWindowItsPollsFollowTheEngine)
     meter->setCachedComponentImage (meterRepaints); // the meter owns it
     settleFor (100);
     meterRepaints->repaints = 0;
+
+    // Every poll of the panel runs on the window's display refresh, none on a timer of its own.
+    const std::pair<const char*, const Quellmark::Misc::DisplayRefreshPoll*> polls[] {
+        { "the parameters", &panel->getParameterPoll() },
+        { "the LEDs", &panel->getLedPoll() },
+        { "the keyboard", &child<MultiColoredMidiKeyboard> ("Keyboard")->getPoll() },
+        { "the left meter", &child<Quellmark::GUI::LevelMeterDisplay> ("MeterL")->getPoll() },
+        { "the right meter", &child<Quellmark::GUI::LevelMeterDisplay> ("MeterR")->getPoll() },
+        { "the preset mark", engine.getPresetManager().getMarkPoll() },
+    };
+    for (const auto& [name, poll] : polls)
+    {
+        ASSERT_NE (poll, nullptr) << name;
+        EXPECT_TRUE (poll->isDrivenByDisplay()) << name;
+    }
 
     engine.setParameterValue (91, 1.0f); // monophonic, as MIDI or a host sets it
     EXPECT_TRUE (deliverMessagesUntil ([&] { return child<juce::Button> ("MonophonButton")->getToggleState(); })) << "the control";

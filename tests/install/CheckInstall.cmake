@@ -49,13 +49,18 @@ function(expected_files lv2Folder vst3Folder prefixOnDisk out)
 endfunction()
 
 # case | root to check | HOME | DESTDIR | prefix | lv2 folder | vst3 folder | program's path in the entry
+# A prefix of "~/.local" is given by no --prefix at all: the tree's own, looked up in the home
+# of whoever installs (here another user than the one who configured the tree).
 set(rows
     "system prefix|${SCRATCH}/system|${SCRATCH}/system/home||${SCRATCH}/system/opt/with space/usr|${SCRATCH}/system/opt/with space/usr/lib/lv2|${SCRATCH}/system/opt/with space/usr/lib/vst3|${SCRATCH}/system/opt/with space/usr/bin/zarn"
     "user prefix|${SCRATCH}/user|${SCRATCH}/user/home||${SCRATCH}/user/home/.local|${SCRATCH}/user/home/.lv2|${SCRATCH}/user/home/.vst3|${SCRATCH}/user/home/.local/bin/zarn"
+    "the tree's prefix, another user|${SCRATCH}/other|${SCRATCH}/other/home||~/.local|${SCRATCH}/other/home/.lv2|${SCRATCH}/other/home/.vst3|${SCRATCH}/other/home/.local/bin/zarn"
     "package DESTDIR|${SCRATCH}/package|${SCRATCH}/package/home|${SCRATCH}/package/stage|/usr|${SCRATCH}/package/stage/usr/lib/lv2|${SCRATCH}/package/stage/usr/lib/vst3|/usr/bin/zarn")
 
 file(REMOVE_RECURSE "${SCRATCH}")
 set(manifest "${BUILD}/install_manifest_Zarn.txt")
+file(STRINGS "${BUILD}/CMakeCache.txt" treePrefix REGEX "^CMAKE_INSTALL_PREFIX:")
+string(REGEX REPLACE "^[^=]*=" "" treePrefix "${treePrefix}")
 
 foreach(row IN LISTS rows)
     string(REPLACE "|" ";" row "${row}")
@@ -69,9 +74,19 @@ foreach(row IN LISTS rows)
     list(GET row 7 execPath)
     file(MAKE_DIRECTORY "${home}")
 
+    set(prefixOption --prefix "${prefix}")
+    if(prefix STREQUAL "~/.local")
+        if(NOT treePrefix STREQUAL "~/.local")
+            message(STATUS "${case}: skipped, the tree was configured with the prefix ${treePrefix}")
+            continue()
+        endif()
+        set(prefixOption "")
+        set(prefix "${home}/.local")
+    endif()
+
     # The component's own manifest: install_manifest.txt stays the musician's, for uninstall.
     execute_process(COMMAND ${CMAKE_COMMAND} -E env "HOME=${home}" "DESTDIR=${destdir}"
-                            ${CMAKE_COMMAND} --install "${BUILD}" --prefix "${prefix}" --component Zarn
+                            ${CMAKE_COMMAND} --install "${BUILD}" ${prefixOption} --component Zarn
                     RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
     if(NOT result EQUAL 0)
         message(FATAL_ERROR "${case}: cmake --install failed:\n${output}")

@@ -5,6 +5,14 @@
 # file(INSTALL) puts DESTDIR in front of every destination and lists what it writes in the
 # install manifest.
 
+# A prefix under "~" is the home of whoever installs now, not of whoever configured the tree.
+if(CMAKE_INSTALL_PREFIX MATCHES "^~(/.*)?$")
+    if("$ENV{HOME}" STREQUAL "")
+        message(FATAL_ERROR "The install prefix ${CMAKE_INSTALL_PREFIX} names a home folder, but HOME is not set")
+    endif()
+    string(REGEX REPLACE "^~" "$ENV{HOME}" CMAKE_INSTALL_PREFIX "${CMAKE_INSTALL_PREFIX}")
+endif()
+
 cmake_path(SET prefix NORMALIZE "${CMAKE_INSTALL_PREFIX}/")
 cmake_path(SET userPrefix NORMALIZE "$ENV{HOME}/.local/")
 if(NOT "$ENV{HOME}" STREQUAL "" AND prefix STREQUAL userPrefix)
