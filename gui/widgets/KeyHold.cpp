@@ -52,11 +52,16 @@ KeyHold::KeyHold (juce::Component& parentToJoin)
     setInterceptsMouseClicks (false, false);
     parentToJoin.addAndMakeVisible (this);
     parentToJoin.addComponentListener (this);
+    window = parentToJoin.getTopLevelComponent();
+    window->addKeyListener (this);
     makeTheWindowsFocus (*this);
 }
 
 KeyHold::~KeyHold()
 {
+    if (auto* top = window.getComponent())
+        top->removeKeyListener (this);
+
     if (auto* above = parent.getComponent())
     {
         above->removeComponentListener (this);
@@ -75,6 +80,8 @@ void KeyHold::takeKeysFor (juce::Component& focusedEditor)
     hold->keys.clear();
     hold->setWantsKeyboardFocus (false);
     hold->focusBefore = nullptr;
+    if (auto* top = hold->window.getComponent())
+        top->removeKeyListener (hold);
 
     // As the window would: each to the focused component first, then up its parents.
     const juce::Component::SafePointer<juce::Component> editor (&focusedEditor);
@@ -92,6 +99,15 @@ bool KeyHold::keyPressed (const juce::KeyPress& key)
 bool KeyHold::keyStateChanged (bool)
 {
     return false;
+}
+
+bool KeyHold::keyPressed (const juce::KeyPress& key, juce::Component*)
+{
+    if (juce::Component::getCurrentlyFocusedComponent() != nullptr)
+        return false;
+
+    keys.push_back (key);
+    return true;
 }
 
 void KeyHold::release()

@@ -7,7 +7,9 @@
 // would go to what had the focus (the on-screen keyboard plays them as notes).
 //
 // While a handle lives, the hold, a component without size among the children of the one it
-// was started on, has the window's keyboard focus and keeps every key press. Key state changes
+// was started on, has the window's keyboard focus and keeps every key press, also those that
+// reach the window while nothing has the focus (a host's window took the X focus back for a
+// moment, and the peer heard of a focus-out). Key state changes
 // go on to its parents, so a panel can still end the notes of released keys. The first
 // InplaceTextEditor that opens in the window takes the kept keys (takeKeysFor), in the order
 // they were typed, before any key that comes after. When the last handle goes and no editor
@@ -26,7 +28,8 @@ namespace Quellmark::GUI
 {
 
 class KeyHold final : public juce::Component,
-                      private juce::ComponentListener
+                      private juce::ComponentListener,
+                      private juce::KeyListener
 {
 public:
     struct Handle;
@@ -46,8 +49,11 @@ private:
 
     void release();
     void componentBeingDeleted (juce::Component&) override;
+    // The window's keys while no component has the focus (its peer heard of a focus-out).
+    bool keyPressed (const juce::KeyPress& key, juce::Component*) override;
 
     juce::Component::SafePointer<juce::Component> parent;
+    juce::Component::SafePointer<juce::Component> window;
     juce::Component::SafePointer<juce::Component> focusBefore;
     std::vector<juce::KeyPress> keys;
     int users = 0;
