@@ -5,6 +5,7 @@
 #include "gui/buttons/AlphaMaskImageButton.h"
 #include "gui/buttons/DoubleAlphaMaskImageButton.h"
 #include "gui/widgets/ImageStripIndictorComponent.h"
+#include "gui/widgets/KeyHold.h"
 #include "gui/buttons/ImageToggleButton.h"
 #include "gui/widgets/LevelMeterDisplay.h"
 #include "gui/lookandfeel/MaskButtonColours.h"
@@ -761,7 +762,9 @@ void MainControlPanel::sliderValueChanged (juce::Slider* slider)
 bool MainControlPanel::isTextEntryFocused() const
 {
     auto* focused = juce::Component::getCurrentlyFocusedComponent();
-    return dynamic_cast<juce::TextEditor*> (focused) != nullptr && isParentOf (focused);
+    const auto takesText = dynamic_cast<juce::TextEditor*> (focused) != nullptr
+                           || dynamic_cast<Quellmark::GUI::KeyHold*> (focused) != nullptr;
+    return takesText && isParentOf (focused);
 }
 
 bool MainControlPanel::keyPressed (const juce::KeyPress& key)
@@ -783,9 +786,14 @@ bool MainControlPanel::keyPressed (const juce::KeyPress& key)
 
 bool MainControlPanel::keyStateChanged (bool isKeyDown)
 {
-    // A text editor passes key releases on; the keyboard would play the letters still down.
+    // A text editor passes key releases on: they end the notes of released keys, and the
+    // letters still down play nothing.
     if (isTextEntryFocused())
+    {
+        if (keyboard != nullptr)
+            keyboard->endNotesOfReleasedKeys();
         return false;
+    }
     return keyboard != nullptr && keyboard->keyStateChanged (isKeyDown);
 }
 

@@ -145,7 +145,8 @@ public:
     void childrenChanged() override;
     // Plain keys stay with the panel (arrow keys step presets, letters play notes); a key
     // with Ctrl, Alt or Command that neither the browser nor the keyboard used goes on up.
-    // While a name editor in the panel has the focus, no key reaches browser or keyboard.
+    // While a name editor in the panel has the focus (or a KeyHold keeps the keys for one), no
+    // key press reaches browser or keyboard; key releases end the keyboard's released notes.
     bool keyPressed (const juce::KeyPress& key) override;
     bool keyStateChanged (bool isKeyDown) override;
 

@@ -143,6 +143,10 @@ public:
     // owns it; the manager only watches it, and takes its trees back from it when the manager
     // goes first. It reveals the current preset when it is made and whenever that changes.
     PresetTreeComponent* getPresetTreeComponent();
+    // Keeps the keys typed into the browser's window (or the name label's) for a name editor
+    // that is on its way, until the last copy of the handle goes (see gui/widgets/KeyHold.h).
+    // Null when neither shows.
+    std::shared_ptr<void> keepKeysForNameEditor();
 
     //==============================================================================
     // "*": the first preset of the first top-level folder (nothing when that folder is

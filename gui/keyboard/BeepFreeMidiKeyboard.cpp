@@ -1,6 +1,7 @@
 #include "gui/keyboard/BeepFreeMidiKeyboard.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace Quellmark::GUI
 {
@@ -15,6 +16,22 @@ BeepFreeMidiKeyboard::BeepFreeMidiKeyboard (juce::MidiKeyboardState& keyboardSta
 bool BeepFreeMidiKeyboard::keyPressed (const juce::KeyPress& key)
 {
     return std::find (notePresses.begin(), notePresses.end(), key) != notePresses.end();
+}
+
+void BeepFreeMidiKeyboard::endNotesOfReleasedKeys()
+{
+    // JUCE's key scan starts the notes of keys that are down and ends those of keys that are
+    // up: the keys that are down leave its mapping while it runs.
+    std::vector<int> down;
+    for (int offset = 0; offset < numNoteKeys; ++offset)
+        if (notePresses[(size_t) offset].isCurrentlyDown())
+            down.push_back (offset);
+
+    for (auto offset : down)
+        removeKeyPressForNote (offset);
+    juce::MidiKeyboardComponent::keyStateChanged (false);
+    for (auto offset : down)
+        setKeyPressForNote (notePresses[(size_t) offset], offset);
 }
 
 } // namespace Quellmark::GUI

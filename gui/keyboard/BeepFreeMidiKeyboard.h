@@ -21,6 +21,11 @@ public:
 
     bool keyPressed (const juce::KeyPress& key) override;
 
+    // Ends the notes of note keys that are up again and starts none, for a key state change
+    // while the keys go elsewhere (a name editor): a note held before it opened ends when its
+    // key is released, and the letters typed into it play nothing.
+    void endNotesOfReleasedKeys();
+
 private:
     std::array<juce::KeyPress, numNoteKeys> notePresses;
 

@@ -7,6 +7,7 @@
 #include "gui/presets/PresetTreeComponent.h"
 #include "gui/presets/PresetTreeItemComponent.h"
 #include "gui/presets/RenameEditorTarget.h"
+#include "gui/widgets/KeyHold.h"
 #include "presets/files/FavoriteList.h"
 #include "presets/tree/FileRepresentingItem.h"
 #include "presets/tree/PresetTreeItemBase.h"
@@ -39,6 +40,18 @@ PresetManager::PresetTreeComponent* PresetManager::getPresetTreeComponent()
             treeComponent->postCommandMessage (PresetTreeComponent::revealCurrentItemCommand);
     }
     return treeComponent.getComponent();
+}
+
+std::shared_ptr<void> PresetManager::keepKeysForNameEditor()
+{
+    if (auto* browser = treeComponent.getComponent(); browser != nullptr && browser->isShowing())
+        return Quellmark::GUI::KeyHold::start (*browser);
+
+    // Inside the panel, whose key handling the hold's parents then are.
+    if (auto* label = nameLabel.get(); label != nullptr && label->isShowing() && label->getParentComponent() != nullptr)
+        return Quellmark::GUI::KeyHold::start (*label->getParentComponent());
+
+    return {};
 }
 
 // The label follows, and the browser highlights the new current row.

@@ -1,5 +1,15 @@
 #include "gui/widgets/InplaceTextEditor.h"
 
+#include "gui/widgets/KeyHold.h"
+#include "gui/widgets/WindowFocus.h"
+
+// JUCE 7.0.5's TextEditor::setText stores the text in its text value too, and the value's
+// change message, when it comes, sets that text again (TextHolderComponent::valueChanged). On
+// another JUCE, check juce_TextEditor.cpp still does so (or drop the synchronous delivery
+// below) and rerun tools/name-editor-keys.sh before changing the version here.
+static_assert (JUCE_MAJOR_VERSION == 7 && JUCE_MINOR_VERSION == 0 && JUCE_BUILDNUMBER == 5,
+               "InplaceTextEditor relies on JUCE 7.0.5's TextEditor text value: re-check it (see above)");
+
 namespace Quellmark::GUI
 {
 
@@ -22,13 +32,19 @@ InplaceTextEditor::InplaceTextEditor (juce::Component& over, Target& targetToUse
 
     target.setUpEditor (editor);
     editor.setText (target.getInitialText(), true);
+    // setText also sets the editor's text value, whose change message would set the text
+    // again when it arrives: after keys typed before it, which it would undo.
+    editor.getTextValue().getValueSource().sendChangeMessage (true);
 
     editor.setVisible (true);
     over.addChildComponent (editor);
-    editor.toFront (true);
-    editor.grabKeyboardFocus();
+    editor.toFront (false);
     becomeTheWindowsFocus();
     juce::Desktop::getInstance().addFocusChangeListener (this);
+
+    // Typed after the click or menu choice that opened the editor, before it was there.
+    if (editor.hasKeyboardFocus (false))
+        KeyHold::takeKeysFor (editor);
 }
 
 InplaceTextEditor::~InplaceTextEditor()
@@ -90,22 +106,13 @@ void InplaceTextEditor::handleAsyncUpdate()
     delete this;
 }
 
-// A window that lost the focus to a menu remembers what had it then, and hands it that back
-// when the focus-in that this editor's own grab caused arrives. That event can wait in the
-// display's queue until the next input, the first typed keys, which then go to the old
-// component before any listener hears of the change. Telling the window it lost the focus while
-// the editor has it makes the window remember the editor instead; the editor ignores that loss
-// and takes the focus again.
+// The window may still owe itself a focus-in (a menu had the focus, the window manager is
+// activating it): the editor must be what that hands the focus back to (see WindowFocus.h).
 void InplaceTextEditor::becomeTheWindowsFocus()
 {
-    auto* peer = editor.getPeer();
-    if (peer == nullptr || ! editor.hasKeyboardFocus (false))
-        return;
-
     editor.ignoresFocusLoss = true;
-    peer->handleFocusLoss();
+    makeTheWindowsFocus (editor);
     editor.ignoresFocusLoss = false;
-    editor.grabKeyboardFocus();
 }
 
 // A window that gets the focus back after a menu gives it to the component that had it then,

@@ -45,7 +45,8 @@ public:
     // The editor covers (x, y, w, h) of overComponent, or all of it when w or h is not above 0,
     // and takes the keyboard focus with its text selected; its window gives a focus it gets
     // back (after a menu had it) to the editor. A window that hands the focus back to what had
-    // it before a menu (without telling the editor it lost it) gets it taken back.
+    // it before a menu (without telling the editor it lost it) gets it taken back. Keys that a
+    // KeyHold kept in the window are typed into it at once.
     InplaceTextEditor (juce::Component& overComponent, Target& target, int x, int y, int w, int h);
 
     void textEditorReturnKeyPressed (juce::TextEditor&) override;

@@ -10,8 +10,10 @@ void DesktopWindowActions::startRenaming (PresetManager::FileRepresentingItem& i
     if (juce::MessageManager::getInstanceWithoutCreating() == nullptr)
         return;
 
-    // The item may be gone by then.
-    juce::MessageManager::callAsync ([weakItem = juce::WeakReference<PresetManager::PresetTreeItemBase> (&item)]
+    // The item may be gone by then. Keys typed meanwhile wait for the editor.
+    auto* manager = item.getPresetManager();
+    juce::MessageManager::callAsync ([weakItem = juce::WeakReference<PresetManager::PresetTreeItemBase> (&item),
+                                      keys = manager != nullptr ? manager->keepKeysForNameEditor() : nullptr]
                                      {
                                          if (auto* stillThere = dynamic_cast<PresetManager::FileRepresentingItem*> (weakItem.get()))
                                              stillThere->openNameEditor();

@@ -8,6 +8,30 @@
 
 namespace Quellmark::Misc
 {
+namespace
+{
+// Called as the menu closes on its entry, before the choice is delivered.
+class KeepKeysWhenChosen final : public juce::PopupMenu::CustomCallback
+{
+public:
+    KeepKeysWhenChosen (PresetManager::PresetTreeItemBase& chosenFrom, std::shared_ptr<std::shared_ptr<void>> slot)
+        : item (&chosenFrom),
+          keys (std::move (slot))
+    {
+    }
+
+    bool menuItemTriggered() override
+    {
+        if (auto* manager = item != nullptr ? item->getPresetManager() : nullptr)
+            *keys = manager->keepKeysForNameEditor();
+        return true;
+    }
+
+private:
+    juce::WeakReference<PresetManager::PresetTreeItemBase> item;
+    std::shared_ptr<std::shared_ptr<void>> keys;
+};
+} // namespace
 
 // The question handed to the client; it holds the item weakly, so an answer that comes
 // after the item was deleted does nothing.
@@ -253,9 +277,19 @@ void PresetManager::FileRepresentingItem::showPopupMenu()
     if (manager == nullptr || entries.empty())
         return;
 
+    // The choice comes a message later; keys typed right after the choice of an entry that
+    // opens a name editor wait for it from the moment the menu closes.
+    auto keys = std::make_shared<std::shared_ptr<void>>();
     juce::PopupMenu menu;
     for (const auto& entry : entries)
-        menu.addItem (entry.command, entry.text, entry.enabled);
+    {
+        juce::PopupMenu::Item menuItem (entry.text);
+        menuItem.itemID = entry.command;
+        menuItem.isEnabled = entry.enabled;
+        if (entry.command == renameCommand || entry.command == createFolderCommand)
+            menuItem.customCallback = new KeepKeysWhenChosen (*this, keys);
+        menu.addItem (std::move (menuItem));
+    }
 
     // The menu does not block: by the time the choice comes, the row may have scrolled
     // away, the browser may be closed and the item deleted.
@@ -263,11 +297,12 @@ void PresetManager::FileRepresentingItem::showPopupMenu()
     manager->getWindowActions().showMenu (menu, row,
                                           [item = juce::WeakReference<PresetTreeItemBase> (this),
                                            shownRow = juce::WeakReference<juce::Component> (row),
-                                           hadRow = row != nullptr] (int choice)
+                                           hadRow = row != nullptr, keys] (int choice)
                                           {
                                               auto* target = dynamic_cast<FileRepresentingItem*> (item.get());
                                               if (target != nullptr && (! hadRow || shownRow != nullptr))
                                                   target->runMenuCommand (choice);
+                                              keys->reset();
                                           });
 }
 

@@ -811,7 +811,9 @@ TEST_F (MainControlPanelTest, InAWindowANoteLetterPlaysItsNote)
 
 // The in-place name editors in a real window: each takes the keyboard focus as it opens, so
 // typed letters name the item, and none of them plays a note meanwhile. Opened by the item
-// menu's "Rename", by its "Create new Folder" and by Save.
+// menu's "Rename", by its "Create new Folder" and by Save. The keys are typed at once, in the
+// same X batch as the click or the menu's Return when the machine is busy: JUCE then handles
+// them before the editor exists.
 struct NameEditorRow
 {
     const char* name;
@@ -827,8 +829,6 @@ struct PanelNameEditorInAWindow : MainControlPanelTest,
     void handleNoteOn (juce::MidiKeyboardState*, int, int note, float) override { notesPlayed.add (note); }
     void handleNoteOff (juce::MidiKeyboardState*, int, int, float) override {}
 
-    static void xdotool (const juce::String& arguments) { runXdotool (arguments, 150); }
-
     juce::Point<int> rowOnScreen (const juce::String& path) const
     {
         auto* item = engine.getPresetManager().findItemByPath (path);
@@ -838,6 +838,40 @@ struct PanelNameEditorInAWindow : MainControlPanelTest,
         return row->localPointToGlobal (row->getNameArea().getCentre().withX (row->getNameArea().getX() + 12));
     }
 
+    juce::Point<int> centreOf (const juce::String& childName) const
+    {
+        auto* component = child (childName);
+        return component != nullptr ? component->getScreenBounds().getCentre() : juce::Point<int>();
+    }
+
+    // The panel with the browser in a window that has seen the pointer over it.
+    void showPanel()
+    {
+        build();
+        panel->handleCommandMessage (MainControlPanel::presetTreeOnCommand);
+        panel->addToDesktop (0);
+        panel->setTopLeftPosition (0, 0);
+        panel->setVisible (true);
+        ASSERT_TRUE (deliverMessagesUntil ([this] { return panel->isShowing() && panel->getPeer() != nullptr; }));
+        pointer.emplace (*panel);
+        ASSERT_TRUE (pointer->moveTo (panel->getScreenBounds().getCentre())) << "the window never saw the pointer";
+        engine.getKeyboardState().addListener (this);
+    }
+
+    void TearDown() override
+    {
+        engine.getKeyboardState().removeListener (this);
+        pointer.reset();
+        if (panel != nullptr)
+            panel->removeFromDesktop();
+    }
+
+    static bool nameEditorHasTheKeys()
+    {
+        return dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent()) != nullptr;
+    }
+
+    std::optional<SeenPointer> pointer;
     juce::SortedSet<int> notesPlayed;
 };
 
@@ -857,51 +891,68 @@ TEST_P (PanelNameEditorInAWindow, TakesTheKeysAndPlaysNoNote)
 
     const auto& row = GetParam();
     const auto user = engine.getSettingsFolder().getChildFile ("Presets/Zarn");
-    auto& manager = engine.getPresetManager();
     if (row.menuOfAPreset)
     {
-        manager.saveCurrentPreset(); // "New Preset"; no browser yet to edit its name in
+        engine.getPresetManager().saveCurrentPreset(); // "New Preset"; no browser yet to edit its name in
         deliverPendingMessages();
     }
+    showPanel();
+    ASSERT_FALSE (HasFatalFailure());
 
-    build();
-    panel->handleCommandMessage (MainControlPanel::presetTreeOnCommand);
-    panel->addToDesktop (0);
-    panel->setTopLeftPosition (0, 0);
-    panel->setVisible (true);
-    ASSERT_TRUE (deliverMessagesUntil ([this] { return panel->isShowing() && panel->getPeer() != nullptr; }));
-    settleFor (300);
-    engine.getKeyboardState().addListener (this);
-
+    // Typed at once, with no pause for the window to catch up, in the same xdotool call as the
+    // click or the menu choice; quickly, each key still down while the next goes down.
+    const juce::String typed ("keydown a keydown s keyup a keydown d keyup s keydown f keyup d keydown g keyup f keydown h keyup g keyup h");
     if (row.menuEntryKeys == nullptr)
     {
-        const auto save = child ("SaveButton");
-        ASSERT_NE (save, nullptr);
-        xdotool ("mousemove " + juce::String (save->getScreenX() + save->getWidth() / 2) + " "
-                 + juce::String (save->getScreenY() + save->getHeight() / 2) + " click 1");
+        const auto save = centreOf ("SaveButton");
+        ASSERT_NE (save, juce::Point<int>());
+        runXdotool ("mousemove " + juce::String (save.x) + " " + juce::String (save.y) + " click 1 " + typed);
     }
     else
     {
         const auto at = rowOnScreen (row.menuOfAPreset ? "/PresetFiles/User Presets/New Preset" : "/PresetFiles/User Presets");
         ASSERT_NE (at, juce::Point<int>());
-        xdotool ("mousemove " + juce::String (at.x) + " " + juce::String (at.y) + " click 3");
+        runXdotool ("mousemove " + juce::String (at.x) + " " + juce::String (at.y) + " click 3");
         ASSERT_TRUE (deliverMessagesUntil ([] { return juce::Desktop::getInstance().getNumComponents() > 1; })); // the menu
-        xdotool ("key " + juce::String (row.menuEntryKeys));
+        runXdotool ("key " + juce::String (row.menuEntryKeys) + " " + typed);
     }
-    ASSERT_TRUE (deliverMessagesUntil ([] { return dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent()) != nullptr; }))
-        << "no name editor has the keyboard focus";
-    // Typed at once, with no pause for the window to catch up on its focus, and quickly, each
-    // key still down while the next goes down, as a hand types.
-    xdotool ("keydown a keydown s keyup a keydown d keyup s keydown f keyup d keydown g keyup f keydown h keyup g keyup h");
-    xdotool ("key Return");
-    EXPECT_TRUE (deliverMessagesUntil ([&] { return user.getChildFile (row.typedPath).exists(); }));
+    ASSERT_TRUE (deliverMessagesUntil (nameEditorHasTheKeys)) << "no name editor has the keyboard focus";
+    runXdotool ("key Return");
+    EXPECT_TRUE (deliverMessagesUntil ([&] { return user.getChildFile (row.typedPath).exists(); }))
+        << user.findChildFiles (juce::File::findFilesAndDirectories, false).getFirst().getFileName();
     EXPECT_TRUE (notesPlayed.isEmpty()) << "notes played: " << notesPlayed.size();
-
-    engine.getKeyboardState().removeListener (this);
-    panel->removeFromDesktop();
 }
 
 INSTANTIATE_TEST_SUITE_P (Rows, PanelNameEditorInAWindow, ::testing::ValuesIn (nameEditorRows), rowName);
+
+// A note held on a computer key while a name editor opens ends when the key is released: the
+// release reaches the keyboard through the panel, while the editor has the keys.
+TEST_F (PanelNameEditorInAWindow, ANoteHeldWhileAnEditorOpensEndsOnItsRelease)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("ZARN_SCREENSHOT_DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "only on the private X server of tools/xvfb-run.sh";
+
+    showPanel();
+    ASSERT_FALSE (HasFatalFailure());
+    // The browser has the keys: it passes letters on to the panel, which plays them.
+    auto* browser = child ("PresetTree");
+    ASSERT_NE (browser, nullptr);
+    const auto inBrowser = browser->getScreenBounds().getCentre().withY (browser->getScreenBounds().getBottom() - 20);
+    runXdotool ("mousemove " + juce::String (inBrowser.x) + " " + juce::String (inBrowser.y) + " click 1");
+    ASSERT_TRUE (deliverMessagesUntil ([&] { return browser->hasKeyboardFocus (true); }));
+
+    // 'k' is the C above the base octave's: note 60.
+    const auto& state = engine.getKeyboardState();
+    runXdotool ("keydown k");
+    ASSERT_TRUE (deliverMessagesUntil ([&] { return state.isNoteOn (1, 60); }));
+    const auto save = centreOf ("SaveButton");
+    runXdotool ("mousemove " + juce::String (save.x) + " " + juce::String (save.y) + " click 1");
+    ASSERT_TRUE (deliverMessagesUntil (nameEditorHasTheKeys)) << "no name editor has the keyboard focus";
+
+    runXdotool ("keyup k");
+    EXPECT_TRUE (deliverMessagesUntil ([&] { return ! state.isNoteOnForChannels (0xffff, 60); })) << "the note hangs";
+    runXdotool ("key Escape");
+}
 
 TEST_F (MainControlPanelTest, NoLinkOverlayWhileAMessageBoxIsUp)
 {

@@ -26,6 +26,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 namespace
 {
@@ -90,6 +91,7 @@ class PresetBrowserWindow : public ::testing::Test
 protected:
     ~PresetBrowserWindow() override
     {
+        pointer.reset();
         panel.reset();
         engine.reset();
         deliverPendingMessages();
@@ -105,12 +107,13 @@ protected:
         panel->setTopLeftPosition (40, 40);
         panel->setVisible (true);
         ASSERT_TRUE (deliverMessagesUntil ([this] { return panel->isShowing() && panel->getPeer() != nullptr; }));
-        settleFor (300);
+        pointer.emplace (*panel);
+        ASSERT_TRUE (pointer->moveTo (centreOnScreen (*panel))) << "the window never saw the pointer";
     }
 
     PresetManager& manager() const { return engine->getPresetManager(); }
 
-    static void xdotool (const juce::String& arguments) { runXdotool (arguments, 120); }
+    static void xdotool (const juce::String& arguments) { runXdotool (arguments); }
 
     static juce::String at (juce::Point<int> screen) { return juce::String (screen.x) + " " + juce::String (screen.y); }
 
@@ -131,7 +134,7 @@ protected:
             return nullptr;
         for (auto* parent = item->getParentItem(); parent != nullptr; parent = parent->getParentItem())
             parent->setOpen (true);
-        settleFor (100);
+        deliverMessagesUntil ([item] { return item->getItemComponent() != nullptr && item->getItemComponent()->isShowing(); });
         return dynamic_cast<BrowserRow*> (item->getItemComponent());
     }
 
@@ -166,6 +169,7 @@ protected:
     const juce::File user = scratch.getFolder().getChildFile ("Presets/Zarn");
     std::unique_ptr<AudioEngine> engine;
     std::unique_ptr<TestPanel> panel;
+    std::optional<SeenPointer> pointer;
 };
 
 TEST_F (PresetBrowserWindow, SaveRenameFolderDragAndStarSurviveARestart)
@@ -188,8 +192,7 @@ TEST_F (PresetBrowserWindow, SaveRenameFolderDragAndStarSurviveARestart)
     ASSERT_NE (userRow, nullptr);
     xdotool ("mousemove " + at (nameOnScreen (*userRow)) + " click 3");
     ASSERT_TRUE (deliverMessagesUntil (isMenuShowing));
-    xdotool ("key Down");
-    xdotool ("key Return");
+    xdotool ("key Down Return");
     ASSERT_TRUE (deliverMessagesUntil ([this] { return user.getChildFile ("New Folder").isDirectory(); }));
     ASSERT_TRUE (deliverMessagesUntil ([this] { return focusedNameEditor ("/PresetFiles/User Presets/New Folder") != nullptr; }));
     xdotool ("type --delay 20 Pads");
@@ -202,9 +205,12 @@ TEST_F (PresetBrowserWindow, SaveRenameFolderDragAndStarSurviveARestart)
     ASSERT_NE (presetRow, nullptr);
     ASSERT_NE (folderRow, nullptr);
     const auto from = nameOnScreen (*presetRow), to = nameOnScreen (*folderRow);
-    xdotool ("mousemove " + at (from) + " mousedown 1");
+    const auto& mouse = juce::Desktop::getInstance().getMainMouseSource();
+    ASSERT_TRUE (pointer->moveTo (from));
+    xdotool ("mousedown 1");
+    ASSERT_TRUE (deliverMessagesUntil ([&] { return mouse.isDragging(); }));
     for (int step = 1; step <= 8; ++step)
-        xdotool ("mousemove " + at (from + (to - from) * step / 8));
+        ASSERT_TRUE (pointer->moveTo (from + (to - from) * step / 8)) << step;
     xdotool ("mouseup 1");
     ASSERT_TRUE (deliverMessagesUntil ([this] { return user.getChildFile ("Pads/Velvet.prs").existsAsFile(); }));
     EXPECT_FALSE (user.getChildFile ("Velvet.prs").exists());
@@ -222,6 +228,7 @@ TEST_F (PresetBrowserWindow, SaveRenameFolderDragAndStarSurviveARestart)
     // Destroy panel and engine as a host closes a project, and open it again.
     juce::MemoryBlock state;
     engine->getStateInformation (state);
+    pointer.reset();
     panel.reset();
     engine.reset();
     deliverPendingMessages();
