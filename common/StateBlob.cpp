@@ -30,9 +30,9 @@ std::unique_ptr<juce::XmlElement> readStateBlob (const void* data, size_t sizeIn
     if ((juce::uint32) juce::ByteOrder::littleEndianInt (bytes) != stateBlobMagic)
         return nullptr;
     const auto length = (juce::int32) juce::ByteOrder::littleEndianInt (bytes + 4);
-    if (length <= 0)
+    if (length <= 0 || (size_t) length > sizeInBytes - 8)
         return nullptr;
-    const std::string_view span (bytes + 8, std::min ((size_t) length, sizeInBytes - 8));
+    const std::string_view span (bytes + 8, (size_t) length);
     if (! isSafeToParseAsXml (span))
         return nullptr;
 

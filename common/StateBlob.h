@@ -21,9 +21,10 @@ constexpr juce::uint32 stateBlobMagic = 0x21324356;
 void writeStateBlob (const juce::XmlElement& xml, juce::MemoryBlock& destination);
 
 // The document in a blob, or null when the bytes are too short, lack the magic, give a
-// length of 0 or less, hold text that isSafeToParseAsXml refuses (too long, too deeply
-// nested, no valid UTF-8, ...), or do not parse. The text ends at the length or at its
-// first 0 byte; a length beyond the data reads what is there.
+// length of 0 or less or beyond the bytes there are (a blob cut short), hold text that
+// isSafeToParseAsXml refuses (too long, too deeply nested, no valid UTF-8, ...), or do not
+// parse. The text ends at the length or at its first 0 byte (JUCE's copyXmlToBinary counts
+// its closing 0 in the length); bytes after it are not read.
 std::unique_ptr<juce::XmlElement> readStateBlob (const void* data, size_t sizeInBytes);
 
 juce::String formatStateNumber (double value);

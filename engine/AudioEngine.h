@@ -159,8 +159,12 @@ public:
 
     // The engine state blob: "ZARN_Plugin_State" around the preset data.
     void getStateInformation (juce::MemoryBlock& destination) override;
-    // Takes an engine state or a preset blob; anything else changes nothing.
+    // Takes an engine state or a preset blob; anything else (a damaged blob, another program's
+    // document) is refused whole and changes nothing.
     void setStateInformation (const void* data, int sizeInBytes) override;
+    // Whether setStateInformation takes the bytes. The plug-in wrappers ask before they apply
+    // anything of a host's state, so that they can refuse it whole and tell the host.
+    static bool isRestorableState (const void* data, size_t sizeInBytes);
 
     // A listener that joins (a plug-in wrapper, after the engine exists) is told every host
     // parameter's value at once; see announceParameterValues.

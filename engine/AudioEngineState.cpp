@@ -49,6 +49,13 @@ float readNormalizedAttribute (const juce::XmlElement& element, const juce::Stri
 
 using Quellmark::Misc::readLeadingInteger;
 
+// The document in a blob that setStateInformation takes (preset data or an engine state), or null.
+std::unique_ptr<juce::XmlElement> readEngineDocument (const void* data, size_t sizeInBytes)
+{
+    auto root = Quellmark::Misc::readStateBlob (data, sizeInBytes);
+    return root != nullptr && AudioEngine::isEngineDocument (*root) ? std::move (root) : nullptr;
+}
+
 // A split point is a MIDI note.
 int readSplitPoint (const juce::XmlElement& element, const juce::String& name, int fallback)
 {
@@ -164,7 +171,7 @@ void AudioEngine::setStateInformation (const void* data, int sizeInBytes)
         return;
 
     // Parsed once, then read as setPresetData reads it and, when it is a state, as a state.
-    const auto root = Quellmark::Misc::readStateBlob (data, (size_t) sizeInBytes);
+    const auto root = readEngineDocument (data, (size_t) sizeInBytes);
     if (root == nullptr)
         return;
 
@@ -176,11 +183,13 @@ void AudioEngine::setStateInformation (const void* data, int sizeInBytes)
         applyStateXml (*root);
 
     announceParameterValues();
-
-    if (isEngineDocument (*root))
-        editorCommands->presetDataApplied();
-    // Whatever the document: the editor shows the engine's flags again.
+    editorCommands->presetDataApplied();
     editorCommands->viewFlagsRestored();
+}
+
+bool AudioEngine::isRestorableState (const void* data, size_t sizeInBytes)
+{
+    return readEngineDocument (data, sizeInBytes) != nullptr;
 }
 
 void AudioEngine::applyStateXml (const juce::XmlElement& root)

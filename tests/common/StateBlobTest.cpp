@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <string>
 
 using namespace Quellmark::Misc;
@@ -94,19 +95,16 @@ TEST (StateBlob, ReaderAcceptsOnlyWellFormedBlobs)
     static_cast<char*> (badMagic.getData())[0] = 0x55;
     EXPECT_EQ (readStateBlob (badMagic.getData(), badMagic.getSize()), nullptr);
 
-    for (const juce::int32 length : { 0, -5 })
+    // A length beyond the bytes there are is a blob cut short, even where the text before its
+    // end would parse.
+    const auto beyondTheData = (juce::int32) good.getSize() - 7;
+    for (const juce::int32 length : { 0, -5, beyondTheData, 100000, std::numeric_limits<juce::int32>::max() })
     {
         juce::MemoryBlock badLength (good);
         const auto littleEndian = juce::ByteOrder::swapIfBigEndian ((juce::uint32) length);
         std::memcpy (static_cast<char*> (badLength.getData()) + 4, &littleEndian, 4);
         EXPECT_EQ (readStateBlob (badLength.getData(), badLength.getSize()), nullptr) << length;
     }
-
-    // A length beyond the data reads what is there.
-    juce::MemoryBlock overlong (good);
-    const auto huge = juce::ByteOrder::swapIfBigEndian ((juce::uint32) 100000);
-    std::memcpy (static_cast<char*> (overlong.getData()) + 4, &huge, 4);
-    EXPECT_NE (readStateBlob (overlong.getData(), overlong.getSize()), nullptr);
 
     juce::MemoryBlock notXml;
     juce::MemoryOutputStream out (notXml, false);

@@ -7,6 +7,7 @@
 // Everything runs on the main thread, which is JUCE's message thread here: JUCE 7 creates
 // plug-in instances and moves their state on the message thread.
 
+#include "PluginHosting.h"
 #include "ScreenArea.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -25,149 +26,9 @@
 #include <tuple>
 #include <vector>
 
-// JUCE's own step of its message loop (runDispatchLoopUntil needs modal loops, which are
-// off): dispatches what is pending, false when nothing was.
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
-
 namespace
 {
-
-enum class Format
-{
-    vst3,
-    lv2
-};
-
-struct FormatRow
-{
-    const char* name;
-    Format format;
-};
-
-void PrintTo (const FormatRow& row, std::ostream* os)
-{
-    *os << row.name;
-}
-
-const FormatRow formatRows[] { { "VST3", Format::vst3 }, { "LV2", Format::lv2 } };
-
-//==============================================================================
-// The format objects live for the whole run (the LV2 one owns the lilv world the bundle is
-// loaded into) and are released by main while JUCE is still initialised.
-std::map<Format, std::unique_ptr<juce::AudioPluginFormat>> hostingFormats;
-std::map<Format, juce::PluginDescription> zarnDescriptions;
-
-juce::AudioPluginFormat& getHostingFormat (Format format)
-{
-    auto& slot = hostingFormats[format];
-
-    if (slot == nullptr)
-    {
-        if (format == Format::vst3)
-            slot = std::make_unique<juce::VST3PluginFormat>();
-        else
-            slot = std::make_unique<juce::LV2PluginFormat>();
-    }
-
-    return *slot;
-}
-
-// LV2 hosts know a plug-in by its URI, which the bundle's manifest declares.
-juce::String readPluginUri (const juce::File& bundle)
-{
-    const auto manifest = bundle.getChildFile ("manifest.ttl").loadFileAsString();
-    const auto subject = manifest.upToFirstOccurrenceOf ("a lv2:Plugin", false, false);
-    return subject.fromLastOccurrenceOf ("<", false, false).upToFirstOccurrenceOf (">", false, false);
-}
-
-// The build's bundle, or the installed one where LV2_PATH names the folders to search, as it
-// does for lilv's hosts: the installed-tree test loads what cmake --install wrote.
-juce::File lv2BundleUnderTest()
-{
-    const juce::File built (ZARN_LV2_BUNDLE);
-    const auto* searchPath = std::getenv ("LV2_PATH");
-
-    if (searchPath == nullptr || *searchPath == 0)
-        return built;
-
-    const auto uri = readPluginUri (built);
-
-    for (const auto& folder : juce::StringArray::fromTokens (searchPath, ":", ""))
-        for (const auto& bundle : juce::File::getCurrentWorkingDirectory().getChildFile (folder)
-                                      .findChildFiles (juce::File::findDirectories, false, "*.lv2"))
-            if (readPluginUri (bundle) == uri)
-                return bundle;
-
-    ADD_FAILURE() << "no bundle of " << uri << " in LV2_PATH " << searchPath;
-    return {};
-}
-
-// lilv keeps the first bundle it meets for a URI and JUCE searches the standard folders
-// first, so an installed copy would silently be tested in place of the build.
-juce::StringArray findInstalledCopies (juce::AudioPluginFormat& format, const juce::String& uri)
-{
-    juce::StringArray copies;
-    const auto folders = format.getDefaultLocationsToSearch();
-
-    for (int i = 0; i < folders.getNumPaths(); ++i)
-        for (const auto& bundle : folders[i].findChildFiles (juce::File::findDirectories, false, "*.lv2"))
-            if (bundle.getChildFile ("manifest.ttl").loadFileAsString().contains ("<" + uri + ">"))
-                copies.add (bundle.getFullPathName());
-
-    return copies;
-}
-
-// Finds Zarn in the built bundle once per format; records a failure and returns null if not.
-const juce::PluginDescription* findZarn (Format format)
-{
-    if (const auto known = zarnDescriptions.find (format); known != zarnDescriptions.end())
-        return &known->second;
-
-    auto& hostingFormat = getHostingFormat (format);
-    juce::OwnedArray<juce::PluginDescription> found;
-
-    if (format == Format::vst3)
-    {
-        hostingFormat.findAllTypesForFile (found, ZARN_VST3_BUNDLE);
-    }
-    else
-    {
-        const auto bundle = lv2BundleUnderTest();
-        const auto uri = readPluginUri (bundle);
-        EXPECT_TRUE (uri.startsWith ("https://")) << "no plug-in URI in " << bundle.getFullPathName();
-
-        const auto copies = findInstalledCopies (hostingFormat, uri);
-        EXPECT_TRUE (copies.isEmpty()) << "installed copies hide the build: " << copies.joinIntoString (", ");
-
-        hostingFormat.searchPathsForPlugins (juce::FileSearchPath (bundle.getParentDirectory().getFullPathName()),
-                                             false, false);
-        hostingFormat.findAllTypesForFile (found, uri);
-    }
-
-    if (found.size() != 1)
-    {
-        ADD_FAILURE() << "expected one plug-in in the bundle, found " << found.size();
-        return nullptr;
-    }
-
-    return &(zarnDescriptions[format] = *found.getFirst());
-}
-
-std::unique_ptr<juce::AudioPluginInstance> createZarn (Format format, double sampleRate, int blockSize)
-{
-    const auto* description = findZarn (format);
-
-    if (description == nullptr)
-        return {};
-
-    juce::String error;
-    auto instance = getHostingFormat (format).createInstanceFromDescription (*description, sampleRate, blockSize, error);
-    EXPECT_NE (instance, nullptr) << error;
-    return instance;
-}
+using namespace PluginHosting;
 
 //==============================================================================
 // JUCE's wrappers add parameters the plug-in does not own. The VST3 wrapper adds a "Bypass"
@@ -240,111 +101,6 @@ juce::AudioProcessorParameter* findParameter (const juce::AudioPluginInstance& p
             return parameter;
 
     return nullptr;
-}
-
-//==============================================================================
-// Drives a prepared instance the way a host's audio callback does: whole blocks, a fresh
-// MIDI buffer each time.
-class HostedRun
-{
-public:
-    HostedRun (juce::AudioPluginInstance& pluginToRun, double sampleRateToUse, int blockSizeToUse)
-        : plugin (pluginToRun), sampleRate (sampleRateToUse), blockSize (blockSizeToUse)
-    {
-        plugin.enableAllBuses();
-        plugin.setRateAndBufferSizeDetails (sampleRate, blockSize);
-        plugin.prepareToPlay (sampleRate, blockSize);
-        block.setSize (std::max (1, std::max (plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels())),
-                       blockSize);
-    }
-
-    ~HostedRun() { plugin.releaseResources(); }
-
-    // What an LV2 plug-in tells its host arrives only with a run, so a host shows it after one.
-    void runOneBlock() { render (blockSize / sampleRate, false); }
-
-    int blocksFor (double seconds) const { return (int) std::ceil (seconds * sampleRate / blockSize); }
-
-    // Renders whole blocks for at least `seconds`, with a note-on (channel 1, note 60,
-    // velocity 100) at the start of the first block when asked.
-    juce::AudioBuffer<float> render (double seconds, bool startNote)
-    {
-        const int numBlocks = blocksFor (seconds);
-        const int outputs = plugin.getTotalNumOutputChannels();
-        juce::AudioBuffer<float> result (std::max (1, outputs), numBlocks * blockSize);
-        result.clear();
-
-        for (int b = 0; b < numBlocks; ++b)
-        {
-            block.clear();
-            juce::MidiBuffer midi;
-
-            if (startNote && b == 0)
-                midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
-
-            plugin.processBlock (block, midi);
-
-            for (int c = 0; c < outputs; ++c)
-                result.copyFrom (c, b * blockSize, block, c, 0, blockSize);
-        }
-
-        return result;
-    }
-
-private:
-    juce::AudioPluginInstance& plugin;
-    const double sampleRate;
-    const int blockSize;
-    juce::AudioBuffer<float> block;
-};
-
-constexpr double noteSeconds = 0.3;
-// About -60 dBFS: far below any played note, far above denormal residue.
-constexpr double audibleRms = 1.0e-3;
-
-double rms (const juce::AudioBuffer<float>& audio, int channel)
-{
-    double sum = 0.0;
-
-    for (int i = 0; i < audio.getNumSamples(); ++i)
-        sum += (double) audio.getSample (channel, i) * audio.getSample (channel, i);
-
-    return audio.getNumSamples() > 0 ? std::sqrt (sum / audio.getNumSamples()) : 0.0;
-}
-
-// Index of the first NaN or infinity over all channels, or -1.
-int firstNonFinite (const juce::AudioBuffer<float>& audio)
-{
-    for (int c = 0; c < audio.getNumChannels(); ++c)
-        for (int i = 0; i < audio.getNumSamples(); ++i)
-            if (! std::isfinite (audio.getSample (c, i)))
-                return i;
-
-    return -1;
-}
-
-struct Difference
-{
-    double maximum = 0.0;
-    double rms = 0.0;
-};
-
-Difference difference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-{
-    Difference result;
-    double sum = 0.0;
-    int count = 0;
-
-    for (int c = 0; c < std::min (a.getNumChannels(), b.getNumChannels()); ++c)
-        for (int i = 0; i < std::min (a.getNumSamples(), b.getNumSamples()); ++i, ++count)
-        {
-            const double d = (double) a.getSample (c, i) - b.getSample (c, i);
-            result.maximum = std::max (result.maximum, std::abs (d));
-            sum += d * d;
-        }
-
-    result.rms = count > 0 ? std::sqrt (sum / count) : 0.0;
-    return result;
 }
 
 //==============================================================================
@@ -453,95 +209,6 @@ TEST_P (HostedZarn, RestoredStateRendersTheSameNote)
     EXPECT_GT (untouchedDifference.rms, 0.1 * rms (fromOriginal, 0));
 }
 
-//==============================================================================
-// The engine's own state blob inside what a host keeps. JUCE's VST3 host keeps a
-// "VST3PluginState" document whose "IComponent" holds, in JUCE's base-64 form, the engine's
-// blob followed by the wrapper's private data; JUCE's LV2 host keeps a Turtle document in
-// which the wrapper's state string is the engine's blob in the same base-64 form.
-struct EngineBlobPlace
-{
-    juce::String before, after; // the host's text around the base-64 text
-    juce::MemoryBlock trailer;  // what follows the engine's blob inside it
-    std::unique_ptr<juce::XmlElement> vst3State;
-};
-
-// Length of the blob at the start of data: header, text, closing 0; 0 when there is none.
-size_t engineBlobSize (const juce::MemoryBlock& data)
-{
-    if (data.getSize() < 9)
-        return 0;
-
-    const auto textSize = (size_t) juce::ByteOrder::littleEndianInt (static_cast<const char*> (data.getData()) + 4);
-    return 9 + textSize <= data.getSize() ? 9 + textSize : 0;
-}
-
-// The wrapper's state inside the host's, as base-64 text, with what is around it kept in
-// place; empty when the host's state does not have the expected shape.
-juce::String findWrapperState (Format format, const juce::MemoryBlock& hostState, EngineBlobPlace& place)
-{
-    if (format == Format::vst3)
-    {
-        place.vst3State = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
-        const auto* component = place.vst3State != nullptr ? place.vst3State->getChildByName ("IComponent") : nullptr;
-        return component != nullptr ? component->getAllSubText().trim() : juce::String();
-    }
-
-    const auto text = hostState.toString();
-    const auto property = text.indexOf ("StateString>");
-    const auto open = property < 0 ? -1 : text.indexOfChar (property, '"');
-    const auto close = open < 0 ? -1 : text.indexOfChar (open + 1, '"');
-    if (close < 0)
-        return {};
-
-    place.before = text.substring (0, open + 1);
-    place.after = text.substring (close);
-    return text.substring (open + 1, close);
-}
-
-// The engine's state document inside the host's state; null when there is none.
-std::unique_ptr<juce::XmlElement> openEngineState (Format format, const juce::MemoryBlock& hostState, EngineBlobPlace& place)
-{
-    juce::MemoryBlock data;
-    if (! data.fromBase64Encoding (findWrapperState (format, hostState, place)))
-        return {};
-
-    const auto blobSize = engineBlobSize (data);
-    if (blobSize == 0)
-        return {};
-
-    place.trailer = juce::MemoryBlock (static_cast<const char*> (data.getData()) + blobSize, data.getSize() - blobSize);
-    return juce::parseXML (juce::String::fromUTF8 (static_cast<const char*> (data.getData()) + 8, (int) blobSize - 9));
-}
-
-// The host's state again, with the engine's state document in place of the old one.
-juce::MemoryBlock closeEngineState (const EngineBlobPlace& place, const juce::XmlElement& engineState)
-{
-    const auto text = engineState.toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
-    juce::MemoryOutputStream data;
-    data.writeInt ((int) 0x21324356);
-    data.writeInt ((int) text.getNumBytesAsUTF8());
-    data.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
-    data.writeByte (0);
-    data.write (place.trailer.getData(), place.trailer.getSize());
-    const auto base64 = data.getMemoryBlock().toBase64Encoding();
-
-    juce::MemoryBlock hostState;
-    if (place.vst3State != nullptr)
-    {
-        juce::XmlElement state (*place.vst3State);
-        auto* component = state.getChildByName ("IComponent");
-        component->deleteAllTextElements();
-        component->addTextElement (base64);
-        juce::AudioProcessor::copyXmlToBinary (state, hostState);
-    }
-    else
-    {
-        const auto turtle = place.before + base64 + place.after;
-        hostState.append (turtle.toRawUTF8(), turtle.getNumBytesAsUTF8());
-    }
-    return hostState;
-}
-
 // The preset data inside a host's state, as text; empty when there is none.
 juce::String presetDataIn (Format format, const juce::MemoryBlock& hostState)
 {
@@ -624,17 +291,6 @@ juce::File userPresetFolder()
     return juce::File (juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {})).getChildFile ("Quellmark/Presets/Zarn");
 }
 
-juce::MemoryBlock engineBlobOf (const juce::XmlElement& xml)
-{
-    const auto text = xml.toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
-    juce::MemoryOutputStream data;
-    data.writeInt ((int) 0x21324356);
-    data.writeInt ((int) text.getNumBytesAsUTF8());
-    data.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
-    data.writeByte (0);
-    return data.getMemoryBlock();
-}
-
 // The "Preset" and "PresetChangedState" of the engine state in a host's state.
 juce::String currentPresetIn (Format format, const juce::MemoryBlock& hostState)
 {
@@ -642,18 +298,6 @@ juce::String currentPresetIn (Format format, const juce::MemoryBlock& hostState)
     const auto engineState = openEngineState (format, hostState, place);
     return engineState == nullptr ? "(no state)"
                                   : engineState->getStringAttribute ("Preset") + (engineState->getBoolAttribute ("PresetChangedState") ? " *" : "");
-}
-
-// The instance's message thread may be one of the wrapper's own (LV2), so what it does
-// shows after a while; this thread delivers the host's messages meanwhile.
-template <typename Condition>
-bool becomesTrue (Condition condition)
-{
-    const auto giveUpAt = juce::Time::getMillisecondCounter() + 5000;
-    while (! condition() && juce::Time::getMillisecondCounter() < giveUpAt)
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
-    return condition();
 }
 
 // The preset tree's part of a state passes through the wrappers, and the plug-in's message
@@ -1255,8 +899,7 @@ int main (int argc, char** argv)
         juce::ScopedJuceInitialiser_GUI juce;
         ::testing::InitGoogleTest (&argc, argv);
         result = RUN_ALL_TESTS();
-        zarnDescriptions.clear();
-        hostingFormats.clear();
+        releaseHostingFormats();
     }
     return result;
 }
