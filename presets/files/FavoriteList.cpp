@@ -2,6 +2,7 @@
 
 #include "presets/tree/FavoriteItem.h"
 #include "presets/tree/FileItem.h"
+#include "presets/tree/PresetPathIndex.h"
 #include "presets/tree/PresetTreeOrder.h"
 
 #include <vector>
@@ -30,6 +31,9 @@ PresetManager::FavoriteList::FavoriteList (PresetManager& ownerToUse, const juce
 
 void PresetManager::FavoriteList::loadFavorites (const juce::XmlElement& root)
 {
+    // Stars change only this list, so the preset tree stays as indexed.
+    const PresetPathIndex presets (getOwner().getRootItem());
+
     for (const auto* list : root.getChildIterator())
     {
         if (! isDefaultPresetList (*list))
@@ -43,7 +47,7 @@ void PresetManager::FavoriteList::loadFavorites (const juce::XmlElement& root)
 
         for (const auto* preset : list->getChildIterator())
             if (hasTag (*preset, "Preset"))
-                if (auto* file = dynamic_cast<FileItem*> (getOwner().findPresetByPath (preset->getStringAttribute ("id"))))
+                if (auto* file = presets.find (preset->getStringAttribute ("id")))
                     file->setFavorite (true);
     }
 }
