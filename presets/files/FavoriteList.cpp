@@ -2,8 +2,10 @@
 
 #include "presets/tree/FavoriteItem.h"
 #include "presets/tree/FileItem.h"
+#include "presets/tree/PresetPathIndex.h"
 #include "presets/tree/PresetTreeOrder.h"
 
+#include <unordered_map>
 #include <vector>
 
 namespace Quellmark::Misc
@@ -23,13 +25,40 @@ bool isDefaultPresetList (const juce::XmlElement& element)
 }
 } // namespace
 
+// PresetTreeOrder, remembering the names it made. Only while no entry is deleted: a new
+// entry could take a deleted one's address.
+class PresetManager::FavoriteList::LoadingOrder
+{
+public:
+    int compareElements (juce::TreeViewItem* first, juce::TreeViewItem* second)
+    {
+        return PresetTreeOrder::compare (*first, nameOf (*first), *second, nameOf (*second));
+    }
+
+private:
+    const juce::String& nameOf (juce::TreeViewItem& item)
+    {
+        auto [place, isNew] = names.try_emplace (&item);
+        if (isNew)
+            place->second = item.getUniqueName();
+        return place->second;
+    }
+
+    std::unordered_map<const juce::TreeViewItem*, juce::String> names;
+};
+
 PresetManager::FavoriteList::FavoriteList (PresetManager& ownerToUse, const juce::String& uniqueName)
     : PresetTreeRootItem (ownerToUse, uniqueName)
 {
 }
 
+PresetManager::FavoriteList::~FavoriteList() = default;
+
 void PresetManager::FavoriteList::loadFavorites (const juce::XmlElement& root)
 {
+    // Stars change only this list, so the preset tree stays as indexed.
+    const PresetPathIndex presets (getOwner().getRootItem());
+
     for (const auto* list : root.getChildIterator())
     {
         if (! isDefaultPresetList (*list))
@@ -41,10 +70,12 @@ void PresetManager::FavoriteList::loadFavorites (const juce::XmlElement& root)
         for (auto* file : favoriteFiles)
             file->setFavorite (false);
 
+        loadingOrder = std::make_unique<LoadingOrder>();
         for (const auto* preset : list->getChildIterator())
             if (hasTag (*preset, "Preset"))
-                if (auto* file = dynamic_cast<FileItem*> (getOwner().findPresetByPath (preset->getStringAttribute ("id"))))
+                if (auto* file = presets.find (preset->getStringAttribute ("id")))
                     file->setFavorite (true);
+        loadingOrder.reset();
     }
 }
 
@@ -83,6 +114,9 @@ juce::StringArray PresetManager::FavoriteList::getPresetPaths() const
 
 void PresetManager::FavoriteList::addEntryFor (FileItem& item)
 {
+    if (loadingOrder != nullptr)
+        return addSubItemSorted (*loadingOrder, new FavoriteItem (item));
+
     PresetTreeOrder order;
     addSubItemSorted (order, new FavoriteItem (item));
 }

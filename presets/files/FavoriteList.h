@@ -7,6 +7,8 @@
 
 #include "presets/tree/PresetTreeRootItem.h"
 
+#include <memory>
+
 namespace Quellmark::Misc
 {
 
@@ -14,6 +16,7 @@ class PresetManager::FavoriteList : public PresetTreeRootItem
 {
 public:
     FavoriteList (PresetManager& owner, const juce::String& uniqueName);
+    ~FavoriteList() override;
 
     // For each "Default"/"Presets" list: every favourite is switched off, then each id that
     // names a preset file becomes a favourite (others are skipped).
@@ -30,6 +33,12 @@ public:
     void removeEntriesFor (FileItem& item, bool fileStays);
 
 private:
+    class LoadingOrder;
+
+    // While ids are read: the tree order with each entry's name made once, not at every
+    // comparison of the thousands of sorted insertions.
+    std::unique_ptr<LoadingOrder> loadingOrder;
+
     JUCE_DECLARE_NON_COPYABLE (FavoriteList)
 };
 

@@ -12,11 +12,17 @@ struct PresetTreeOrder
 {
     static int compareElements (juce::TreeViewItem* first, juce::TreeViewItem* second)
     {
-        const bool firstIsFolder = first->mightContainSubItems();
-        if (firstIsFolder != second->mightContainSubItems())
+        return compare (*first, first->getUniqueName(), *second, second->getUniqueName());
+    }
+
+    // The same with the items' names made beforehand.
+    static int compare (juce::TreeViewItem& first, const juce::String& firstName, juce::TreeViewItem& second, const juce::String& secondName)
+    {
+        const bool firstIsFolder = first.mightContainSubItems();
+        if (firstIsFolder != second.mightContainSubItems())
             return firstIsFolder ? -1 : 1;
 
-        return first->getUniqueName().compare (second->getUniqueName());
+        return firstName.compare (secondName);
     }
 };
 

@@ -16,8 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -1071,6 +1073,58 @@ TEST_F (FavoritesTest, SwitchingOffTheCurrentFavouriteMakesItsFileCurrent)
     EXPECT_EQ (manager->getCurrentItem(), &deep);
     EXPECT_EQ (client.soundName(), "Deep");
     EXPECT_EQ (manager->getFavoriteList().getNumSubItems(), 0);
+}
+
+// The files of the favourite entries, in list order, below the folder.
+std::vector<std::string> favoriteFiles (const PresetManager& manager, const juce::File& folder)
+{
+    std::vector<std::string> files;
+    for (int i = 0; i < manager.getFavoriteList().getNumSubItems(); ++i)
+        if (auto* entry = dynamic_cast<PresetManager::FavoriteItem*> (manager.getFavoriteList().getSubItem (i)))
+            files.push_back (entry->getFileItem().getFile().getRelativePathFrom (folder).toStdString());
+    return files;
+}
+
+TEST_F (FavoritesTest, EachIdFindsThePresetThatItsPathFinds)
+{
+    // Two presets and two folders called "Deep", names holding "\", and a folder path that
+    // reads like one of them with "/" in place of the "\".
+    for (const auto* name : { "Deep.prs", "Deep.PRS", "Deep/Inner.prs", "Deep.2/Inner.prs", "Deep.2/Other.prs",
+                              "a\\b.prs", "x\\y/z.prs", "x/y/z.prs", "x/y.prs" })
+        writePreset (user.getChildFile (name), name);
+    writePreset (factory.getChildFile ("Deep.prs"), "Factory Deep");
+
+    const juce::StringArray ids { userPath + "Deep", userPath + "Deep/Inner", userPath + "Deep/Other", userPath + "a\\b",
+                                  userPath + "a/b", userPath + "x\\y/z", userPath + "x/y/z", userPath + "x\\y",
+                                  userPath + "x/y", factoryPath + "Deep", userPath + "Deep", "/Favorites/Deep",
+                                  userPath + "Deep/", userPath + "/Deep", userPath + "Deep.2/Inner", userPath + "deep",
+                                  "PresetFiles/User Presets/Deep", "/PresetFiles", "/", "" };
+    juce::XmlElement document ("FAVORITES");
+    auto* list = document.createNewChildElement ("FAVLIST");
+    list->setAttribute ("name", "Default");
+    list->setAttribute ("type", "Presets");
+    for (const auto& id : ids)
+        list->createNewChildElement ("Preset")->setAttribute ("id", id);
+    settings.createDirectory();
+    ASSERT_TRUE (document.writeTo (favoritesFile()));
+    start();
+
+    manager->readFavorites();
+    const auto read = favoriteFiles (*manager, scratch);
+
+    // The same ids starred one by one, each through the lookup of a single path.
+    while (auto* entry = dynamic_cast<PresetManager::FavoriteItem*> (manager->getFavoriteList().getSubItem (0)))
+        entry->getFileItem().setFavorite (false);
+    for (const auto& id : ids)
+        if (auto* file = dynamic_cast<FileItem*> (manager->findPresetByPath (id)))
+            file->setFavorite (true);
+
+    EXPECT_EQ (read, favoriteFiles (*manager, scratch));
+    const auto wasRead = [this, &read] (const juce::File& file)
+    { return std::count (read.begin(), read.end(), file.getRelativePathFrom (scratch).toStdString()) > 0; };
+    for (const auto* name : { "a\\b.prs", "x\\y/z.prs", "x/y/z.prs", "x/y.prs", "Deep.2/Other.prs" })
+        EXPECT_TRUE (wasRead (user.getChildFile (name))) << name;
+    EXPECT_TRUE (wasRead (factory.getChildFile ("Deep.prs")));
 }
 
 //==============================================================================
