@@ -38,6 +38,7 @@
 // rename that would replace another preset asks through the editor, when one is open.
 
 #include "common/ApplicationPropertiesUser.h"
+#include "common/FileNotices.h"
 #include "common/FunctionCallPostponer.h"
 #include "common/dsp/OversampledDspProcess.h"
 #include "common/ParameterGUILinker.h"
@@ -107,6 +108,12 @@ public:
     // editor and the standalone program read and write it through this, so no stale copy of
     // it is ever saved over newer values. Change values on the message thread only.
     Quellmark::Misc::ApplicationPropertiesUser& getSettings() const noexcept { return *settings; }
+
+    // What the user must hear of about the settings, favourites or preset files (one that
+    // could not be read and was moved aside, a folder in a file's place): each is on stderr
+    // as it comes, and the editor takes and shows them. Its listeners hear of new ones on
+    // the message thread.
+    Quellmark::Misc::FileNotices& getFileNotices() noexcept { return fileNotices; }
 
     // The standalone program's audio device manager, for the preferences' hardware set-up;
     // null in a plug-in. Not owned. Message thread.
@@ -227,6 +234,8 @@ public:
 
     // PresetClient: the state keeps its copy of the tree up to date.
     void presetTreeChanged() override;
+    // PresetClient: into the file notices.
+    void reportFileNotice (const juce::String& text) override;
 
     //==============================================================================
     // Voices and notes.
@@ -352,6 +361,7 @@ private:
     void applyStateXml (const juce::XmlElement& root);
 
     const juce::File settingsFolder;
+    Quellmark::Misc::FileNotices fileNotices { "Zarn" };
     std::unique_ptr<Quellmark::Misc::ApplicationPropertiesUser> settings;
     juce::AudioDeviceManager* audioDeviceManager = nullptr;
 

@@ -175,10 +175,16 @@ MainControlPanel::MainControlPanel (AudioEngine& engineToUse)
             child->setVisible (false);
 
     coronaImage = {};
+
+    // Notices from before the editor existed come with the next message, when a host has put
+    // the editor on the screen.
+    engine.getFileNotices().addChangeListener (this);
+    engine.getFileNotices().sendChangeMessage();
 }
 
 MainControlPanel::~MainControlPanel()
 {
+    engine.getFileNotices().removeChangeListener (this);
     // The window refers to the engine and its devices, which may go right after the editor.
     delete preferencesDialog.getComponent();
     valueLabelFaders.clear();
@@ -563,6 +569,18 @@ void MainControlPanel::showPresetOverwriteDialog (std::unique_ptr<Request> reque
     // Only "Overwrite" overwrites: "Keep Both", and a box gone without an answer, keep both.
     std::shared_ptr<Request> question (std::move (request));
     box->showModal (this, juce::ModalCallbackFunction::create ([question] (int result) { question->reply (result == 1); }));
+}
+
+void MainControlPanel::showFileNotices()
+{
+    const auto notices = engine.getFileNotices().takeAll();
+    if (! notices.isEmpty())
+        engine.getPresetManager().getWindowActions().showError ("Read Error", notices.joinIntoString ("\n\n"));
+}
+
+void MainControlPanel::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+    showFileNotices();
 }
 
 void MainControlPanel::parameterChanged (int index, float)

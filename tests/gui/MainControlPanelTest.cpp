@@ -24,6 +24,7 @@
 #include "MessageLoop.h"
 #include "NamedRows.h"
 #include "RealInput.h"
+#include "RecordingWindow.h"
 #include "ReviewPictures.h"
 #include "ScratchEngine.h"
 #include "SamePixels.h"
@@ -39,6 +40,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <sys/stat.h>
 #include <thread>
 
 namespace
@@ -713,6 +715,37 @@ TEST_F (MainControlPanelTest, CpuWarningOffHidesBothDisplays)
 
     panel->setCpuWarningEnabled (true);
     EXPECT_TRUE (panel->isCpuWarningEnabled());
+}
+
+// What the engine had to set aside or leave while it started (here a named pipe for the
+// settings and a folder for the favourites) is shown by the first editor, in one box, once;
+// what comes later shows while an editor is open.
+TEST_F (MainControlPanelTest, TheFirstEditorShowsTheFileNoticesInOneBox)
+{
+    const ScratchFolder strange { "MainControlPanelNotices" };
+    const auto settingsFile = strange / "Zarn.prop";
+    const auto favoritesFile = strange / "Zarn.Favorites.xml";
+    ASSERT_EQ (::mkfifo (settingsFile.getFullPathName().toRawUTF8(), 0644), 0);
+    ASSERT_TRUE (favoritesFile.createDirectory());
+    AudioEngine noticed (scratchLocations (strange.getFolder()));
+    RecordingWindow window;
+    noticed.getPresetManager().setWindowActions (&window);
+
+    auto first = std::make_unique<MainControlPanel> (noticed);
+    deliverPendingMessages();
+    ASSERT_EQ (window.errors.size(), 1);
+    EXPECT_TRUE (window.errors[0].startsWith ("Read Error: " + settingsFile.getFullPathName() + " could not be read")) << window.errors[0];
+    EXPECT_TRUE (window.errors[0].contains ("\n\n" + favoritesFile.getFullPathName() + " is a folder")) << window.errors[0];
+
+    first.reset();
+    const MainControlPanel second (noticed);
+    deliverPendingMessages();
+    EXPECT_EQ (window.errors.size(), 1) << "told once";
+
+    noticed.getFileNotices().add ("Later.");
+    deliverPendingMessages();
+    EXPECT_EQ (window.errors[1], "Read Error: Later.");
+    noticed.getPresetManager().setWindowActions (nullptr);
 }
 
 //==============================================================================

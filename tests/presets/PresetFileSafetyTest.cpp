@@ -1,11 +1,13 @@
 // What the preset manager and the settings do when the disk says no: a full disk (a file-size
 // limit that cuts a write short, as a full disk does), a read-only folder (another user's
 // folder: the tests run as "nobody" when started as root), names that JUCE would read as a
-// path of their own ("~", "~x", ".."), symbolic links to folders outside, and oversized
-// favourites. Every test runs in a scratch folder with a scratch HOME and working folder, and
+// path of their own ("~", "~x", ".."), symbolic links to folders outside, oversized
+// favourites, and settings, favourites and presets that are no regular files (a named pipe,
+// links to a device, to nothing or to themselves, a huge sparse file, a folder). Every test runs in a scratch folder with a scratch HOME and working folder, and
 // files planted outside the preset folders must stay untouched.
 
 #include "common/ApplicationPropertiesUser.h"
+#include "common/FileNotices.h"
 #include "common/SafeFileWriter.h"
 #include "presets/PresetManager.h"
 #include "presets/files/FavoriteList.h"
@@ -26,6 +28,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -64,7 +67,10 @@ struct FakeClient final : PresetManager::PresetClient
         return true;
     }
     juce::String getDefaultPresetName() const override { return "New Preset"; }
+    void reportFileNotice (const juce::String& text) override { notices.add (text); }
     juce::String soundName() const { return sound.toString().fromFirstOccurrenceOf (":", false, false); }
+
+    juce::StringArray notices;
 };
 
 struct RecordingWindow final : PresetManager::WindowActions
@@ -544,5 +550,162 @@ TEST_F (PresetFileSafety, AFavouritesFileBeyondTheBoundIsSetAsideUnread)
     EXPECT_FALSE (favoritesFile.exists());
     EXPECT_TRUE (settings.getChildFile ("Zarn.Favorites.xml.unreadable").existsAsFile());
 }
+
+//==============================================================================
+// What stands where a settings, favourites or preset file belongs may be anything. Nothing is
+// opened but a regular file, and nothing read beyond its bound: a pipe would wait for a
+// writer for ever, /dev/zero would fill the memory. What is set aside keeps its kind.
+
+enum class Strange
+{
+    namedPipe,
+    linkToADevice,
+    linkLoop,
+    danglingLink,
+    hugeSparseFile,
+    folder
+};
+
+struct StrangeRow
+{
+    const char* name;
+    Strange kind;
+    // In the notice; null when the user is told nothing.
+    const char* problem;
+    bool setAside;
+};
+
+const StrangeRow strangeRows[] {
+    { "NamedPipe", Strange::namedPipe, "it is a named pipe", true },
+    { "LinkToADevice", Strange::linkToADevice, "it is a device", true },
+    { "LinkLoop", Strange::linkLoop, "loop", true },
+    { "DanglingLink", Strange::danglingLink, nullptr, false },
+    { "HugeSparseFile", Strange::hugeSparseFile, "larger than", true },
+    { "Folder", Strange::folder, "is a folder, not a file", false },
+};
+
+// The kind of what is at the path, links not followed; 0 when nothing is.
+mode_t kindAt (const juce::File& file)
+{
+    struct stat status {};
+    return ::lstat (file.getFullPathName().toRawUTF8(), &status) == 0 ? (status.st_mode & S_IFMT) : 0;
+}
+
+class StrangeFile : public PresetFileSafety, public ::testing::WithParamInterface<StrangeRow>
+{
+protected:
+    static void plant (Strange kind, const juce::File& file)
+    {
+        file.getParentDirectory().createDirectory();
+        const auto path = file.getFullPathName().toStdString();
+        switch (kind)
+        {
+            case Strange::namedPipe: ASSERT_EQ (::mkfifo (path.c_str(), 0644), 0); break;
+            case Strange::linkToADevice: std::filesystem::create_symlink ("/dev/zero", path); break;
+            case Strange::linkLoop: std::filesystem::create_symlink (file.getFileName().toStdString(), path); break;
+            case Strange::danglingLink: std::filesystem::create_symlink ("missing-" + file.getFileName().toStdString(), path); break;
+            case Strange::hugeSparseFile:
+                ASSERT_TRUE (file.create());
+                ASSERT_EQ (::truncate (path.c_str(), (off_t) 6 << 30), 0);
+                break;
+            case Strange::folder: ASSERT_TRUE (file.getChildFile ("inside.txt").create()); break;
+        }
+    }
+
+    // One sentence that names the file, says why and, for what was moved, where it went.
+    static void expectToldOnce (const juce::StringArray& notices, const juce::File& file)
+    {
+        const auto& row = GetParam();
+        if (row.problem == nullptr)
+        {
+            EXPECT_TRUE (notices.isEmpty()) << notices.joinIntoString ("\n");
+            return;
+        }
+
+        ASSERT_EQ (notices.size(), 1) << notices.joinIntoString ("\n");
+        EXPECT_TRUE (notices[0].startsWith (file.getFullPathName())) << notices[0];
+        EXPECT_TRUE (notices[0].contains (row.problem)) << notices[0];
+        if (row.setAside)
+        {
+            EXPECT_TRUE (notices[0].contains ("moved to " + file.getFullPathName() + ".unreadable")) << notices[0];
+        }
+    }
+
+    // Set aside keeping its kind, or left where it is.
+    static void expectSetAsideOrLeft (const juce::File& file, mode_t kindBefore)
+    {
+        const auto setAside = file.getSiblingFile (file.getFileName() + ".unreadable");
+        EXPECT_EQ (kindAt (file), GetParam().setAside ? 0 : kindBefore);
+        EXPECT_EQ (kindAt (setAside), GetParam().setAside ? kindBefore : 0);
+    }
+};
+
+TEST_P (StrangeFile, SettingsStartFromTheDefaultsAndTheUserIsToldOnce)
+{
+    const auto file = settings.getChildFile ("Zarn.prop");
+    plant (GetParam().kind, file);
+    const auto kindBefore = kindAt (file);
+    Quellmark::Misc::FileNotices notices ("Zarn");
+
+    {
+        ApplicationPropertiesUser properties ("Zarn", settings, &notices);
+        const ApplicationPropertiesUser again ("Zarn", settings, &notices);
+        EXPECT_EQ (properties.getAllProperties().size(), 0);
+        expectToldOnce (notices.takeAll(), file);
+        expectSetAsideOrLeft (file, kindBefore);
+
+        properties.setValue ("Kept", 1);
+        EXPECT_EQ (properties.save(), GetParam().kind != Strange::folder);
+    }
+
+    if (GetParam().kind != Strange::folder)
+    {
+        EXPECT_EQ (ApplicationPropertiesUser ("Zarn", settings).getValue ("Kept"), "1");
+    }
+}
+
+TEST_P (StrangeFile, FavouritesStartEmptyAndTheUserIsToldOnce)
+{
+    writeFile (user.getChildFile ("Mine.prs"), "ZPRS:Mine");
+    plant (GetParam().kind, favoritesFile);
+    const auto kindBefore = kindAt (favoritesFile);
+    start();
+
+    expectToldOnce (client.notices, favoritesFile);
+    expectSetAsideOrLeft (favoritesFile, kindBefore);
+
+    itemAt<FileItem> ("/PresetFiles/User Presets/Mine").setFavorite (true);
+    deliverPendingMessages();
+    if (GetParam().kind == Strange::folder)
+    {
+        EXPECT_EQ (window.errors, juce::StringArray (writeError));
+    }
+    else
+    {
+        EXPECT_TRUE (window.errors.isEmpty()) << window.errors.joinIntoString (", ");
+        EXPECT_TRUE (textOf (favoritesFile).contains ("/PresetFiles/User Presets/Mine"));
+    }
+}
+
+TEST_P (StrangeFile, APresetIsListedAndSaysReadErrorWithoutChangingTheSound)
+{
+    const auto file = user.getChildFile ("Strange.prs");
+    plant (GetParam().kind, file);
+    start();
+
+    if (GetParam().kind == Strange::folder)
+    {
+        EXPECT_NE (dynamic_cast<FolderItem*> (manager->findItemByPath ("/PresetFiles/User Presets/Strange")), nullptr);
+        return;
+    }
+
+    itemAt<FileItem> ("/PresetFiles/User Presets/Strange").open();
+
+    EXPECT_EQ (window.errors, juce::StringArray ("Read Error: File could not be read!"));
+    EXPECT_EQ (client.soundName(), "init");
+    EXPECT_TRUE (client.notices.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P (Rows, StrangeFile, ::testing::ValuesIn (strangeRows), rowName);
 
 } // namespace
