@@ -2,9 +2,15 @@
 
 // Replacing a file so that it is never lost: the new bytes go to a temporary file in the
 // same folder, which is flushed to the disk, checked for its full length and only then
-// renamed over the old file. On any failure (a full disk, a read-only folder, a short
-// write) the old file stays byte for byte as it was and the temporary file is removed.
-// Every file Zarn writes goes through here.
+// renamed over the old file; the folder is flushed after the rename, so a finished save
+// survives a power cut. On any failure (a full disk, a read-only folder, a short write) the
+// old file stays byte for byte as it was and the temporary file is removed. Every file Zarn
+// writes goes through here.
+//
+// A symbolic link stays a link (dotfile managers make them): what is replaced is the file at
+// the end of its chain, with the temporary beside it. That file need not exist yet when its
+// folder does. Only a regular file is ever replaced: a link that ends at a folder, a pipe or
+// a device, or goes round in a loop, fails.
 
 #include <juce_core/juce_core.h>
 
@@ -16,5 +22,9 @@ namespace Quellmark::Misc
 bool replaceFileSafely (const juce::File& file, const void* data, size_t numBytes);
 bool replaceFileSafely (const juce::File& file, const juce::MemoryBlock& data);
 bool replaceFileSafely (const juce::File& file, const juce::String& utf8Text);
+
+// The file itself, or the end of its chain of symbolic links (which need not exist); an
+// empty File for a loop or a link that cannot be read.
+juce::File getFinalTarget (const juce::File& file);
 
 } // namespace Quellmark::Misc

@@ -658,6 +658,11 @@ TEST_P (StrangeFile, SettingsStartFromTheDefaultsAndTheUserIsToldOnce)
         EXPECT_EQ (properties.save(), GetParam().kind != Strange::folder);
     }
 
+    if (GetParam().kind == Strange::danglingLink)
+    {
+        EXPECT_EQ (kindAt (file), S_IFLNK) << "the link's target is written";
+    }
+
     if (GetParam().kind != Strange::folder)
     {
         EXPECT_EQ (ApplicationPropertiesUser ("Zarn", settings).getValue ("Kept"), "1");
@@ -707,5 +712,168 @@ TEST_P (StrangeFile, APresetIsListedAndSaysReadErrorWithoutChangingTheSound)
 }
 
 INSTANTIATE_TEST_SUITE_P (Rows, StrangeFile, ::testing::ValuesIn (strangeRows), rowName);
+
+//==============================================================================
+// Files that are symbolic links, as dotfile managers make them, stay links: a save replaces
+// the file at the end of the link (its temporary goes there), with the file's mode.
+
+enum class Saved
+{
+    settings,
+    favourites,
+    preset
+};
+
+struct LinkedRow
+{
+    const char* name;
+    Saved saved;
+    const char* link; // below the settings folder
+    const char* oldContent;
+    const char* newContent; // a part of it
+};
+
+const LinkedRow linkedRows[] {
+    { "Settings", Saved::settings, "Zarn.prop", R"(<PROPERTIES><VALUE name="Kept" val="old"/></PROPERTIES>)", R"(val="new")" },
+    { "Favourites", Saved::favourites, "Zarn.Favorites.xml", "<FAVORITES/>", "/PresetFiles/User Presets/Mine" },
+    { "Preset", Saved::preset, "Presets/Zarn/Mine.prs", "ZPRS:old", "ZPRS:new" },
+};
+
+class LinkedFiles : public PresetFileSafety
+{
+protected:
+    static juce::String linkTextOf (const juce::File& link)
+    {
+        return std::filesystem::read_symlink (link.getFullPathName().toStdString()).string();
+    }
+
+    // What a save might have left: hidden files in the settings folder or beside the targets.
+    std::vector<juce::String> hiddenFiles() const
+    {
+        std::vector<juce::String> found;
+        for (const auto& folder : { settings, dotfiles })
+            for (const auto& entry : juce::RangedDirectoryIterator (folder, true, ".*", juce::File::findFiles))
+                found.push_back (entry.getFile().getFullPathName());
+        return found;
+    }
+
+    // Through the product's own paths: a changed setting, a star, a preset saved over.
+    void save (Saved what)
+    {
+        if (what == Saved::settings)
+        {
+            ApplicationPropertiesUser properties ("Zarn", settings);
+            properties.setValue ("Kept", "new");
+            EXPECT_TRUE (properties.save());
+            return;
+        }
+
+        if (what == Saved::favourites)
+            writeFile (user.getChildFile ("Mine.prs"), "ZPRS:Mine");
+        start();
+        if (what == Saved::favourites)
+        {
+            itemAt<FileItem> ("/PresetFiles/User Presets/Mine").setFavorite (true);
+            deliverPendingMessages();
+            EXPECT_TRUE (window.errors.isEmpty()) << window.errors.joinIntoString (", ");
+        }
+        else
+        {
+            client.sound = presetData ("new");
+            EXPECT_TRUE (itemAt<FileItem> ("/PresetFiles/User Presets/Mine").savePreset());
+        }
+    }
+
+    const juce::File dotfiles = scratch.getChildFile ("dotfiles");
+};
+
+struct LinkedFile : LinkedFiles, ::testing::WithParamInterface<LinkedRow>
+{
+};
+
+TEST_P (LinkedFile, ASaveReplacesTheTargetAndKeepsTheLinkAndTheMode)
+{
+    const auto link = settings.getChildFile (GetParam().link);
+    const auto target = dotfiles.getChildFile ("zarn-" + link.getFileName());
+    writeFile (target, GetParam().oldContent);
+    ::chmod (target.getFullPathName().toRawUTF8(), 0604);
+    link.getParentDirectory().createDirectory();
+    std::filesystem::create_symlink (target.getFullPathName().toStdString(), link.getFullPathName().toStdString());
+
+    save (GetParam().saved);
+
+    EXPECT_EQ (kindAt (link), S_IFLNK);
+    EXPECT_EQ (linkTextOf (link), target.getFullPathName());
+    EXPECT_TRUE (textOf (target).contains (GetParam().newContent)) << textOf (target);
+    struct stat status {};
+    ::stat (target.getFullPathName().toRawUTF8(), &status);
+    EXPECT_EQ (status.st_mode & 07777, 0604u);
+    EXPECT_EQ (hiddenFiles(), std::vector<juce::String>());
+}
+
+INSTANTIATE_TEST_SUITE_P (Rows, LinkedFile, ::testing::ValuesIn (linkedRows), rowName);
+
+// Relative links count from the folder they are in, each in turn.
+TEST_F (LinkedFiles, AChainOfRelativeLinksIsFollowedToItsEnd)
+{
+    const auto file = settings.getChildFile ("Zarn.prop");
+    const auto real = dotfiles.getChildFile ("real/Zarn.prop");
+    writeFile (real, "<PROPERTIES/>");
+    settings.createDirectory();
+    std::filesystem::create_symlink ("../dotfiles/step", file.getFullPathName().toStdString());
+    std::filesystem::create_symlink ("real/Zarn.prop", dotfiles.getChildFile ("step").getFullPathName().toStdString());
+
+    ASSERT_TRUE (Quellmark::Misc::replaceFileSafely (file, juce::String ("new")));
+
+    EXPECT_EQ (textOf (real), "new");
+    EXPECT_EQ (linkTextOf (file), "../dotfiles/step");
+    EXPECT_EQ (linkTextOf (dotfiles.getChildFile ("step")), "real/Zarn.prop");
+}
+
+// A link to nothing yet is a file to come: written where its folder is, refused where there is
+// none. A link to what is no regular file is never replaced.
+struct LinkEndRow
+{
+    const char* name;
+    const char* target; // below the scratch folder
+    bool pipe;
+    bool written;
+};
+
+const LinkEndRow linkEndRows[] {
+    { "NothingYetInAFolder", "dotfiles/Zarn.prop", false, true },
+    { "NothingAndNoFolder", "dotfiles/gone/Zarn.prop", false, false },
+    { "ANamedPipe", "dotfiles/pipe", true, false },
+};
+
+struct LinkEnd : LinkedFiles, ::testing::WithParamInterface<LinkEndRow>
+{
+};
+
+TEST_P (LinkEnd, TheWriterFollowsTheLinkOrLeavesEverythingAsItWas)
+{
+    const auto file = settings.getChildFile ("Zarn.prop");
+    const auto target = scratch.getChildFile (GetParam().target);
+    dotfiles.createDirectory();
+    if (GetParam().pipe)
+    {
+        ASSERT_EQ (::mkfifo (target.getFullPathName().toRawUTF8(), 0644), 0);
+    }
+    settings.createDirectory();
+    std::filesystem::create_symlink (target.getFullPathName().toStdString(), file.getFullPathName().toStdString());
+    const auto kindBefore = kindAt (target);
+
+    EXPECT_EQ (Quellmark::Misc::replaceFileSafely (file, juce::String ("new")), GetParam().written);
+
+    EXPECT_EQ (linkTextOf (file), target.getFullPathName());
+    EXPECT_EQ (kindAt (target), GetParam().written ? S_IFREG : kindBefore);
+    if (GetParam().written)
+    {
+        EXPECT_EQ (textOf (target), "new");
+    }
+    EXPECT_EQ (hiddenFiles(), std::vector<juce::String>());
+}
+
+INSTANTIATE_TEST_SUITE_P (Rows, LinkEnd, ::testing::ValuesIn (linkEndRows), rowName);
 
 } // namespace
