@@ -82,6 +82,7 @@ ApplicationPropertiesUser::ApplicationPropertiesUser (const juce::String& name, 
       ownNotices (noticesToUse == nullptr ? std::make_unique<FileNotices> (name) : nullptr),
       notices (noticesToUse != nullptr ? *noticesToUse : *ownNotices)
 {
+    removeLeftOverTemporariesOf (file);
     auto reading = readFile (applicationName + " starts with the default settings");
     writable = reading.writable;
     getAllProperties() = reading.values; // quietly: nothing to save, and no timer from this thread

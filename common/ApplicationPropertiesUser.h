@@ -15,7 +15,8 @@
 // FileNotices given, else on stderr. A link that leads nowhere counts as no file yet.
 //
 // Saving goes through replaceFileSafely: a save that fails (a full disk, a read-only
-// folder) leaves the old file as it was and returns false. juce::PropertiesFile's own save
+// folder) leaves the old file as it was and returns false. What an interrupted save left
+// (its temporary file, see removeLeftOverTemporariesOf) is removed when the file is opened. juce::PropertiesFile's own save
 // and file are hidden (the base is given no file at all, so it can neither read nor write
 // one), so call getFile(), save() and saveIfNeeded() on this class, not through the base.
 //

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -174,6 +175,45 @@ bool replaceFileSafely (const juce::File& file, const juce::MemoryBlock& data)
 bool replaceFileSafely (const juce::File& file, const juce::String& utf8Text)
 {
     return replaceFileSafely (file, utf8Text.toRawUTF8(), utf8Text.getNumBytesAsUTF8());
+}
+
+juce::String getNameReplacedBy (const juce::String& temporaryName)
+{
+    const auto suffix = temporaryName.lastIndexOf (".tmp");
+    if (! temporaryName.startsWithChar ('.') || suffix <= 1)
+        return {};
+
+    const auto digits = temporaryName.substring (suffix + 4);
+    if (digits.isEmpty() || digits.length() > 16 || ! digits.containsOnly ("0123456789abcdef"))
+        return {};
+    return temporaryName.substring (1, suffix);
+}
+
+bool removeIfLeftOverTemporary (const juce::File& candidate)
+{
+    const auto path = candidate.getFullPathName().toStdString();
+    struct stat status {};
+    return getNameReplacedBy (candidate.getFileName()).isNotEmpty()
+           && ::lstat (path.c_str(), &status) == 0 && S_ISREG (status.st_mode)
+           && std::time (nullptr) - status.st_mtime >= leftOverAfterSeconds
+           && ::unlink (path.c_str()) == 0;
+}
+
+void removeLeftOverTemporariesBeside (const juce::File& file)
+{
+    if (file == juce::File())
+        return;
+
+    for (const auto& entry : juce::RangedDirectoryIterator (file.getParentDirectory(), false, ".*", juce::File::findFiles))
+        if (getNameReplacedBy (entry.getFile().getFileName()) == file.getFileName())
+            removeIfLeftOverTemporary (entry.getFile());
+}
+
+void removeLeftOverTemporariesOf (const juce::File& file)
+{
+    removeLeftOverTemporariesBeside (file);
+    if (const auto target = getFinalTarget (file); target != file)
+        removeLeftOverTemporariesBeside (target);
 }
 
 } // namespace Quellmark::Misc

@@ -27,4 +27,21 @@ bool replaceFileSafely (const juce::File& file, const juce::String& utf8Text);
 // empty File for a loop or a link that cannot be read.
 juce::File getFinalTarget (const juce::File& file);
 
+// What an interrupted replaceFileSafely leaves behind (a crash, a kill during a save): its
+// temporary, ".<name>.tmp<1 to 16 hex digits>" beside the file it was to replace.
+//
+// The name of the file being replaced, from such a temporary's name; empty for any other name.
+juce::String getNameReplacedBy (const juce::String& temporaryName);
+// Removes the candidate when it is a left-over temporary: a regular file (not a link, not a
+// folder) with such a name that nobody has written for leftOverAfterSeconds (a save in
+// progress, in this program or another, writes its temporary within moments). True when it
+// was removed.
+bool removeIfLeftOverTemporary (const juce::File& candidate);
+constexpr int leftOverAfterSeconds = 60;
+// Removes the left-over temporaries of that file name in the file's folder.
+void removeLeftOverTemporariesBeside (const juce::File& file);
+// The same beside the file and, when it is a link, beside its final target, where the
+// temporaries of a save through the link are.
+void removeLeftOverTemporariesOf (const juce::File& file);
+
 } // namespace Quellmark::Misc

@@ -9,6 +9,7 @@
 #include "presets/files/PresetFileOperations.h"
 
 #include "common/RegularFileReader.h"
+#include "common/SafeFileWriter.h"
 
 #include <functional>
 #include <iostream>
@@ -314,6 +315,7 @@ void PresetManager::restoreOpennessState (const juce::XmlElement& state)
 //==============================================================================
 void PresetManager::readFavorites()
 {
+    removeLeftOverTemporariesOf (favoritesFile);
     const auto contents = readFavoritesFile();
     if (contents.document != nullptr)
         favorites->loadFavorites (*contents.document);

@@ -195,7 +195,8 @@ public:
     void restoreOpennessState (const juce::XmlElement& state);
 
     // The favourites file: read it once after construction; write it before destruction.
-    // A file that cannot be read is moved aside, and the client is told (reportFileNotice).
+    // A file that cannot be read is moved aside, and the client is told (reportFileNotice);
+    // reading first removes what an interrupted write left (see removeLeftOverTemporariesOf).
     // A write happens only when the favourites differ from what was read or last written,
     // so an instance that changed nothing never replaces another instance's list. A star
     // switched on the message thread is written soon after, and a failed write (the old

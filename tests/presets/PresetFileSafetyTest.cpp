@@ -876,4 +876,84 @@ TEST_P (LinkEnd, TheWriterFollowsTheLinkOrLeavesEverythingAsItWas)
 
 INSTANTIATE_TEST_SUITE_P (Rows, LinkEnd, ::testing::ValuesIn (linkEndRows), rowName);
 
+//==============================================================================
+// A kill during a save leaves the writer's hidden temporary behind. The next start removes
+// exactly those: regular files named as the writer names the temporaries of our files,
+// untouched for a minute, in the settings folder, the preset folders and beside the targets
+// of links to our files; nothing else.
+
+struct LeftOverRow
+{
+    const char* name;
+    const char* path; // below the scratch folder
+    int ageSeconds;
+    mode_t kind;
+    bool removed;
+};
+
+const LeftOverRow leftOverRows[] {
+    { "SettingsTemporary", "settings/.Zarn.prop.tmp1f2e3d4c5b6a7980", 120, S_IFREG, true },
+    { "FavouritesTemporary", "settings/.Zarn.Favorites.xml.tmp7", 3600, S_IFREG, true },
+    { "PresetTemporary", "settings/Presets/Zarn/.Bass.prs.tmpabc", 120, S_IFREG, true },
+    { "DeepPresetTemporaryInCapitals", "settings/Presets/Zarn/Bank/.Lead.PRS.tmp0", 120, S_IFREG, true },
+    { "BesideALinkedPresetsTarget", "dotfiles/.zarn-Linked.prs.tmpbeef", 120, S_IFREG, true },
+    { "BesideTheLinkedSettingsTarget", "dotfiles/.zarn.prop.tmp1", 120, S_IFREG, true },
+    { "BesideTheLinkedFavouritesTarget", "dotfiles/.stars.xml.tmp2", 120, S_IFREG, true },
+    { "FreshSettingsTemporary", "settings/.Zarn.prop.tmpdead", 5, S_IFREG, false },
+    { "FreshPresetTemporary", "settings/Presets/Zarn/.Bass.prs.tmp1", 5, S_IFREG, false },
+    { "NoHexDigits", "settings/.Zarn.prop.tmpxyz", 120, S_IFREG, false },
+    { "NoDigits", "settings/.Zarn.prop.tmp", 120, S_IFREG, false },
+    { "SeventeenDigits", "settings/.Zarn.prop.tmp12345678901234567", 120, S_IFREG, false },
+    { "CapitalDigits", "settings/.Zarn.prop.tmpABC", 120, S_IFREG, false },
+    { "NotHidden", "settings/Zarn.prop.tmp12", 120, S_IFREG, false },
+    { "AnotherFilesTemporary", "settings/.Other.xml.tmp12", 120, S_IFREG, false },
+    { "NoPresetsTemporary", "settings/Presets/Zarn/.notes.txt.tmp12", 120, S_IFREG, false },
+    { "BesideALinksTargetForAnotherFile", "dotfiles/.other.prs.tmp5", 120, S_IFREG, false },
+    { "ALinkNamedLikeATemporary", "settings/.Zarn.prop.tmp99", 120, S_IFLNK, false },
+    { "AFolderNamedLikeATemporary", "settings/Presets/Zarn/.Bass.prs.tmp77", 120, S_IFDIR, false },
+};
+
+TEST_F (PresetFileSafety, StartingRemovesOnlyOurLeftOverTemporaries)
+{
+    const auto dotfiles = scratch.getChildFile ("dotfiles");
+    const auto link = [] (const juce::File& target, const juce::File& at)
+    {
+        at.getParentDirectory().createDirectory();
+        std::filesystem::create_symlink (target.getFullPathName().toStdString(), at.getFullPathName().toStdString());
+    };
+    writeFile (dotfiles.getChildFile ("zarn-Linked.prs"), "ZPRS:Linked");
+    writeFile (dotfiles.getChildFile ("zarn.prop"), "<PROPERTIES/>");
+    writeFile (dotfiles.getChildFile ("stars.xml"), "<FAVORITES/>");
+    link (dotfiles.getChildFile ("zarn-Linked.prs"), user.getChildFile ("Linked.prs"));
+    link (dotfiles.getChildFile ("zarn.prop"), settings.getChildFile ("Zarn.prop"));
+    link (dotfiles.getChildFile ("stars.xml"), favoritesFile);
+    user.getChildFile ("Bank").createDirectory();
+
+    for (const auto& row : leftOverRows)
+    {
+        const auto file = scratch.getChildFile (row.path);
+        const auto path = file.getFullPathName().toStdString();
+        if (row.kind == S_IFREG)
+            writeFile (file, "partly written");
+        else if (row.kind == S_IFDIR)
+            ASSERT_TRUE (file.createDirectory());
+        else
+            std::filesystem::create_symlink (home.getChildFile ("Mine.prs").getFullPathName().toStdString(), path);
+
+        const timespec written { std::time (nullptr) - row.ageSeconds, 0 };
+        const timespec times[] { written, written };
+        ASSERT_EQ (::utimensat (AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << row.name;
+    }
+    const auto outsideBefore = outside();
+
+    {
+        const ApplicationPropertiesUser properties ("Zarn", settings);
+        start();
+    }
+
+    for (const auto& row : leftOverRows)
+        EXPECT_EQ (kindAt (scratch.getChildFile (row.path)), row.removed ? 0 : row.kind) << row.name;
+    EXPECT_EQ (outside(), outsideBefore);
+}
+
 } // namespace
