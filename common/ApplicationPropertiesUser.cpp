@@ -1,5 +1,6 @@
 #include "common/ApplicationPropertiesUser.h"
 
+#include "common/FolderLock.h"
 #include "common/RegularFileReader.h"
 #include "common/SafeFileWriter.h"
 #include "common/UnreadableFile.h"
@@ -83,9 +84,8 @@ ApplicationPropertiesUser::ApplicationPropertiesUser (const juce::String& name, 
       notices (noticesToUse != nullptr ? *noticesToUse : *ownNotices)
 {
     removeLeftOverTemporariesOf (file);
-    auto reading = readFile (applicationName + " starts with the default settings");
-    writable = reading.writable;
-    getAllProperties() = reading.values; // quietly: nothing to save, and no timer from this thread
+    stored = readFile (applicationName + " starts with the default settings").values;
+    getAllProperties() = stored; // quietly: nothing to save, and no timer from this thread
 }
 
 ApplicationPropertiesUser::Reading ApplicationPropertiesUser::readFile (const juce::String& consequenceOfSettingAside)
@@ -100,7 +100,7 @@ ApplicationPropertiesUser::Reading ApplicationPropertiesUser::readFile (const ju
             return {};
         case Kind::folder:
             notices.add (describeFolderInPlaceOfFile (file, applicationName + " starts with the default settings and cannot store them"));
-            return { false, juce::StringPairArray (false) };
+            return { false, false, juce::StringPairArray (false) };
         case Kind::unreadable:
             return setAside (contents.problem, consequenceOfSettingAside);
         case Kind::read:
@@ -110,7 +110,7 @@ ApplicationPropertiesUser::Reading ApplicationPropertiesUser::readFile (const ju
     if (contents.bytes.isEmpty())
         return {};
     if (auto values = parseSettings (contents.bytes))
-        return { true, *values };
+        return { true, true, *values };
     return setAside ("it holds no settings " + applicationName + " can read", consequenceOfSettingAside);
 }
 
@@ -122,7 +122,7 @@ ApplicationPropertiesUser::Reading ApplicationPropertiesUser::setAside (const ju
     if (movedTo != juce::File())
         setAsideFile = movedTo;
     notices.add (describeUnreadable (file, problem, movedTo, consequence));
-    return { movedTo != juce::File(), juce::StringPairArray (false) };
+    return { false, movedTo != juce::File(), juce::StringPairArray (false) };
 }
 
 ApplicationPropertiesUser::~ApplicationPropertiesUser()
@@ -131,19 +131,59 @@ ApplicationPropertiesUser::~ApplicationPropertiesUser()
     setNeedsToBeSaved (false); // the base would try once more, without the safe write
 }
 
+juce::StringPairArray ApplicationPropertiesUser::withChangesOn (juce::StringPairArray values)
+{
+    const auto& current = getAllProperties();
+    for (int i = 0; i < current.size(); ++i)
+    {
+        const auto& key = current.getAllKeys()[i];
+        const auto& value = current.getAllValues()[i];
+        if (! stored.containsKey (key) || stored[key] != value)
+            values.set (key, value);
+    }
+
+    for (const auto& key : stored.getAllKeys())
+        if (! current.containsKey (key))
+            values.remove (juce::StringRef (key));
+
+    return values;
+}
+
 bool ApplicationPropertiesUser::save()
 {
     const juce::ScopedLock held (getLock());
     delayedSave.stopTimer();
 
-    if (! writable || file == juce::File() || file.isDirectory() || ! file.getParentDirectory().createDirectory())
+    if (file == juce::File() || ! file.getParentDirectory().createDirectory())
         return false;
 
-    if (! replaceFileSafely (file, makeDocument (getAllProperties()).toString()))
+    const FolderLock otherSavesWait (file.getParentDirectory());
+    if (! otherSavesWait.isHeld())
         return false;
 
+    const auto reading = readFile ("the new one holds only the settings changed since it was read");
+    if (! reading.writable)
+        return false;
+
+    const auto merged = withChangesOn (reading.values);
+    if (! replaceFileSafely (file, makeDocument (merged).toString()))
+        return false;
+
+    stored = merged;
+    getAllProperties() = merged;
     setNeedsToBeSaved (false);
     return true;
+}
+
+bool ApplicationPropertiesUser::reload()
+{
+    const juce::ScopedLock held (getLock());
+
+    // No lock needed: a save replaces the file in one rename.
+    const auto reading = readFile ("only the settings changed since it was read are kept");
+    getAllProperties() = withChangesOn (reading.values);
+    stored = reading.values;
+    return reading.readable;
 }
 
 bool ApplicationPropertiesUser::saveIfNeeded()

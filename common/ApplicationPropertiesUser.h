@@ -14,6 +14,13 @@
 // settings start from their defaults and are not saved. Either is told once, through the
 // FileNotices given, else on stderr. A link that leads nowhere counts as no file yet.
 //
+// Several instances share the file (plug-in instances, the standalone program), each with its
+// own copy of the values. A save writes only the keys this instance changed since it last
+// read or saved (set or removed), over a fresh read of the file, under an inter-process lock
+// on the folder (FolderLock), so no instance undoes another's changes; the copy then holds the
+// merged values. reload() reads the file again in the same way, this instance's unsaved
+// changes winning.
+//
 // Saving goes through replaceFileSafely: a save that fails (a full disk, a read-only
 // folder) leaves the old file as it was and returns false. What an interrupted save left
 // (its temporary file, see removeLeftOverTemporariesOf) is removed when the file is opened. juce::PropertiesFile's own save
@@ -21,7 +28,8 @@
 // one), so call getFile(), save() and saveIfNeeded() on this class, not through the base.
 //
 // Reading works on any thread; change values on the message thread, since a change
-// starts the juce::Timer of the delayed save.
+// starts the juce::Timer of the delayed save. Save and reload never on the audio thread: they
+// read the file, and a save waits for the lock.
 
 #include "common/FileNotices.h"
 
@@ -44,9 +52,15 @@ public:
 
     const juce::File& getFile() const noexcept { return file; }
 
-    // True when the file now holds every value; false (the old file untouched) otherwise.
+    // True when the file now holds this instance's changes; false (the old file untouched)
+    // otherwise.
     bool save();
     bool saveIfNeeded();
+
+    // The values of the file as it is now, with this instance's unsaved changes on top (they
+    // are still to be saved). False when the file could not be read (it is then set aside,
+    // or is a folder): only the unsaved changes are left.
+    bool reload();
 
     static juce::PropertiesFile::Options makeOptions (const juce::String& applicationName);
     static constexpr int saveDelayMs = 10000;
@@ -67,16 +81,19 @@ private:
         ApplicationPropertiesUser& settings;
     };
 
-    // The values the file holds now. writable is false when nothing may be written there: a
-    // folder, or an unreadable file that could not be moved aside.
+    // The values the file holds now. readable is false when they could not be read (a
+    // folder, or a file now set aside); writable is false when nothing may be written there:
+    // a folder, or an unreadable file that could not be moved aside.
     struct Reading
     {
-        bool writable = true;
+        bool readable = true, writable = true;
         juce::StringPairArray values { false };
     };
 
     Reading readFile (const juce::String& consequenceOfSettingAside);
     Reading setAside (const juce::String& problem, const juce::String& consequence);
+    // The values with this instance's changes since the file was last read or written.
+    juce::StringPairArray withChangesOn (juce::StringPairArray values);
     void propertyChanged() override;
 
     const juce::File file;
@@ -85,7 +102,8 @@ private:
     FileNotices& notices;
     DelayedSave delayedSave { *this };
     juce::File setAsideFile;
-    bool writable = true;
+    // The values as the file held them when it was last read or written.
+    juce::StringPairArray stored { false };
 
     JUCE_DECLARE_NON_COPYABLE (ApplicationPropertiesUser)
 };

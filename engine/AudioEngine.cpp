@@ -468,6 +468,13 @@ void AudioEngine::presetTreeChanged()
         presetTree->treeChanged();
 }
 
+void AudioEngine::reloadSettings()
+{
+    settings->reload();
+    if (midiAssignments->updateFrom (*settings))
+        stopAllVoices();
+}
+
 void AudioEngine::reportFileNotice (const juce::String& text)
 {
     fileNotices.add (text);

@@ -106,8 +106,15 @@ public:
 
     // The settings file as one object for the engine's life: the preferences dialog, the
     // editor and the standalone program read and write it through this, so no stale copy of
-    // it is ever saved over newer values. Change values on the message thread only.
+    // it is ever saved over newer values; its saves keep what other instances changed. Change
+    // values on the message thread only.
     Quellmark::Misc::ApplicationPropertiesUser& getSettings() const noexcept { return *settings; }
+
+    // Reads the settings file again (another instance may have changed it; this instance's
+    // unsaved changes win) and takes the MIDI set-up it gives: receive channels (voices stop
+    // when one changed), the sustain pedal, controller assignments. For the Options window,
+    // which shows what the engine does. Message thread.
+    void reloadSettings();
 
     // What the user must hear of about the settings, favourites or preset files (one that
     // could not be read and was moved aside, a folder in a file's place): each is on stderr

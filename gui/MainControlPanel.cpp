@@ -1,6 +1,7 @@
 #include "gui/MainControlPanel.h"
 
 #include "engine/AudioEngine.h"
+#include "engine/SettingsKeys.h"
 #include "gui/dialogs/AboutBox.h"
 #include "gui/buttons/AlphaMaskImageButton.h"
 #include "gui/buttons/DoubleAlphaMaskImageButton.h"
@@ -471,7 +472,7 @@ void MainControlPanel::readSettings()
         if (display != nullptr)
             display->setVisible (false);
 
-    cpuWarningEnabled = engine.getSettings().getBoolValue ("EnableCPUWarning", true);
+    cpuWarningEnabled = engine.getSettings().getBoolValue (SettingsKeys::enableCpuWarning, true);
 }
 
 void MainControlPanel::addLinkItems()
@@ -698,6 +699,9 @@ void MainControlPanel::openPreferences()
     const auto onDesktop = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
     auto* dialog = new PreferencesDialog (engine, engine.getAudioDeviceManager(), onDesktop);
     preferencesDialog = dialog;
+    // The dialog read the settings again: the editor follows what another instance changed.
+    setCpuWarningEnabled (engine.getSettings().getBoolValue (SettingsKeys::enableCpuWarning, true));
+    setKeyboardMidiChannel (engine.getMidiReceiveChannel (0));
     dialog->showCentred();
 }
 

@@ -8,6 +8,7 @@
 #include "presets/tree/FileItem.h"
 #include "presets/files/PresetFileOperations.h"
 
+#include "common/FolderLock.h"
 #include "common/RegularFileReader.h"
 #include "common/SafeFileWriter.h"
 
@@ -329,7 +330,13 @@ bool PresetManager::writeFavoritesIfChanged()
     if (paths == favoritesAsStored)
         return true;
 
-    // Read again: another instance may have written other lists since.
+    // Read again: another instance may have written other lists since, and none writes
+    // between this read and this write.
+    favoritesFile.getParentDirectory().createDirectory();
+    const FolderLock otherWritesWait (favoritesFile.getParentDirectory());
+    if (! otherWritesWait.isHeld())
+        return false;
+
     auto contents = readFavoritesFile();
     if (contents.mustNotBeReplaced)
         return false;

@@ -67,6 +67,8 @@ PreferencesPanel::PreferencesPanel (AudioEngine& engineToUse, juce::AudioDeviceM
       lookAndFeel (std::make_unique<PreferencesLookAndFeel>())
 {
     setName ("OptionsDialog");
+    // Another instance may have changed the settings since this one read them.
+    engine.reloadSettings();
 
     const Quellmark::Resources::SharedResourceManager resources;
     resources->loadComponentLayout (this, "OptionsDialog");

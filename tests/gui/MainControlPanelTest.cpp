@@ -668,6 +668,27 @@ TEST_P (PanelDialogButton, OpensItsDialogWhichGoesWhenClosed)
 
 INSTANTIATE_TEST_SUITE_P (Rows, PanelDialogButton, ::testing::ValuesIn (dialogButtonRows), rowName);
 
+// Another instance switched the CPU warning off and set a global channel: the options read
+// the file when they open, and the editor follows.
+TEST_F (MainControlPanelTest, OpeningTheOptionsTakesWhatAnotherInstanceStored)
+{
+    build();
+    EXPECT_TRUE (panel->isCpuWarningEnabled());
+    {
+        Quellmark::Misc::ApplicationPropertiesUser other ("Zarn", scratch.folder);
+        other.setValue ("EnableCPUWarning", false);
+        other.setValue ("MIDIReceiveChannel", 5);
+    }
+
+    child<juce::Button> ("SettingsButton")->triggerClick();
+    deliverPendingMessages();
+
+    EXPECT_FALSE (panel->isCpuWarningEnabled());
+    EXPECT_EQ (child<juce::MidiKeyboardComponent> ("Keyboard")->getMidiChannel(), 5);
+    juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+    deliverPendingMessages();
+}
+
 // A host that removes the plug-in (editor first, then the engine) while a dialog is open: the
 // dialog goes with the editor, before the engine and the devices it refers to. A window left
 // behind is used as a player would, which touches the freed engine.

@@ -1,7 +1,7 @@
 // The preferences: what the MIDI page shows for stored settings, what each choice writes and
 // tells the engine and the open editor, the voices, the audio group, how the window closes,
-// and the review pictures preferences-settings.png and preferences-midi.png. Every test has
-// an engine and a settings file of its own.
+// two engines sharing the settings file, and the review pictures preferences-settings.png
+// and preferences-midi.png. Every test has an engine and a settings file of its own.
 
 #include "gui/dialogs/EditorControls.h"
 #include "gui/dialogs/PreferencesDialog.h"
@@ -415,6 +415,51 @@ TEST_F (PreferencesTest, ReviewPictures)
     panel->getTabs()->setCurrentTabIndex (1);
     const auto midiPicture = panel->createComponentSnapshot (panel->getLocalBounds());
     EXPECT_TRUE (writeReviewPicture (midiPicture, "preferences-midi.png"));
+}
+
+//==============================================================================
+// Two engines share the settings file, as two plug-in instances do.
+
+struct TwoEngines : PreferencesTest
+{
+    AudioEngine other { scratchLocations (scratch.folder) };
+    FakeEditor otherEditor;
+};
+
+TEST_F (TwoEngines, EachKeepsWhatTheOtherChangedInTheOptions)
+{
+    {
+        const auto mine = open();
+        const PanelWithEditor theirs (other, nullptr, otherEditor);
+        choose (*mine, "Sec1_Glide", "110");
+        choose (theirs, "MIDIChannel", "5");
+    } // closing saves
+
+    EXPECT_EQ (stored ("MIDICC_Glide_1"), juce::var ("110"));
+    EXPECT_EQ (stored ("MIDIReceiveChannel"), juce::var ("5"));
+}
+
+// Options shows what the file holds when it opens (another instance's changes) and the
+// engine takes it; this instance's own changes not yet saved win.
+TEST_F (TwoEngines, OpeningTheOptionsTakesTheFilesValuesAndKeepsUnsavedOnes)
+{
+    store ("MIDICC_Tune_1", 50);
+    engine.setMidiControllerForParameter (50, 1);
+    {
+        const PanelWithEditor theirs (other, nullptr, otherEditor);
+        choose (theirs, "SustainPedal", "11");
+        choose (theirs, "MIDIChannel3", "7");
+        choose (theirs, "Sec1_Tune", "60");
+    }
+
+    const auto panel = open();
+
+    EXPECT_EQ (engine.getSustainPedalController(), 11);
+    EXPECT_EQ (engine.getMidiReceiveChannel (3), 7);
+    EXPECT_EQ (combo (*panel, "SustainPedal").getText(), "11");
+    EXPECT_EQ (combo (*panel, "MIDIChannel3").getText(), "7");
+    EXPECT_EQ (engine.getMidiControllerForParameter (1), 50);
+    EXPECT_EQ (combo (*panel, "Sec1_Tune").getText(), "50");
 }
 
 } // namespace
