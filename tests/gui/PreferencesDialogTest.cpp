@@ -3,6 +3,7 @@
 // two engines sharing the settings file, and the review pictures preferences-settings.png
 // and preferences-midi.png. Every test has an engine and a settings file of its own.
 
+#include "engine/SettingsKeys.h"
 #include "gui/dialogs/EditorControls.h"
 #include "gui/dialogs/PreferencesDialog.h"
 #include "gui/dialogs/PreferencesPanel.h"
@@ -416,6 +417,52 @@ TEST_F (PreferencesTest, ReviewPictures)
     const auto midiPicture = panel->createComponentSnapshot (panel->getLocalBounds());
     EXPECT_TRUE (writeReviewPicture (midiPicture, "preferences-midi.png"));
 }
+
+//==============================================================================
+// The MIDI page shows what the engine does. With the defaults the pedal's controller 64 moves
+// no parameter (Wave Form 4's default controller gives way to the pedal); a pedal on 11 hands
+// 64 back and takes 11 from its default owner (LFO2 Level 1).
+
+struct PedalRow
+{
+    const char* name;
+    const char* storedPedal;  // nothing stored when null
+    const char* chosenPedal;  // nothing chosen on the page when null
+    const char* waveForm4;    // shown for OscillatorMode_4
+    const char* lfo2Level1;   // shown for LFO2_Level_1
+};
+
+const PedalRow pedalRows[] {
+    { "Defaults", nullptr, nullptr, "Off", "11" },
+    { "PedalStoredOn11", "11", nullptr, "64", "Off" },
+    { "PedalMovedOnThePageTo11", nullptr, "11", "64", "Off" },
+    { "PedalMovedOnThePageBackTo64", "11", "64", "Off", "11" },
+};
+
+struct PedalOnThePage : PreferencesTest, ::testing::WithParamInterface<PedalRow>
+{
+};
+
+TEST_P (PedalOnThePage, TheControllersShownAreTheOnesTheEngineUses)
+{
+    if (GetParam().storedPedal != nullptr)
+        store ("MIDICC_SustainPedal", juce::String (GetParam().storedPedal).getIntValue());
+    const auto panel = open();
+    if (GetParam().chosenPedal != nullptr)
+        choose (*panel, "SustainPedal", GetParam().chosenPedal);
+
+    EXPECT_EQ (combo (*panel, "Sec4_OscMode").getText(), GetParam().waveForm4);
+    EXPECT_EQ (combo (*panel, "Sec1_LFO2_Level").getText(), GetParam().lfo2Level1);
+    for (int index = 0; index < ParameterTable::numSettableParameters; ++index)
+    {
+        const auto controller = engine.getMidiControllerForParameter (index);
+        EXPECT_EQ (combo (*panel, PreferencesPanel::getControllerComboName (index)).getText(),
+                   controller == SettingsKeys::noController ? juce::String ("Off") : juce::String (controller))
+            << engine.getParameterIdentifier (index);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Rows, PedalOnThePage, ::testing::ValuesIn (pedalRows), rowName);
 
 //==============================================================================
 // Two engines share the settings file, as two plug-in instances do.
