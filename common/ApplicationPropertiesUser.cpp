@@ -1,7 +1,12 @@
 #include "common/ApplicationPropertiesUser.h"
 
+#include "common/FolderLock.h"
+#include "common/RegularFileReader.h"
 #include "common/SafeFileWriter.h"
+#include "common/UnreadableFile.h"
 #include "common/XmlTextCheck.h"
+
+#include <optional>
 
 namespace Quellmark::Misc
 {
@@ -31,79 +36,93 @@ juce::XmlElement makeDocument (const juce::StringPairArray& values)
     return document;
 }
 
-// juce::PropertiesFile would overwrite an unreadable file at its next save; keep the user's
-// bytes for whoever wants to repair them. When even a rename in that folder fails, the save
-// (a write and a rename there) fails as well and the file survives.
-juce::File moveAside (const juce::File& settingsFile)
-{
-    const auto target = settingsFile.getSiblingFile (settingsFile.getFileName() + ".unreadable").getNonexistentSibling (false);
-    return settingsFile.moveFileTo (target) ? target : juce::File();
-}
-
 // Our settings are XML text. JUCE reads a file that starts with "PROP" or "CPRP" as binary
 // properties instead, unpacking and keeping values that no check would see; a 0 byte ends
 // its reading of text early.
-bool isTrustworthyText (const juce::MemoryBlock& bytes)
+bool isTrustworthyText (std::string_view text)
 {
-    const std::string_view text (static_cast<const char*> (bytes.getData()), bytes.getSize());
     const auto magic = text.substr (0, 4);
     return magic != "PROP" && magic != "CPRP" && text.find ('\0') == std::string_view::npos
            && isSafeToParseAsXml (text);
 }
 
-// Text that would hang, crash or mislead JUCE's parser goes aside before the parser sees it;
-// so does a file too large to be ours, unread. Anything but a file (a folder, say) is no
-// settings file at all and stays where it is.
-juce::File moveAsideIfUnsafe (const juce::File& settingsFile)
+// The values as juce::PropertiesFile reads them, or nothing for text that is no settings
+// file. JUCE parses every value as XML when it saves, and users parse theirs (device
+// settings), so a value the parser cannot take (escaped in an attribute, it passed the check
+// of the file) makes the file unreadable too.
+std::optional<juce::StringPairArray> parseSettings (const juce::MemoryBlock& bytes)
 {
-    if (! settingsFile.existsAsFile())
-        return {};
-    if (settingsFile.getSize() > (juce::int64) maxXmlTextBytes)
-        return moveAside (settingsFile);
+    const std::string_view text (static_cast<const char*> (bytes.getData()), bytes.getSize());
+    if (! isTrustworthyText (text))
+        return std::nullopt;
 
-    juce::MemoryBlock bytes;
-    if (! settingsFile.loadFileAsData (bytes))
-        return {};
-    return isTrustworthyText (bytes) ? juce::File() : moveAside (settingsFile);
+    const auto document = juce::parseXMLIfTagMatches (juce::String::fromUTF8 (text.data(), (int) text.size()), "PROPERTIES");
+    if (document == nullptr)
+        return std::nullopt;
+
+    juce::StringPairArray values (false);
+    for (auto* entry : document->getChildWithTagNameIterator ("VALUE"))
+    {
+        const auto name = entry->getStringAttribute ("name");
+        const auto value = entry->getFirstChildElement() != nullptr
+                               ? entry->getFirstChildElement()->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader())
+                               : entry->getStringAttribute ("val");
+        if (! isSafeToParseAsXml (value.toStdString()))
+            return std::nullopt;
+        if (name.isNotEmpty())
+            values.set (name, value);
+    }
+    return values;
 }
 } // namespace
 
-ApplicationPropertiesUser::ApplicationPropertiesUser (const juce::String& applicationName, const juce::File& folder)
-    : ApplicationPropertiesUser (settingsFileIn (folder, applicationName),
-                                 applicationName,
-                                 moveAsideIfUnsafe (settingsFileIn (folder, applicationName)))
+ApplicationPropertiesUser::ApplicationPropertiesUser (const juce::String& name, const juce::File& folder, FileNotices* noticesToUse)
+    : juce::PropertiesFile (juce::File(), makeOptions (name)),
+      file (settingsFileIn (folder, name)),
+      applicationName (name),
+      ownNotices (noticesToUse == nullptr ? std::make_unique<FileNotices> (name) : nullptr),
+      notices (noticesToUse != nullptr ? *noticesToUse : *ownNotices)
 {
+    removeLeftOverTemporariesOf (file);
+    stored = readFile (applicationName + " starts with the default settings").values;
+    getAllProperties() = stored; // quietly: nothing to save, and no timer from this thread
 }
 
-ApplicationPropertiesUser::ApplicationPropertiesUser (const juce::File& settingsFile,
-                                                      const juce::String& applicationName,
-                                                      juce::File movedBeforeReading)
-    : juce::PropertiesFile (settingsFile, makeOptions (applicationName)),
-      setAsideFile (std::move (movedBeforeReading))
+ApplicationPropertiesUser::Reading ApplicationPropertiesUser::readFile (const juce::String& consequenceOfSettingAside)
 {
-    if (setAsideFile != juce::File() || ! settingsFile.existsAsFile())
-        return;
+    using Kind = RegularFileContents::Kind;
+    const auto contents = readRegularFile (file, maxXmlTextBytes);
 
-    if (! isValidFile() && settingsFile.getSize() > 0)
+    switch (contents.kind)
     {
-        setAsideFile = moveAside (settingsFile);
+        case Kind::missing:
+        case Kind::danglingLink:
+            return {};
+        case Kind::folder:
+            notices.add (describeFolderInPlaceOfFile (file, applicationName + " starts with the default settings and cannot store them"));
+            return { false, false, juce::StringPairArray (false) };
+        case Kind::unreadable:
+            return setAside (contents.problem, consequenceOfSettingAside);
+        case Kind::read:
+            break;
     }
-    else if (! valuesAreSafeToParse())
-    {
-        // JUCE parses every value as XML when it saves, and users parse theirs (device
-        // settings), so a value the parser cannot take would crash a later save; escaped in
-        // an attribute, it passed the check of the file.
-        setAsideFile = moveAside (settingsFile);
-        getAllProperties().clear(); // quietly: nothing to save, and no timer from this thread
-    }
+
+    if (contents.bytes.isEmpty())
+        return {};
+    if (auto values = parseSettings (contents.bytes))
+        return { true, true, *values };
+    return setAside ("it holds no settings " + applicationName + " can read", consequenceOfSettingAside);
 }
 
-bool ApplicationPropertiesUser::valuesAreSafeToParse()
+// The user's bytes stay for whoever wants to repair them. When even a rename in that folder
+// fails, nothing may write there.
+ApplicationPropertiesUser::Reading ApplicationPropertiesUser::setAside (const juce::String& problem, const juce::String& consequence)
 {
-    for (const auto& value : getAllProperties().getAllValues())
-        if (! isSafeToParseAsXml (value.toStdString()))
-            return false;
-    return true;
+    const auto movedTo = moveAsideUnreadable (file);
+    if (movedTo != juce::File())
+        setAsideFile = movedTo;
+    notices.add (describeUnreadable (file, problem, movedTo, consequence));
+    return { false, movedTo != juce::File(), juce::StringPairArray (false) };
 }
 
 ApplicationPropertiesUser::~ApplicationPropertiesUser()
@@ -112,20 +131,59 @@ ApplicationPropertiesUser::~ApplicationPropertiesUser()
     setNeedsToBeSaved (false); // the base would try once more, without the safe write
 }
 
+juce::StringPairArray ApplicationPropertiesUser::withChangesOn (juce::StringPairArray values)
+{
+    const auto& current = getAllProperties();
+    for (int i = 0; i < current.size(); ++i)
+    {
+        const auto& key = current.getAllKeys()[i];
+        const auto& value = current.getAllValues()[i];
+        if (! stored.containsKey (key) || stored[key] != value)
+            values.set (key, value);
+    }
+
+    for (const auto& key : stored.getAllKeys())
+        if (! current.containsKey (key))
+            values.remove (juce::StringRef (key));
+
+    return values;
+}
+
 bool ApplicationPropertiesUser::save()
 {
     const juce::ScopedLock held (getLock());
     delayedSave.stopTimer();
 
-    const auto& settingsFile = getFile();
-    if (settingsFile == juce::File() || settingsFile.isDirectory() || ! settingsFile.getParentDirectory().createDirectory())
+    if (file == juce::File() || ! file.getParentDirectory().createDirectory())
         return false;
 
-    if (! replaceFileSafely (settingsFile, makeDocument (getAllProperties()).toString()))
+    const FolderLock otherSavesWait (file.getParentDirectory());
+    if (! otherSavesWait.isHeld())
         return false;
 
+    const auto reading = readFile ("the new one holds only the settings changed since it was read");
+    if (! reading.writable)
+        return false;
+
+    const auto merged = withChangesOn (reading.values);
+    if (! replaceFileSafely (file, makeDocument (merged).toString()))
+        return false;
+
+    stored = merged;
+    getAllProperties() = merged;
     setNeedsToBeSaved (false);
     return true;
+}
+
+bool ApplicationPropertiesUser::reload()
+{
+    const juce::ScopedLock held (getLock());
+
+    // No lock needed: a save replaces the file in one rename.
+    const auto reading = readFile ("only the settings changed since it was read are kept");
+    getAllProperties() = withChangesOn (reading.values);
+    stored = reading.values;
+    return reading.readable;
 }
 
 bool ApplicationPropertiesUser::saveIfNeeded()

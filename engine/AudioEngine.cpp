@@ -38,7 +38,7 @@ constexpr float maxMasterDecibels = 10.0f;
 AudioEngine::AudioEngine (const Quellmark::Misc::PresetLocations& locations)
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       settingsFolder (locations.getSettingsFolder()),
-      settings (std::make_unique<Quellmark::Misc::ApplicationPropertiesUser> ("Zarn", settingsFolder)),
+      settings (std::make_unique<Quellmark::Misc::ApplicationPropertiesUser> ("Zarn", settingsFolder, &fileNotices)),
       linkManager (*this),
       oversampling (std::make_unique<VoicePool> (sounds)),
       pool (oversampling.getProcess()),
@@ -466,6 +466,18 @@ void AudioEngine::presetTreeChanged()
 {
     if (presetTree != nullptr)
         presetTree->treeChanged();
+}
+
+void AudioEngine::reloadSettings()
+{
+    settings->reload();
+    if (midiAssignments->updateFrom (*settings))
+        stopAllVoices();
+}
+
+void AudioEngine::reportFileNotice (const juce::String& text)
+{
+    fileNotices.add (text);
 }
 
 void AudioEngine::readLinks (const juce::XmlElement& preset)

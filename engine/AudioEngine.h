@@ -38,6 +38,7 @@
 // rename that would replace another preset asks through the editor, when one is open.
 
 #include "common/ApplicationPropertiesUser.h"
+#include "common/FileNotices.h"
 #include "common/FunctionCallPostponer.h"
 #include "common/dsp/OversampledDspProcess.h"
 #include "common/ParameterGUILinker.h"
@@ -105,8 +106,21 @@ public:
 
     // The settings file as one object for the engine's life: the preferences dialog, the
     // editor and the standalone program read and write it through this, so no stale copy of
-    // it is ever saved over newer values. Change values on the message thread only.
+    // it is ever saved over newer values; its saves keep what other instances changed. Change
+    // values on the message thread only.
     Quellmark::Misc::ApplicationPropertiesUser& getSettings() const noexcept { return *settings; }
+
+    // Reads the settings file again (another instance may have changed it; this instance's
+    // unsaved changes win) and takes the MIDI set-up it gives: receive channels (voices stop
+    // when one changed), the sustain pedal, controller assignments. For the Options window,
+    // which shows what the engine does. Message thread.
+    void reloadSettings();
+
+    // What the user must hear of about the settings, favourites or preset files (one that
+    // could not be read and was moved aside, a folder in a file's place): each is on stderr
+    // as it comes, and the editor takes and shows them. Its listeners hear of new ones on
+    // the message thread.
+    Quellmark::Misc::FileNotices& getFileNotices() noexcept { return fileNotices; }
 
     // The standalone program's audio device manager, for the preferences' hardware set-up;
     // null in a plug-in. Not owned. Message thread.
@@ -231,6 +245,8 @@ public:
 
     // PresetClient: the state keeps its copy of the tree up to date.
     void presetTreeChanged() override;
+    // PresetClient: into the file notices.
+    void reportFileNotice (const juce::String& text) override;
 
     //==============================================================================
     // Voices and notes.
@@ -356,6 +372,7 @@ private:
     void applyStateXml (const juce::XmlElement& root);
 
     const juce::File settingsFolder;
+    Quellmark::Misc::FileNotices fileNotices { "Zarn" };
     std::unique_ptr<Quellmark::Misc::ApplicationPropertiesUser> settings;
     juce::AudioDeviceManager* audioDeviceManager = nullptr;
 

@@ -1,6 +1,7 @@
 #include "gui/MainControlPanel.h"
 
 #include "engine/AudioEngine.h"
+#include "engine/SettingsKeys.h"
 #include "gui/dialogs/AboutBox.h"
 #include "gui/buttons/AlphaMaskImageButton.h"
 #include "gui/buttons/DoubleAlphaMaskImageButton.h"
@@ -176,10 +177,16 @@ MainControlPanel::MainControlPanel (AudioEngine& engineToUse)
             child->setVisible (false);
 
     coronaImage = {};
+
+    // Notices from before the editor existed come with the next message, when a host has put
+    // the editor on the screen.
+    engine.getFileNotices().addChangeListener (this);
+    engine.getFileNotices().sendChangeMessage();
 }
 
 MainControlPanel::~MainControlPanel()
 {
+    engine.getFileNotices().removeChangeListener (this);
     // The window refers to the engine and its devices, which may go right after the editor.
     delete preferencesDialog.getComponent();
     valueLabelFaders.clear();
@@ -466,7 +473,7 @@ void MainControlPanel::readSettings()
         if (display != nullptr)
             display->setVisible (false);
 
-    cpuWarningEnabled = engine.getSettings().getBoolValue ("EnableCPUWarning", true);
+    cpuWarningEnabled = engine.getSettings().getBoolValue (SettingsKeys::enableCpuWarning, true);
 }
 
 void MainControlPanel::addLinkItems()
@@ -564,6 +571,18 @@ void MainControlPanel::showPresetOverwriteDialog (std::unique_ptr<Request> reque
     // Only "Overwrite" overwrites: "Keep Both", and a box gone without an answer, keep both.
     std::shared_ptr<Request> question (std::move (request));
     box->showModal (this, juce::ModalCallbackFunction::create ([question] (int result) { question->reply (result == 1); }));
+}
+
+void MainControlPanel::showFileNotices()
+{
+    const auto notices = engine.getFileNotices().takeAll();
+    if (! notices.isEmpty())
+        engine.getPresetManager().getWindowActions().showError ("Read Error", notices.joinIntoString ("\n\n"));
+}
+
+void MainControlPanel::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+    showFileNotices();
 }
 
 void MainControlPanel::parameterChanged (int index, float)
@@ -681,6 +700,9 @@ void MainControlPanel::openPreferences()
     const auto onDesktop = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
     auto* dialog = new PreferencesDialog (engine, engine.getAudioDeviceManager(), onDesktop);
     preferencesDialog = dialog;
+    // The dialog read the settings again: the editor follows what another instance changed.
+    setCpuWarningEnabled (engine.getSettings().getBoolValue (SettingsKeys::enableCpuWarning, true));
+    setKeyboardMidiChannel (engine.getMidiReceiveChannel (0));
     dialog->showCentred();
 }
 

@@ -51,7 +51,8 @@ class MainControlPanel : public juce::AudioProcessorEditor,
                          public Quellmark::Parameter::ParameterGUILinker::ParameterChangeCallback,
                          public EditorControls,
                          public StandalonePanel,
-                         public Quellmark::Misc::PresetOverwriteCallback
+                         public Quellmark::Misc::PresetOverwriteCallback,
+                         private juce::ChangeListener
 {
 public:
     enum Commands
@@ -125,6 +126,10 @@ public:
     juce::Component* getControlButton (int index) override;
     juce::Component* getPresetNameLabel() override;
 
+    // The engine's file notices not shown yet, all in one "Read Error" box, the box the preset
+    // browser says "Write Error" in. Soon after the editor is made, and whenever new ones come.
+    void showFileNotices();
+
     // PresetOverwriteCallback: a message box over the panel, "Overwrite" or "Keep Both".
     void showPresetOverwriteDialog (std::unique_ptr<Request> request) override;
     static juce::String presetOverwriteQuestion (const juce::String& presetName);
@@ -195,6 +200,7 @@ private:
     void addLinkerGroup (const juce::String& title, const std::vector<int>& knobList, const juce::String& name,
                          const juce::String& typeName, const std::vector<int>& allList);
     void addChild (std::unique_ptr<juce::Component> child);
+    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
 
     bool isTextEntryFocused() const;
     void setToggle (const juce::String& buttonName, bool on);

@@ -8,7 +8,12 @@
 #include "presets/tree/FileItem.h"
 #include "presets/files/PresetFileOperations.h"
 
+#include "common/FolderLock.h"
+#include "common/RegularFileReader.h"
+#include "common/SafeFileWriter.h"
+
 #include <functional>
+#include <iostream>
 #include <utility>
 
 namespace Quellmark::Misc
@@ -96,6 +101,12 @@ juce::String textAfterLastSlash (const juce::String& path)
     return path.fromLastOccurrenceOf ("/", false, false);
 }
 } // namespace
+
+//==============================================================================
+void PresetManager::PresetClient::reportFileNotice (const juce::String& text)
+{
+    std::cerr << text << std::endl;
+}
 
 //==============================================================================
 PresetManager::PresetManager (PresetClient& clientToUse, const juce::String& subFolderName, const PresetLocations& locations)
@@ -305,7 +316,8 @@ void PresetManager::restoreOpennessState (const juce::XmlElement& state)
 //==============================================================================
 void PresetManager::readFavorites()
 {
-    const auto contents = FavoritesFile::read (favoritesFile);
+    removeLeftOverTemporariesOf (favoritesFile);
+    const auto contents = readFavoritesFile();
     if (contents.document != nullptr)
         favorites->loadFavorites (*contents.document);
 
@@ -318,8 +330,14 @@ bool PresetManager::writeFavoritesIfChanged()
     if (paths == favoritesAsStored)
         return true;
 
-    // Read again: another instance may have written other lists since.
-    auto contents = FavoritesFile::read (favoritesFile);
+    // Read again: another instance may have written other lists since, and none writes
+    // between this read and this write.
+    favoritesFile.getParentDirectory().createDirectory();
+    const FolderLock otherWritesWait (favoritesFile.getParentDirectory());
+    if (! otherWritesWait.isHeld())
+        return false;
+
+    auto contents = readFavoritesFile();
     if (contents.mustNotBeReplaced)
         return false;
 
@@ -334,6 +352,14 @@ bool PresetManager::writeFavoritesIfChanged()
     return true;
 }
 
+FavoritesFile::Contents PresetManager::readFavoritesFile()
+{
+    auto contents = FavoritesFile::read (favoritesFile);
+    if (contents.notice.isNotEmpty())
+        client.reportFileNotice (contents.notice);
+    return contents;
+}
+
 void PresetManager::favoritesChanged()
 {
     favoritesToWrite = true;
@@ -343,15 +369,14 @@ void PresetManager::favoritesChanged()
 //==============================================================================
 bool PresetManager::loadPresetFile (FileItem& item, bool reportFailure)
 {
-    const auto& file = item.getFile();
-    if (! file.existsAsFile())
+    // Only a regular file, and never more than the bound: a pipe or a device named ".prs" is
+    // no preset. A file that went away is not worth a box; a link that leads nowhere is.
+    const auto contents = readRegularFile (item.getFile(), (size_t) maxPresetFileSize);
+    if (contents.kind == RegularFileContents::Kind::missing)
         return false;
 
-    juce::MemoryBlock data;
-    const bool loaded = file.getSize() > 0 && file.getSize() <= maxPresetFileSize
-                        && file.loadFileAsData (data)
-                        && data.getSize() > 0 && (juce::int64) data.getSize() <= maxPresetFileSize
-                        && client.setPresetData (data);
+    const bool loaded = contents.kind == RegularFileContents::Kind::read && contents.bytes.getSize() > 0
+                        && client.setPresetData (contents.bytes);
 
     if (! loaded)
     {

@@ -20,6 +20,7 @@
 // brings the label's "*" up to date within 100 ms.
 
 #include "common/DisplayRefreshPoll.h"
+#include "presets/files/FavoritesFile.h"
 #include "presets/files/PresetLocations.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -74,6 +75,10 @@ public:
         // Message thread, soon after the current preset, its path, the save target or the
         // open folders changed.
         virtual void presetTreeChanged() {}
+        // A file the user must hear of (the favourites file was unreadable and moved aside,
+        // or is a folder), in one sentence. Any thread but the audio thread; the default
+        // prints it on stderr.
+        virtual void reportFileNotice (const juce::String& text);
 
         // Any thread, the audio thread included: one atomic store. saved = false marks the
         // current preset as changed.
@@ -194,6 +199,8 @@ public:
     void restoreOpennessState (const juce::XmlElement& state);
 
     // The favourites file: read it once after construction; write it before destruction.
+    // A file that cannot be read is moved aside, and the client is told (reportFileNotice);
+    // reading first removes what an interrupted write left (see removeLeftOverTemporariesOf).
     // A write happens only when the favourites differ from what was read or last written,
     // so an instance that changed nothing never replaces another instance's list. A star
     // switched on the message thread is written soon after, and a failed write (the old
@@ -219,6 +226,7 @@ private:
     bool loadPresetFile (FileItem& item, bool reportFailure);
     void reportWriteError();
     void favoritesChanged();
+    FavoritesFile::Contents readFavoritesFile();
     void releaseReferencesTo (PresetTreeItemBase& leavingItem);
     void forgetCurrentItem();
     void currentItemChanged();

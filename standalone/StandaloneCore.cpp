@@ -85,7 +85,9 @@ StandaloneCore::StartResult StandaloneCore::initialise()
     std::unique_ptr<juce::XmlElement> audioSettings;
     juce::String lastState;
     {
-        Quellmark::Misc::ApplicationPropertiesUser settings (applicationName, seams.settingsFolder);
+        // The engine's own settings when there is an engine: the file is read once.
+        std::unique_ptr<Quellmark::Misc::ApplicationPropertiesUser> ownSettings;
+        auto& settings = getSettings (ownSettings);
         audioSettings = settings.getXmlValue (SettingsKeys::audioSettings);
         lastState = settings.getValue (SettingsKeys::lastState);
     }
@@ -191,10 +193,7 @@ void StandaloneCore::storeSettings()
     // Through the engine's own settings object, which the preferences write too: a second
     // object would be saved over these values later, or they over its.
     std::unique_ptr<Quellmark::Misc::ApplicationPropertiesUser> ownSettings;
-    auto* engine = dynamic_cast<AudioEngine*> (processor.get());
-    if (engine == nullptr)
-        ownSettings = std::make_unique<Quellmark::Misc::ApplicationPropertiesUser> (applicationName, seams.settingsFolder);
-    auto& settings = engine != nullptr ? engine->getSettings() : *ownSettings;
+    auto& settings = getSettings (ownSettings);
 
     if (processor != nullptr)
     {
@@ -211,6 +210,15 @@ void StandaloneCore::storeSettings()
     if (! settings.saveIfNeeded())
         std::cerr << "Zarn: File could not be written! The last state was not stored in "
                   << settings.getFile().getFullPathName() << "; the file there is as it was." << std::endl;
+}
+
+Quellmark::Misc::ApplicationPropertiesUser& StandaloneCore::getSettings (std::unique_ptr<Quellmark::Misc::ApplicationPropertiesUser>& own) const
+{
+    if (auto* engine = dynamic_cast<AudioEngine*> (processor.get()))
+        return engine->getSettings();
+
+    own = std::make_unique<Quellmark::Misc::ApplicationPropertiesUser> (applicationName, seams.settingsFolder);
+    return *own;
 }
 
 void StandaloneCore::closeDevices()

@@ -19,6 +19,7 @@
 //
 // Message thread only.
 
+#include "common/ApplicationPropertiesUser.h"
 #include "common/DisplayRefreshPoll.h"
 #include "standalone/SingleInstanceLock.h"
 #include "gui/StandalonePanel.h"
@@ -122,6 +123,8 @@ private:
     void connectMidiInputs();
     void createCommandManager();
     void storeSettings();
+    // The engine's settings, or, without an engine, an object of its own made in own.
+    Quellmark::Misc::ApplicationPropertiesUser& getSettings (std::unique_ptr<Quellmark::Misc::ApplicationPropertiesUser>& own) const;
     void closeDevices();
     double readCpuLoad() const;
     static CpuLoadState nextCpuLoadState (CpuLoadState current, double load);

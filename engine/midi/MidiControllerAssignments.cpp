@@ -81,6 +81,35 @@ void MidiControllerAssignments::readFrom (const juce::PropertySet& settings)
     }
 }
 
+bool MidiControllerAssignments::updateFrom (const juce::PropertySet& settings)
+{
+    const auto pedal = readInteger (settings, SettingsKeys::sustainPedalController).value_or (defaultSustainPedalController);
+    if (pedal != sustainController)
+        setSustainPedalController (pedal);
+
+    bool channelChanged = false;
+    for (int which = 0; which < numChannelSettings; ++which)
+    {
+        const auto stored = readInteger (settings, SettingsKeys::midiReceiveChannel (which)).value_or (SettingsKeys::noChannel);
+        const auto channel = juce::isPositiveAndNotGreaterThan (stored, 16) ? stored : 0;
+        if (channel == channels[(size_t) which])
+            continue;
+        setMidiReceiveChannel (which, channel, true);
+        channelChanged = true;
+    }
+
+    for (int index = 0; index < ParameterTable::numSettableParameters; ++index)
+    {
+        const auto stored = readInteger (settings, SettingsKeys::midiController (parameters.getParameterIdentifier (index)));
+        const auto controller = stored.value_or (getDefaultController (index));
+        const auto& assignment = assignments[(size_t) index];
+        if (assignment.isExplicit != stored.has_value()
+            || assignment.controller != (isController (controller) ? controller : SettingsKeys::noController))
+            assignController (index, controller, stored.has_value());
+    }
+    return channelChanged;
+}
+
 void MidiControllerAssignments::writeTo (juce::PropertySet& settings) const
 {
     settings.setValue (SettingsKeys::sustainPedalController, sustainController);

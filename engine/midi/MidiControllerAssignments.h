@@ -58,6 +58,11 @@ public:
     // holds a whole number is an explicit assignment.
     void readFrom (const juce::PropertySet& settings);
 
+    // Takes the settings as readFrom does, on an engine that has read them before (another
+    // instance may have changed the file since): only what differs is changed, so a mapping
+    // that stays is never out of the table for a moment. True when a receive channel changed.
+    bool updateFrom (const juce::PropertySet& settings);
+
     // Writes what readFrom reads back to the same assignments: the channels (1..16 or -1),
     // the sustain controller as stored and each explicit controller (0..127 or -2); the
     // key of a parameter on its default is removed, so the default stays a default. Other

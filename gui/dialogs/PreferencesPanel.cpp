@@ -2,7 +2,6 @@
 
 #include "engine/AudioEngine.h"
 #include "engine/SettingsKeys.h"
-#include "engine/midi/MidiControllerAssignments.h"
 #include "gui/dialogs/EditorControls.h"
 #include "gui/layout/LayoutContainer.h"
 #include "gui/resources/SharedResourceManager.h"
@@ -16,7 +15,6 @@ constexpr int settingsTab = 0, midiTab = 1;
 constexpr int offId = -1;           // "Omni" / "Off" in every combo box
 constexpr int controllerIdOffset = 1; // controller n has the id n + 1
 constexpr int numDeviceFields = 20, numDeviceParameters = 80;
-constexpr int defaultSustainController = MidiControllerAssignments::defaultSustainPedalController;
 
 const char* const deviceFields[numDeviceFields] = {
     "Glide",     "Tune",       "PulseWidth", "OscMode",    "OscModMode", "LFO1_Level", "LFO1_Time",
@@ -67,6 +65,8 @@ PreferencesPanel::PreferencesPanel (AudioEngine& engineToUse, juce::AudioDeviceM
       lookAndFeel (std::make_unique<PreferencesLookAndFeel>())
 {
     setName ("OptionsDialog");
+    // Another instance may have changed the settings since this one read them.
+    engine.reloadSettings();
 
     const Quellmark::Resources::SharedResourceManager resources;
     resources->loadComponentLayout (this, "OptionsDialog");
@@ -141,8 +141,8 @@ void PreferencesPanel::fillMidiChannelCombo (juce::Component& page, int section)
     for (int channel = 1; channel <= 16; ++channel)
         comboBox->addItem (juce::String (channel), channel);
 
-    const auto stored = settings.getIntValue (SettingsKeys::midiReceiveChannel (section), SettingsKeys::noChannel);
-    comboBox->setSelectedId (juce::jlimit (1, 16, stored) == stored ? stored : offId, juce::dontSendNotification);
+    const auto channel = engine.getMidiReceiveChannel (section);
+    comboBox->setSelectedId (channel >= 1 && channel <= 16 ? channel : offId, juce::dontSendNotification);
 }
 
 void PreferencesPanel::fillMidiControllerCombo (juce::Component& page, int parameterIndex)
@@ -153,10 +153,20 @@ void PreferencesPanel::fillMidiControllerCombo (juce::Component& page, int param
 
     comboBox->addListener (this);
     addControllerItems (*comboBox);
+    showEngineController (*comboBox, parameterIndex);
+}
 
-    const auto key = SettingsKeys::midiController (engine.getParameterIdentifier (parameterIndex));
-    const auto stored = settings.getIntValue (key, MidiControllerAssignments::getDefaultController (parameterIndex));
-    comboBox->setSelectedId (controllerItemId (stored), juce::dontSendNotification);
+void PreferencesPanel::showEngineController (juce::ComboBox& comboBox, int parameterIndex)
+{
+    comboBox.setSelectedId (controllerItemId (engine.getMidiControllerForParameter (parameterIndex)), juce::dontSendNotification);
+}
+
+void PreferencesPanel::showEngineControllers()
+{
+    if (auto* page = getPage (midiTab))
+        for (int index = 0; index < ParameterTable::numSettableParameters; ++index)
+            if (auto* comboBox = findChild<juce::ComboBox> (page, getControllerComboName (index)))
+                showEngineController (*comboBox, index);
 }
 
 void PreferencesPanel::fillSustainCombo (juce::Component& page)
@@ -168,10 +178,8 @@ void PreferencesPanel::fillSustainCombo (juce::Component& page)
     comboBox->addListener (this);
     addControllerItems (*comboBox);
 
-    // "Off" stores a value outside 0..127, which must show as "Off" again; only a missing
-    // key means the default pedal.
-    const auto stored = settings.getIntValue (SettingsKeys::sustainPedalController, defaultSustainController);
-    comboBox->setSelectedId (controllerItemId (stored), juce::dontSendNotification);
+    // "Off" is a number outside 0..127, which the engine keeps as it is.
+    comboBox->setSelectedId (controllerItemId (engine.getSustainPedalController()), juce::dontSendNotification);
 }
 
 void PreferencesPanel::fillSettingsPage (juce::Component& page, juce::TabbedComponent& tabs)
@@ -282,5 +290,7 @@ bool PreferencesPanel::storeSustainController (const juce::ComboBox& comboBox)
     const auto controller = selectedController (comboBox);
     settings.setValue (SettingsKeys::sustainPedalController, controller);
     engine.setSustainPedalController (controller);
+    // The default controllers the pedal left or took have changed hands.
+    showEngineControllers();
     return true;
 }

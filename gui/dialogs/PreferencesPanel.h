@@ -3,13 +3,18 @@
 // The content of the preferences dialog ("OptionsDialog"), built from its layout records: the
 // settings page (number of voices, CPU-load warning, the audio hardware when there is a
 // device manager) and the MIDI page (receive channels, a controller for each of the 93
-// parameters and for the sustain pedal). Every change takes effect at once: it is written to
-// the engine's settings object (never a copy of its own, which could later be saved over
-// newer values) and handed to the engine; there is nothing to apply or cancel.
+// parameters and for the sustain pedal). It opens on the settings as the file holds them now
+// (the engine reads them again and takes them, see AudioEngine::reloadSettings). Every change
+// takes effect at once: it is written to the engine's settings object (never a copy of its
+// own, which could later be saved over newer values) and handed to the engine; there is
+// nothing to apply or cancel.
 //
-// Stored values outside what a combo box offers show as "Omni" / "Off" (channels) and "Off"
-// (controllers, sustain pedal); a missing key shows the default. A missing page or control is
-// skipped. Message thread only; the engine and the device manager must outlive the panel.
+// The MIDI page shows what the engine does, not the stored numbers: a parameter whose default
+// controller is the sustain pedal's has none ("Off"), and moving the pedal changes what the
+// page shows for the controllers it leaves and takes. Values outside what a combo box offers
+// show as "Omni" / "Off" (channels) and "Off" (controllers, sustain pedal). A missing page or
+// control is skipped. Message thread only; the engine and the device manager must outlive
+// the panel.
 
 #include "common/ApplicationPropertiesUser.h"
 #include "gui/lookandfeel/PreferencesLookAndFeel.h"
@@ -58,6 +63,8 @@ private:
     void fillMidiControllerCombo (juce::Component& page, int parameterIndex);
     void fillSustainCombo (juce::Component& page);
     void fillSettingsPage (juce::Component& page, juce::TabbedComponent& tabs);
+    void showEngineController (juce::ComboBox& comboBox, int parameterIndex);
+    void showEngineControllers();
 
     bool storeMidiChannel (const juce::ComboBox& comboBox);
     bool storeMidiController (const juce::ComboBox& comboBox);

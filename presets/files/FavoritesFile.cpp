@@ -1,8 +1,9 @@
 #include "presets/files/FavoritesFile.h"
 
+#include "common/RegularFileReader.h"
 #include "common/SafeFileWriter.h"
+#include "common/UnreadableFile.h"
 #include "common/XmlTextCheck.h"
-#include "presets/files/PresetFileOperations.h"
 
 #include <string_view>
 
@@ -10,11 +11,6 @@ namespace Quellmark::Misc
 {
 namespace
 {
-bool moveAside (const juce::File& file)
-{
-    return moveWithoutReplacing (file, file.getSiblingFile (file.getFileName() + ".unreadable").getNonexistentSibling (false));
-}
-
 std::unique_ptr<juce::XmlElement> parse (const juce::MemoryBlock& bytes)
 {
     const std::string_view text (static_cast<const char*> (bytes.getData()), bytes.getSize());
@@ -24,32 +20,40 @@ std::unique_ptr<juce::XmlElement> parse (const juce::MemoryBlock& bytes)
     return juce::XmlDocument::parse (juce::String::fromUTF8 (text.data(), (int) text.size()));
 }
 
-// At most one byte more than the bound, whatever the size said a moment ago.
-bool loadBounded (const juce::File& file, juce::MemoryBlock& bytes)
+FavoritesFile::Contents setAside (const juce::File& file, const juce::String& problem)
 {
-    juce::FileInputStream stream (file);
-    if (! stream.openedOk())
-        return false;
-
-    stream.readIntoMemoryBlock (bytes, (ssize_t) FavoritesFile::maxFileSize + 1);
-    return (juce::int64) bytes.getSize() <= FavoritesFile::maxFileSize;
+    const auto movedTo = moveAsideUnreadable (file);
+    FavoritesFile::Contents contents;
+    contents.mustNotBeReplaced = movedTo == juce::File();
+    contents.notice = describeUnreadable (file, problem, movedTo, "a new list of favourites is started");
+    return contents;
 }
 } // namespace
 
 FavoritesFile::Contents FavoritesFile::read (const juce::File& file)
 {
-    if (! file.existsAsFile() || file.getSize() == 0)
+    using Kind = RegularFileContents::Kind;
+    const auto contents = readRegularFile (file, (size_t) maxFileSize);
+
+    switch (contents.kind)
+    {
+        case Kind::missing:
+        case Kind::danglingLink:
+            return {};
+        case Kind::folder:
+            return { nullptr, false, describeFolderInPlaceOfFile (file, "no favourite can be stored") };
+        case Kind::unreadable:
+            return setAside (file, contents.problem);
+        case Kind::read:
+            break;
+    }
+
+    if (contents.bytes.isEmpty())
         return {};
 
-    juce::MemoryBlock bytes;
-    Contents contents;
-    if (file.getSize() <= maxFileSize && loadBounded (file, bytes))
-        contents.document = parse (bytes);
-
-    if (contents.document == nullptr)
-        contents.mustNotBeReplaced = ! moveAside (file);
-
-    return contents;
+    Contents result;
+    result.document = parse (contents.bytes);
+    return result.document != nullptr ? std::move (result) : setAside (file, "it holds no list of favourites");
 }
 
 bool FavoritesFile::write (const juce::File& file, const juce::XmlElement& document)

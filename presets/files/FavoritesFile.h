@@ -2,11 +2,14 @@
 
 // Reading and writing the favourites file ("Zarn.Favorites.xml").
 //
-// Text that JUCE's parser cannot be trusted with (see XmlTextCheck) or that is no XML
-// counts as unreadable, and so does a file larger than maxFileSize (never read whole): it
-// is moved aside to "<name>.unreadable" (numbered when taken) before anything could write
-// over it. Writing goes through replaceFileSafely, as UTF-8 with an XML declaration: on
-// failure the old file stays as it was.
+// Only a regular file (links followed) of at most maxFileSize is read (see
+// readRegularFile). Anything else there but a folder (a named pipe, a device, a loop of
+// links, a larger file, never read whole), and text that JUCE's parser cannot be trusted
+// with (see XmlTextCheck) or that is no XML, counts as unreadable: it is moved aside to
+// "<name>.unreadable" (numbered when taken) before anything could write over it, and the
+// notice says so. A folder of that name stays, with a notice; nothing can be written then.
+// Writing goes through replaceFileSafely, as UTF-8 with an XML declaration: on failure the
+// old file stays as it was.
 
 #include <juce_core/juce_core.h>
 
@@ -24,6 +27,9 @@ public:
         std::unique_ptr<juce::XmlElement> document;
         // An unreadable file that could not be moved aside: it must not be replaced.
         bool mustNotBeReplaced = false;
+        // For the user, when the file was unreadable or is a folder: which, why, what became
+        // of it. Empty otherwise.
+        juce::String notice;
     };
 
     // Far more favourites than anyone stars; like a preset's bound.

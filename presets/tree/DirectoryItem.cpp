@@ -1,5 +1,6 @@
 #include "presets/tree/DirectoryItem.h"
 
+#include "common/SafeFileWriter.h"
 #include "presets/tree/FileItem.h"
 #include "presets/files/PresetFileOperations.h"
 #include "presets/tree/PresetTreeOrder.h"
@@ -8,6 +9,7 @@
 #include <set>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 namespace Quellmark::Misc
 {
@@ -26,6 +28,8 @@ struct PresetManager::DirectoryItem::Scan
     std::string root;
     std::set<std::string> shownFolders;
     std::deque<Link> links;
+    // Preset files that are links: their saves leave temporaries beside their targets.
+    std::vector<juce::File> linkedPresets;
 
     bool isInsideRoot (const std::string& path) const
     {
@@ -42,6 +46,9 @@ PresetManager::DirectoryItem::DirectoryItem (const juce::File& folder, bool isRe
     scan.shownFolders.insert (scan.root);
     scanFolder (scan, 0);
     followLinks (scan);
+
+    for (const auto& link : scan.linkedPresets)
+        removeLeftOverTemporariesBeside (getFinalTarget (link));
 }
 
 PresetManager::DirectoryItem::DirectoryItem (const juce::File& folder, bool isReadOnly, Scan& scan, int depth)
@@ -66,8 +73,14 @@ void PresetManager::DirectoryItem::scanFolder (Scan& scan, int depth)
             else if (scan.shownFolders.insert (getResolvedPath (child)).second)
                 addSubItem (new DirectoryItem (child, readOnly, scan, depth + 1));
         }
+        else if (! readOnly && getNameReplacedBy (child.getFileName()).endsWithIgnoreCase (".prs"))
+        {
+            removeIfLeftOverTemporary (child);
+        }
         else if (child.hasFileExtension ("prs") && child.getFileNameWithoutExtension().isNotEmpty())
         {
+            if (! readOnly && child.isSymbolicLink())
+                scan.linkedPresets.push_back (child);
             addSubItem (new FileItem (child, readOnly));
         }
     }

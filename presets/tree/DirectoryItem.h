@@ -16,6 +16,8 @@ public:
     // tree order, down to maxFolderDepth levels. A symbolically linked folder is followed
     // only when it resolves inside this folder, after every real folder was scanned, and
     // each real folder is shown once: link loops, and links to "/" or a home folder, end.
+    // A writable folder's scan removes what interrupted saves of its presets left behind
+    // (see removeLeftOverTemporariesOf), beside the targets of linked presets too.
     DirectoryItem (const juce::File& folder, bool readOnly, const juce::String& displayName);
 
     static constexpr int maxFolderDepth = 32;

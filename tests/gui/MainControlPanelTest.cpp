@@ -25,6 +25,7 @@
 #include "MessageLoop.h"
 #include "NamedRows.h"
 #include "RealInput.h"
+#include "RecordingWindow.h"
 #include "ReviewPictures.h"
 #include "ScratchEngine.h"
 #include "SamePixels.h"
@@ -40,6 +41,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <sys/stat.h>
 #include <thread>
 
 namespace
@@ -667,6 +669,27 @@ TEST_P (PanelDialogButton, OpensItsDialogWhichGoesWhenClosed)
 
 INSTANTIATE_TEST_SUITE_P (Rows, PanelDialogButton, ::testing::ValuesIn (dialogButtonRows), rowName);
 
+// Another instance switched the CPU warning off and set a global channel: the options read
+// the file when they open, and the editor follows.
+TEST_F (MainControlPanelTest, OpeningTheOptionsTakesWhatAnotherInstanceStored)
+{
+    build();
+    EXPECT_TRUE (panel->isCpuWarningEnabled());
+    {
+        Quellmark::Misc::ApplicationPropertiesUser other ("Zarn", scratch.folder);
+        other.setValue ("EnableCPUWarning", false);
+        other.setValue ("MIDIReceiveChannel", 5);
+    }
+
+    child<juce::Button> ("SettingsButton")->triggerClick();
+    deliverPendingMessages();
+
+    EXPECT_FALSE (panel->isCpuWarningEnabled());
+    EXPECT_EQ (child<juce::MidiKeyboardComponent> ("Keyboard")->getMidiChannel(), 5);
+    juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+    deliverPendingMessages();
+}
+
 // A host that removes the plug-in (editor first, then the engine) while a dialog is open: the
 // dialog goes with the editor, before the engine and the devices it refers to. A window left
 // behind is used as a player would, which touches the freed engine.
@@ -714,6 +737,37 @@ TEST_F (MainControlPanelTest, CpuWarningOffHidesBothDisplays)
 
     panel->setCpuWarningEnabled (true);
     EXPECT_TRUE (panel->isCpuWarningEnabled());
+}
+
+// What the engine had to set aside or leave while it started (here a named pipe for the
+// settings and a folder for the favourites) is shown by the first editor, in one box, once;
+// what comes later shows while an editor is open.
+TEST_F (MainControlPanelTest, TheFirstEditorShowsTheFileNoticesInOneBox)
+{
+    const ScratchFolder strange { "MainControlPanelNotices" };
+    const auto settingsFile = strange / "Zarn.prop";
+    const auto favoritesFile = strange / "Zarn.Favorites.xml";
+    ASSERT_EQ (::mkfifo (settingsFile.getFullPathName().toRawUTF8(), 0644), 0);
+    ASSERT_TRUE (favoritesFile.createDirectory());
+    AudioEngine noticed (scratchLocations (strange.getFolder()));
+    RecordingWindow window;
+    noticed.getPresetManager().setWindowActions (&window);
+
+    auto first = std::make_unique<MainControlPanel> (noticed);
+    deliverPendingMessages();
+    ASSERT_EQ (window.errors.size(), 1);
+    EXPECT_TRUE (window.errors[0].startsWith ("Read Error: " + settingsFile.getFullPathName() + " could not be read")) << window.errors[0];
+    EXPECT_TRUE (window.errors[0].contains ("\n\n" + favoritesFile.getFullPathName() + " is a folder")) << window.errors[0];
+
+    first.reset();
+    const MainControlPanel second (noticed);
+    deliverPendingMessages();
+    EXPECT_EQ (window.errors.size(), 1) << "told once";
+
+    noticed.getFileNotices().add ("Later.");
+    deliverPendingMessages();
+    EXPECT_EQ (window.errors[1], "Read Error: Later.");
+    noticed.getPresetManager().setWindowActions (nullptr);
 }
 
 //==============================================================================

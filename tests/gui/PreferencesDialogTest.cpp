@@ -1,8 +1,9 @@
 // The preferences: what the MIDI page shows for stored settings, what each choice writes and
 // tells the engine and the open editor, the voices, the audio group, how the window closes,
-// and the review pictures preferences-settings.png and preferences-midi.png. Every test has
-// an engine and a settings file of its own.
+// two engines sharing the settings file, and the review pictures preferences-settings.png
+// and preferences-midi.png. Every test has an engine and a settings file of its own.
 
+#include "engine/SettingsKeys.h"
 #include "gui/dialogs/EditorControls.h"
 #include "gui/dialogs/PreferencesDialog.h"
 #include "gui/dialogs/PreferencesPanel.h"
@@ -415,6 +416,97 @@ TEST_F (PreferencesTest, ReviewPictures)
     panel->getTabs()->setCurrentTabIndex (1);
     const auto midiPicture = panel->createComponentSnapshot (panel->getLocalBounds());
     EXPECT_TRUE (writeReviewPicture (midiPicture, "preferences-midi.png"));
+}
+
+//==============================================================================
+// The MIDI page shows what the engine does. With the defaults the pedal's controller 64 moves
+// no parameter (Wave Form 4's default controller gives way to the pedal); a pedal on 11 hands
+// 64 back and takes 11 from its default owner (LFO2 Level 1).
+
+struct PedalRow
+{
+    const char* name;
+    const char* storedPedal;  // nothing stored when null
+    const char* chosenPedal;  // nothing chosen on the page when null
+    const char* waveForm4;    // shown for OscillatorMode_4
+    const char* lfo2Level1;   // shown for LFO2_Level_1
+};
+
+const PedalRow pedalRows[] {
+    { "Defaults", nullptr, nullptr, "Off", "11" },
+    { "PedalStoredOn11", "11", nullptr, "64", "Off" },
+    { "PedalMovedOnThePageTo11", nullptr, "11", "64", "Off" },
+    { "PedalMovedOnThePageBackTo64", "11", "64", "Off", "11" },
+};
+
+struct PedalOnThePage : PreferencesTest, ::testing::WithParamInterface<PedalRow>
+{
+};
+
+TEST_P (PedalOnThePage, TheControllersShownAreTheOnesTheEngineUses)
+{
+    if (GetParam().storedPedal != nullptr)
+        store ("MIDICC_SustainPedal", juce::String (GetParam().storedPedal).getIntValue());
+    const auto panel = open();
+    if (GetParam().chosenPedal != nullptr)
+        choose (*panel, "SustainPedal", GetParam().chosenPedal);
+
+    EXPECT_EQ (combo (*panel, "Sec4_OscMode").getText(), GetParam().waveForm4);
+    EXPECT_EQ (combo (*panel, "Sec1_LFO2_Level").getText(), GetParam().lfo2Level1);
+    for (int index = 0; index < ParameterTable::numSettableParameters; ++index)
+    {
+        const auto controller = engine.getMidiControllerForParameter (index);
+        EXPECT_EQ (combo (*panel, PreferencesPanel::getControllerComboName (index)).getText(),
+                   controller == SettingsKeys::noController ? juce::String ("Off") : juce::String (controller))
+            << engine.getParameterIdentifier (index);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Rows, PedalOnThePage, ::testing::ValuesIn (pedalRows), rowName);
+
+//==============================================================================
+// Two engines share the settings file, as two plug-in instances do.
+
+struct TwoEngines : PreferencesTest
+{
+    AudioEngine other { scratchLocations (scratch.folder) };
+    FakeEditor otherEditor;
+};
+
+TEST_F (TwoEngines, EachKeepsWhatTheOtherChangedInTheOptions)
+{
+    {
+        const auto mine = open();
+        const PanelWithEditor theirs (other, nullptr, otherEditor);
+        choose (*mine, "Sec1_Glide", "110");
+        choose (theirs, "MIDIChannel", "5");
+    } // closing saves
+
+    EXPECT_EQ (stored ("MIDICC_Glide_1"), juce::var ("110"));
+    EXPECT_EQ (stored ("MIDIReceiveChannel"), juce::var ("5"));
+}
+
+// Options shows what the file holds when it opens (another instance's changes) and the
+// engine takes it; this instance's own changes not yet saved win.
+TEST_F (TwoEngines, OpeningTheOptionsTakesTheFilesValuesAndKeepsUnsavedOnes)
+{
+    store ("MIDICC_Tune_1", 50);
+    engine.setMidiControllerForParameter (50, 1);
+    {
+        const PanelWithEditor theirs (other, nullptr, otherEditor);
+        choose (theirs, "SustainPedal", "11");
+        choose (theirs, "MIDIChannel3", "7");
+        choose (theirs, "Sec1_Tune", "60");
+    }
+
+    const auto panel = open();
+
+    EXPECT_EQ (engine.getSustainPedalController(), 11);
+    EXPECT_EQ (engine.getMidiReceiveChannel (3), 7);
+    EXPECT_EQ (combo (*panel, "SustainPedal").getText(), "11");
+    EXPECT_EQ (combo (*panel, "MIDIChannel3").getText(), "7");
+    EXPECT_EQ (engine.getMidiControllerForParameter (1), 50);
+    EXPECT_EQ (combo (*panel, "Sec1_Tune").getText(), "50");
 }
 
 } // namespace

@@ -1,11 +1,13 @@
 // What the preset manager and the settings do when the disk says no: a full disk (a file-size
 // limit that cuts a write short, as a full disk does), a read-only folder (another user's
 // folder: the tests run as "nobody" when started as root), names that JUCE would read as a
-// path of their own ("~", "~x", ".."), symbolic links to folders outside, and oversized
-// favourites. Every test runs in a scratch folder with a scratch HOME and working folder, and
+// path of their own ("~", "~x", ".."), symbolic links to folders outside, oversized
+// favourites, and settings, favourites and presets that are no regular files (a named pipe,
+// links to a device, to nothing or to themselves, a huge sparse file, a folder). Every test runs in a scratch folder with a scratch HOME and working folder, and
 // files planted outside the preset folders must stay untouched.
 
 #include "common/ApplicationPropertiesUser.h"
+#include "common/FileNotices.h"
 #include "common/SafeFileWriter.h"
 #include "presets/PresetManager.h"
 #include "presets/files/FavoriteList.h"
@@ -26,6 +28,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -64,7 +67,10 @@ struct FakeClient final : PresetManager::PresetClient
         return true;
     }
     juce::String getDefaultPresetName() const override { return "New Preset"; }
+    void reportFileNotice (const juce::String& text) override { notices.add (text); }
     juce::String soundName() const { return sound.toString().fromFirstOccurrenceOf (":", false, false); }
+
+    juce::StringArray notices;
 };
 
 struct RecordingWindow final : PresetManager::WindowActions
@@ -543,6 +549,411 @@ TEST_F (PresetFileSafety, AFavouritesFileBeyondTheBoundIsSetAsideUnread)
     EXPECT_FALSE (itemAt<FileItem> ("/PresetFiles/User Presets/Mine").isFavorite());
     EXPECT_FALSE (favoritesFile.exists());
     EXPECT_TRUE (settings.getChildFile ("Zarn.Favorites.xml.unreadable").existsAsFile());
+}
+
+//==============================================================================
+// What stands where a settings, favourites or preset file belongs may be anything. Nothing is
+// opened but a regular file, and nothing read beyond its bound: a pipe would wait for a
+// writer for ever, /dev/zero would fill the memory. What is set aside keeps its kind.
+
+enum class Strange
+{
+    namedPipe,
+    linkToADevice,
+    linkLoop,
+    danglingLink,
+    hugeSparseFile,
+    folder
+};
+
+struct StrangeRow
+{
+    const char* name;
+    Strange kind;
+    // In the notice; null when the user is told nothing.
+    const char* problem;
+    bool setAside;
+};
+
+const StrangeRow strangeRows[] {
+    { "NamedPipe", Strange::namedPipe, "it is a named pipe", true },
+    { "LinkToADevice", Strange::linkToADevice, "it is a device", true },
+    { "LinkLoop", Strange::linkLoop, "loop", true },
+    { "DanglingLink", Strange::danglingLink, nullptr, false },
+    { "HugeSparseFile", Strange::hugeSparseFile, "larger than", true },
+    { "Folder", Strange::folder, "is a folder, not a file", false },
+};
+
+// The kind of what is at the path, links not followed; 0 when nothing is.
+mode_t kindAt (const juce::File& file)
+{
+    struct stat status {};
+    return ::lstat (file.getFullPathName().toRawUTF8(), &status) == 0 ? (status.st_mode & S_IFMT) : 0;
+}
+
+class StrangeFile : public PresetFileSafety, public ::testing::WithParamInterface<StrangeRow>
+{
+protected:
+    static void plant (Strange kind, const juce::File& file)
+    {
+        file.getParentDirectory().createDirectory();
+        const auto path = file.getFullPathName().toStdString();
+        switch (kind)
+        {
+            case Strange::namedPipe: ASSERT_EQ (::mkfifo (path.c_str(), 0644), 0); break;
+            case Strange::linkToADevice: std::filesystem::create_symlink ("/dev/zero", path); break;
+            case Strange::linkLoop: std::filesystem::create_symlink (file.getFileName().toStdString(), path); break;
+            case Strange::danglingLink: std::filesystem::create_symlink ("missing-" + file.getFileName().toStdString(), path); break;
+            case Strange::hugeSparseFile:
+                ASSERT_TRUE (file.create());
+                ASSERT_EQ (::truncate (path.c_str(), (off_t) 6 << 30), 0);
+                break;
+            case Strange::folder: ASSERT_TRUE (file.getChildFile ("inside.txt").create()); break;
+        }
+    }
+
+    // One sentence that names the file, says why and, for what was moved, where it went.
+    static void expectToldOnce (const juce::StringArray& notices, const juce::File& file)
+    {
+        const auto& row = GetParam();
+        if (row.problem == nullptr)
+        {
+            EXPECT_TRUE (notices.isEmpty()) << notices.joinIntoString ("\n");
+            return;
+        }
+
+        ASSERT_EQ (notices.size(), 1) << notices.joinIntoString ("\n");
+        EXPECT_TRUE (notices[0].startsWith (file.getFullPathName())) << notices[0];
+        EXPECT_TRUE (notices[0].contains (row.problem)) << notices[0];
+        if (row.setAside)
+        {
+            EXPECT_TRUE (notices[0].contains ("moved to " + file.getFullPathName() + ".unreadable")) << notices[0];
+        }
+    }
+
+    // Set aside keeping its kind, or left where it is.
+    static void expectSetAsideOrLeft (const juce::File& file, mode_t kindBefore)
+    {
+        const auto setAside = file.getSiblingFile (file.getFileName() + ".unreadable");
+        EXPECT_EQ (kindAt (file), GetParam().setAside ? 0 : kindBefore);
+        EXPECT_EQ (kindAt (setAside), GetParam().setAside ? kindBefore : 0);
+    }
+};
+
+TEST_P (StrangeFile, SettingsStartFromTheDefaultsAndTheUserIsToldOnce)
+{
+    const auto file = settings.getChildFile ("Zarn.prop");
+    plant (GetParam().kind, file);
+    const auto kindBefore = kindAt (file);
+    Quellmark::Misc::FileNotices notices ("Zarn");
+
+    {
+        ApplicationPropertiesUser properties ("Zarn", settings, &notices);
+        const ApplicationPropertiesUser again ("Zarn", settings, &notices);
+        EXPECT_EQ (properties.getAllProperties().size(), 0);
+        expectToldOnce (notices.takeAll(), file);
+        expectSetAsideOrLeft (file, kindBefore);
+
+        properties.setValue ("Kept", 1);
+        EXPECT_EQ (properties.save(), GetParam().kind != Strange::folder);
+    }
+
+    if (GetParam().kind == Strange::danglingLink)
+    {
+        EXPECT_EQ (kindAt (file), S_IFLNK) << "the link's target is written";
+    }
+
+    if (GetParam().kind != Strange::folder)
+    {
+        EXPECT_EQ (ApplicationPropertiesUser ("Zarn", settings).getValue ("Kept"), "1");
+    }
+}
+
+TEST_P (StrangeFile, FavouritesStartEmptyAndTheUserIsToldOnce)
+{
+    writeFile (user.getChildFile ("Mine.prs"), "ZPRS:Mine");
+    plant (GetParam().kind, favoritesFile);
+    const auto kindBefore = kindAt (favoritesFile);
+    start();
+
+    expectToldOnce (client.notices, favoritesFile);
+    expectSetAsideOrLeft (favoritesFile, kindBefore);
+
+    itemAt<FileItem> ("/PresetFiles/User Presets/Mine").setFavorite (true);
+    deliverPendingMessages();
+    if (GetParam().kind == Strange::folder)
+    {
+        EXPECT_EQ (window.errors, juce::StringArray (writeError));
+    }
+    else
+    {
+        EXPECT_TRUE (window.errors.isEmpty()) << window.errors.joinIntoString (", ");
+        EXPECT_TRUE (textOf (favoritesFile).contains ("/PresetFiles/User Presets/Mine"));
+    }
+}
+
+TEST_P (StrangeFile, APresetIsListedAndSaysReadErrorWithoutChangingTheSound)
+{
+    const auto file = user.getChildFile ("Strange.prs");
+    plant (GetParam().kind, file);
+    start();
+
+    if (GetParam().kind == Strange::folder)
+    {
+        EXPECT_NE (dynamic_cast<FolderItem*> (manager->findItemByPath ("/PresetFiles/User Presets/Strange")), nullptr);
+        return;
+    }
+
+    itemAt<FileItem> ("/PresetFiles/User Presets/Strange").open();
+
+    EXPECT_EQ (window.errors, juce::StringArray ("Read Error: File could not be read!"));
+    EXPECT_EQ (client.soundName(), "init");
+    EXPECT_TRUE (client.notices.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P (Rows, StrangeFile, ::testing::ValuesIn (strangeRows), rowName);
+
+//==============================================================================
+// Files that are symbolic links, as dotfile managers make them, stay links: a save replaces
+// the file at the end of the link (its temporary goes there), with the file's mode.
+
+enum class Saved
+{
+    settings,
+    favourites,
+    preset
+};
+
+struct LinkedRow
+{
+    const char* name;
+    Saved saved;
+    const char* link; // below the settings folder
+    const char* oldContent;
+    const char* newContent; // a part of it
+};
+
+const LinkedRow linkedRows[] {
+    { "Settings", Saved::settings, "Zarn.prop", R"(<PROPERTIES><VALUE name="Kept" val="old"/></PROPERTIES>)", R"(val="new")" },
+    { "Favourites", Saved::favourites, "Zarn.Favorites.xml", "<FAVORITES/>", "/PresetFiles/User Presets/Mine" },
+    { "Preset", Saved::preset, "Presets/Zarn/Mine.prs", "ZPRS:old", "ZPRS:new" },
+};
+
+class LinkedFiles : public PresetFileSafety
+{
+protected:
+    static juce::String linkTextOf (const juce::File& link)
+    {
+        return std::filesystem::read_symlink (link.getFullPathName().toStdString()).string();
+    }
+
+    // What a save might have left: hidden files in the settings folder or beside the targets.
+    std::vector<juce::String> hiddenFiles() const
+    {
+        std::vector<juce::String> found;
+        for (const auto& folder : { settings, dotfiles })
+            for (const auto& entry : juce::RangedDirectoryIterator (folder, true, ".*", juce::File::findFiles))
+                found.push_back (entry.getFile().getFullPathName());
+        return found;
+    }
+
+    // Through the product's own paths: a changed setting, a star, a preset saved over.
+    void save (Saved what)
+    {
+        if (what == Saved::settings)
+        {
+            ApplicationPropertiesUser properties ("Zarn", settings);
+            properties.setValue ("Kept", "new");
+            EXPECT_TRUE (properties.save());
+            return;
+        }
+
+        if (what == Saved::favourites)
+            writeFile (user.getChildFile ("Mine.prs"), "ZPRS:Mine");
+        start();
+        if (what == Saved::favourites)
+        {
+            itemAt<FileItem> ("/PresetFiles/User Presets/Mine").setFavorite (true);
+            deliverPendingMessages();
+            EXPECT_TRUE (window.errors.isEmpty()) << window.errors.joinIntoString (", ");
+        }
+        else
+        {
+            client.sound = presetData ("new");
+            EXPECT_TRUE (itemAt<FileItem> ("/PresetFiles/User Presets/Mine").savePreset());
+        }
+    }
+
+    const juce::File dotfiles = scratch.getChildFile ("dotfiles");
+};
+
+struct LinkedFile : LinkedFiles, ::testing::WithParamInterface<LinkedRow>
+{
+};
+
+TEST_P (LinkedFile, ASaveReplacesTheTargetAndKeepsTheLinkAndTheMode)
+{
+    const auto link = settings.getChildFile (GetParam().link);
+    const auto target = dotfiles.getChildFile ("zarn-" + link.getFileName());
+    writeFile (target, GetParam().oldContent);
+    ::chmod (target.getFullPathName().toRawUTF8(), 0604);
+    link.getParentDirectory().createDirectory();
+    std::filesystem::create_symlink (target.getFullPathName().toStdString(), link.getFullPathName().toStdString());
+
+    save (GetParam().saved);
+
+    EXPECT_EQ (kindAt (link), S_IFLNK);
+    EXPECT_EQ (linkTextOf (link), target.getFullPathName());
+    EXPECT_TRUE (textOf (target).contains (GetParam().newContent)) << textOf (target);
+    struct stat status {};
+    ::stat (target.getFullPathName().toRawUTF8(), &status);
+    EXPECT_EQ (status.st_mode & 07777, 0604u);
+    EXPECT_EQ (hiddenFiles(), std::vector<juce::String>());
+}
+
+INSTANTIATE_TEST_SUITE_P (Rows, LinkedFile, ::testing::ValuesIn (linkedRows), rowName);
+
+// Relative links count from the folder they are in, each in turn.
+TEST_F (LinkedFiles, AChainOfRelativeLinksIsFollowedToItsEnd)
+{
+    const auto file = settings.getChildFile ("Zarn.prop");
+    const auto real = dotfiles.getChildFile ("real/Zarn.prop");
+    writeFile (real, "<PROPERTIES/>");
+    settings.createDirectory();
+    std::filesystem::create_symlink ("../dotfiles/step", file.getFullPathName().toStdString());
+    std::filesystem::create_symlink ("real/Zarn.prop", dotfiles.getChildFile ("step").getFullPathName().toStdString());
+
+    ASSERT_TRUE (Quellmark::Misc::replaceFileSafely (file, juce::String ("new")));
+
+    EXPECT_EQ (textOf (real), "new");
+    EXPECT_EQ (linkTextOf (file), "../dotfiles/step");
+    EXPECT_EQ (linkTextOf (dotfiles.getChildFile ("step")), "real/Zarn.prop");
+}
+
+// A link to nothing yet is a file to come: written where its folder is, refused where there is
+// none. A link to what is no regular file is never replaced.
+struct LinkEndRow
+{
+    const char* name;
+    const char* target; // below the scratch folder
+    bool pipe;
+    bool written;
+};
+
+const LinkEndRow linkEndRows[] {
+    { "NothingYetInAFolder", "dotfiles/Zarn.prop", false, true },
+    { "NothingAndNoFolder", "dotfiles/gone/Zarn.prop", false, false },
+    { "ANamedPipe", "dotfiles/pipe", true, false },
+};
+
+struct LinkEnd : LinkedFiles, ::testing::WithParamInterface<LinkEndRow>
+{
+};
+
+TEST_P (LinkEnd, TheWriterFollowsTheLinkOrLeavesEverythingAsItWas)
+{
+    const auto file = settings.getChildFile ("Zarn.prop");
+    const auto target = scratch.getChildFile (GetParam().target);
+    dotfiles.createDirectory();
+    if (GetParam().pipe)
+    {
+        ASSERT_EQ (::mkfifo (target.getFullPathName().toRawUTF8(), 0644), 0);
+    }
+    settings.createDirectory();
+    std::filesystem::create_symlink (target.getFullPathName().toStdString(), file.getFullPathName().toStdString());
+    const auto kindBefore = kindAt (target);
+
+    EXPECT_EQ (Quellmark::Misc::replaceFileSafely (file, juce::String ("new")), GetParam().written);
+
+    EXPECT_EQ (linkTextOf (file), target.getFullPathName());
+    EXPECT_EQ (kindAt (target), GetParam().written ? S_IFREG : kindBefore);
+    if (GetParam().written)
+    {
+        EXPECT_EQ (textOf (target), "new");
+    }
+    EXPECT_EQ (hiddenFiles(), std::vector<juce::String>());
+}
+
+INSTANTIATE_TEST_SUITE_P (Rows, LinkEnd, ::testing::ValuesIn (linkEndRows), rowName);
+
+//==============================================================================
+// A kill during a save leaves the writer's hidden temporary behind. The next start removes
+// exactly those: regular files named as the writer names the temporaries of our files,
+// untouched for a minute, in the settings folder, the preset folders and beside the targets
+// of links to our files; nothing else.
+
+struct LeftOverRow
+{
+    const char* name;
+    const char* path; // below the scratch folder
+    int ageSeconds;
+    mode_t kind;
+    bool removed;
+};
+
+const LeftOverRow leftOverRows[] {
+    { "SettingsTemporary", "settings/.Zarn.prop.tmp1f2e3d4c5b6a7980", 120, S_IFREG, true },
+    { "FavouritesTemporary", "settings/.Zarn.Favorites.xml.tmp7", 3600, S_IFREG, true },
+    { "PresetTemporary", "settings/Presets/Zarn/.Bass.prs.tmpabc", 120, S_IFREG, true },
+    { "DeepPresetTemporaryInCapitals", "settings/Presets/Zarn/Bank/.Lead.PRS.tmp0", 120, S_IFREG, true },
+    { "BesideALinkedPresetsTarget", "dotfiles/.zarn-Linked.prs.tmpbeef", 120, S_IFREG, true },
+    { "BesideTheLinkedSettingsTarget", "dotfiles/.zarn.prop.tmp1", 120, S_IFREG, true },
+    { "BesideTheLinkedFavouritesTarget", "dotfiles/.stars.xml.tmp2", 120, S_IFREG, true },
+    { "FreshSettingsTemporary", "settings/.Zarn.prop.tmpdead", 5, S_IFREG, false },
+    { "FreshPresetTemporary", "settings/Presets/Zarn/.Bass.prs.tmp1", 5, S_IFREG, false },
+    { "NoHexDigits", "settings/.Zarn.prop.tmpxyz", 120, S_IFREG, false },
+    { "NoDigits", "settings/.Zarn.prop.tmp", 120, S_IFREG, false },
+    { "SeventeenDigits", "settings/.Zarn.prop.tmp12345678901234567", 120, S_IFREG, false },
+    { "CapitalDigits", "settings/.Zarn.prop.tmpABC", 120, S_IFREG, false },
+    { "NotHidden", "settings/Zarn.prop.tmp12", 120, S_IFREG, false },
+    { "AnotherFilesTemporary", "settings/.Other.xml.tmp12", 120, S_IFREG, false },
+    { "NoPresetsTemporary", "settings/Presets/Zarn/.notes.txt.tmp12", 120, S_IFREG, false },
+    { "BesideALinksTargetForAnotherFile", "dotfiles/.other.prs.tmp5", 120, S_IFREG, false },
+    { "ALinkNamedLikeATemporary", "settings/.Zarn.prop.tmp99", 120, S_IFLNK, false },
+    { "AFolderNamedLikeATemporary", "settings/Presets/Zarn/.Bass.prs.tmp77", 120, S_IFDIR, false },
+};
+
+TEST_F (PresetFileSafety, StartingRemovesOnlyOurLeftOverTemporaries)
+{
+    const auto dotfiles = scratch.getChildFile ("dotfiles");
+    const auto link = [] (const juce::File& target, const juce::File& at)
+    {
+        at.getParentDirectory().createDirectory();
+        std::filesystem::create_symlink (target.getFullPathName().toStdString(), at.getFullPathName().toStdString());
+    };
+    writeFile (dotfiles.getChildFile ("zarn-Linked.prs"), "ZPRS:Linked");
+    writeFile (dotfiles.getChildFile ("zarn.prop"), "<PROPERTIES/>");
+    writeFile (dotfiles.getChildFile ("stars.xml"), "<FAVORITES/>");
+    link (dotfiles.getChildFile ("zarn-Linked.prs"), user.getChildFile ("Linked.prs"));
+    link (dotfiles.getChildFile ("zarn.prop"), settings.getChildFile ("Zarn.prop"));
+    link (dotfiles.getChildFile ("stars.xml"), favoritesFile);
+    user.getChildFile ("Bank").createDirectory();
+
+    for (const auto& row : leftOverRows)
+    {
+        const auto file = scratch.getChildFile (row.path);
+        const auto path = file.getFullPathName().toStdString();
+        if (row.kind == S_IFREG)
+            writeFile (file, "partly written");
+        else if (row.kind == S_IFDIR)
+            ASSERT_TRUE (file.createDirectory());
+        else
+            std::filesystem::create_symlink (home.getChildFile ("Mine.prs").getFullPathName().toStdString(), path);
+
+        const timespec written { std::time (nullptr) - row.ageSeconds, 0 };
+        const timespec times[] { written, written };
+        ASSERT_EQ (::utimensat (AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << row.name;
+    }
+    const auto outsideBefore = outside();
+
+    {
+        const ApplicationPropertiesUser properties ("Zarn", settings);
+        start();
+    }
+
+    for (const auto& row : leftOverRows)
+        EXPECT_EQ (kindAt (scratch.getChildFile (row.path)), row.removed ? 0 : row.kind) << row.name;
+    EXPECT_EQ (outside(), outsideBefore);
 }
 
 } // namespace
