@@ -33,14 +33,15 @@ bool hasLength (int descriptor, size_t numBytes)
     return ::fstat (descriptor, &status) == 0 && (size_t) status.st_size == numBytes;
 }
 
-// A hidden sibling with a random suffix, created only when no file has its name.
+// A hidden sibling with a random suffix, created only when no file has its name; its name is
+// always temporaryNameExtraBytes longer than the file's.
 int createTemporarySibling (const juce::File& file, std::string& path)
 {
     juce::Random random;
     for (int attempt = 0; attempt < 100; ++attempt)
     {
         path = (file.getParentDirectory().getFullPathName() + "/." + file.getFileName() + ".tmp"
-                + juce::String::toHexString (random.nextInt64()))
+                + juce::String::toHexString (random.nextInt64()).paddedLeft ('0', 16))
                    .toStdString();
 
         const auto descriptor = ::open (path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

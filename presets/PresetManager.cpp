@@ -5,6 +5,7 @@
 #include "presets/tree/FavoriteItem.h"
 #include "presets/files/FavoriteList.h"
 #include "presets/files/FavoritesFile.h"
+#include "presets/files/ItemNames.h"
 #include "presets/tree/FileItem.h"
 #include "presets/files/PresetFileOperations.h"
 
@@ -238,14 +239,28 @@ PresetManager::PresetTreeItemBase* PresetManager::findPresetByPath (const juce::
 //==============================================================================
 void PresetManager::saveCurrentPreset()
 {
+    auto* folder = getActiveUserFolder();
+    const ItemNamePlace place { folder->getFile(), ".prs", false, 0 };
     auto name = getCurrentItem() != nullptr ? client.getDefaultPresetName() : storedName;
-    // A fresh state remembers no name, and a restored one may hold anything.
-    if (! isAcceptableItemName (name))
-        name = client.getDefaultPresetName();
-    if (! isAcceptableItemName (name))
-        name = "New Preset";
 
-    auto* item = getActiveUserFolder()->addNewPresetFile (name + ".prs");
+    // A fresh state remembers no name, and a restored one may hold anything.
+    if (name.isEmpty())
+        name = client.getDefaultPresetName();
+    else if (auto problem = findItemNameProblem (name, place); problem.isNotEmpty())
+    {
+        name = client.getDefaultPresetName();
+        reportNameProblem (problem + " The preset is saved as " + name.quoted() + ".");
+    }
+
+    auto* item = folder->addNewPresetFile (name + ".prs");
+
+    // Even the default name, numbered, may not fit a folder that lies deep.
+    if (auto problem = findItemNameProblem (item != nullptr ? item->getUniqueName() : name, place); problem.isNotEmpty())
+    {
+        if (item != nullptr)
+            discardItem (*item);
+        return reportNameProblem (problem);
+    }
 
     if (item != nullptr && item->savePreset())
     {
@@ -263,6 +278,11 @@ void PresetManager::saveCurrentPreset()
 void PresetManager::reportWriteError()
 {
     windowActions->showError ("Write Error", "File could not be written!");
+}
+
+void PresetManager::reportNameProblem (const juce::String& reason)
+{
+    windowActions->showError ("Name Error", reason);
 }
 
 void PresetManager::setCurrentItem (PresetTreeItemBase& item)

@@ -165,7 +165,8 @@ public:
 
     // Saves the current values as a new preset in the save target: "New Preset" (numbered
     // when taken) when a preset is current, else the remembered name. It becomes current
-    // and its name editor opens; a failed write says so in a "Write Error" box.
+    // and its name editor opens; a failed write says so in a "Write Error" box. A remembered
+    // name the folder cannot take is reported ("Name Error"), and "New Preset" is used.
     void saveCurrentPreset();
 
     // The item loaded last becomes current and the changed mark is cleared.
@@ -211,6 +212,8 @@ public:
 private:
     bool loadPresetFile (FileItem& item, bool reportFailure);
     void reportWriteError();
+    // Why a name cannot be used, in a "Name Error" box.
+    void reportNameProblem (const juce::String& reason);
     void favoritesChanged();
     void releaseReferencesTo (PresetTreeItemBase& leavingItem);
     void forgetCurrentItem();

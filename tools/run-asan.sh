@@ -19,7 +19,7 @@ if [[ ${#tests[@]} -eq 0 ]]; then
     tests=(TextWidgetsTest ImageWidgetsTest KeyboardTest LevelMeterDisplayTest LookAndFeelTest
            PresetTreeComponentTest PresetDropRuleTest MessageBoxTest AboutBoxTest PreferencesDialogTest
            LinkableKnobTest LinkClipboardTest LinkEditorTest LinkXmlTest MainControlPanelTest StandaloneCoreTest
-           PresetFileSafetyTest AudioEngineStateTest XmlTextCheckTest DisplayRefreshPollTest HoverTooltipsTest)
+           PresetFileSafetyTest ItemNamesTest AudioEngineStateTest XmlTextCheckTest DisplayRefreshPollTest HoverTooltipsTest)
 fi
 
 source "$root/tools/sanitizer-trees.sh"

@@ -9,18 +9,6 @@
 namespace Quellmark::Misc
 {
 
-bool isAcceptableItemName (const juce::String& name)
-{
-    if (name.isEmpty() || name.startsWithChar ('.') || name.containsAnyOf ("/\\"))
-        return false;
-
-    for (auto p = name.getCharPointer(); ! p.isEmpty(); ++p)
-        if (*p < 0x20 || *p == 0x7f)
-            return false;
-
-    return true;
-}
-
 juce::File getChildOf (const juce::File& folder, const juce::String& name)
 {
     if (name.isEmpty() || name == "." || name == ".." || name.containsChar ('/') || folder == juce::File())

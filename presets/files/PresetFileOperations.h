@@ -7,10 +7,6 @@
 namespace Quellmark::Misc
 {
 
-// A name typed for a preset or folder stays inside its folder: not empty, no leading "."
-// (which also refuses "." and ".."), no "/" or "\" and no control characters.
-bool isAcceptableItemName (const juce::String& name);
-
 // The entry of that name directly inside the folder, built from the plain name: JUCE's
 // getChildFile would take a name starting with "~" for a home folder and follow "/" and
 // "..". An empty File for a name that makes no direct child ("", ".", "..", a "/").

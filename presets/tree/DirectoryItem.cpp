@@ -142,8 +142,14 @@ PresetManager::DirectoryItem* PresetManager::DirectoryItem::createNewFolder()
         return nullptr;
 
     const auto newFolder = getFreeChildOf (file, "New Folder", {});
-    if (newFolder == juce::File() || ::mkdir (newFolder.getFullPathName().toRawUTF8(), 0777) != 0)
+    if (! acceptsName (newFolder.getFileName(), { file, {}, true, 0 }))
         return nullptr;
+
+    if (::mkdir (newFolder.getFullPathName().toRawUTF8(), 0777) != 0)
+    {
+        reportWriteError();
+        return nullptr;
+    }
 
     auto* item = new DirectoryItem (newFolder, false, juce::String());
     PresetTreeOrder order;

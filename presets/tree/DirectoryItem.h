@@ -34,7 +34,8 @@ public:
     // place; nothing is written yet. Null for a read-only folder.
     FileItem* addNewPresetFile (const juce::String& fileName);
     // Creates "New Folder" (numbered when taken) on disk and in the tree, opens its name
-    // editor and makes it the save target. Null when that fails.
+    // editor and makes it the save target. Null when that fails, and the player is told why:
+    // the folder lies too deep for another ("Name Error"), or the disk refused ("Write Error").
     DirectoryItem* createNewFolder();
 
 private:

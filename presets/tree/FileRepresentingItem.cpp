@@ -1,5 +1,6 @@
 #include "presets/tree/FileRepresentingItem.h"
 
+#include "common/SafeFileWriter.h"
 #include "presets/tree/DirectoryItem.h"
 #include "presets/files/FavoriteList.h"
 #include "presets/tree/FileItem.h"
@@ -80,14 +81,14 @@ void PresetManager::FileRepresentingItem::startRenaming()
 //==============================================================================
 void PresetManager::FileRepresentingItem::renameTo (const juce::String& newName, RenameMode mode)
 {
-    if (readOnly || isTopLevel() || newName == getUniqueName() || ! isAcceptableItemName (newName))
+    if (readOnly || isTopLevel() || newName.isEmpty() || newName == getUniqueName())
         return;
 
     // The extension is appended, never replaced: "v1.5" becomes v1.5.prs, and a folder
     // Vol.2 renamed to Bank becomes Bank.2.
     const auto folder = file.getParentDirectory();
     auto target = getChildOf (folder, newName + file.getFileExtension());
-    if (target == juce::File())
+    if (! acceptsName (newName, getNamePlace (folder)) || target == juce::File())
         return;
 
     if (target.isDirectory())
@@ -144,6 +145,11 @@ bool PresetManager::FileRepresentingItem::removeSiblingPreset (juce::File& targe
 
 void PresetManager::FileRepresentingItem::moveTo (const juce::File& target)
 {
+    // A numbered name can be too long where the typed one fitted.
+    const auto targetName = target.getFileName().dropLastCharacters (file.getFileExtension().length());
+    if (target != juce::File() && ! acceptsName (targetName, getNamePlace (target.getParentDirectory())))
+        return;
+
     if (target == juce::File() || ! moveWithoutReplacing (file, target))
         return reportWriteError();
 
@@ -186,6 +192,39 @@ void PresetManager::FileRepresentingItem::reportWriteError()
         manager->reportWriteError();
 }
 
+bool PresetManager::FileRepresentingItem::acceptsName (const juce::String& name, const ItemNamePlace& place)
+{
+    const auto problem = findItemNameProblem (name, place);
+    if (problem.isEmpty())
+        return true;
+
+    if (auto* manager = getPresetManager())
+        manager->reportNameProblem (problem);
+    return false;
+}
+
+ItemNamePlace PresetManager::FileRepresentingItem::getNamePlace (const juce::File& folder) const
+{
+    return { folder, file.getFileExtension(), ! isPresetFile(), getLongestPathInside() };
+}
+
+size_t PresetManager::FileRepresentingItem::getLongestPathInside() const
+{
+    if (isPresetFile())
+        return 0;
+
+    size_t longest = 0;
+    for (int i = 0; i < getNumSubItems(); ++i)
+    {
+        if (auto* child = dynamic_cast<const FileRepresentingItem*> (getSubItem (i)))
+        {
+            const auto below = child->isPresetFile() ? temporaryNameExtraBytes : std::max (presetRoomInsideFolder, child->getLongestPathInside());
+            longest = std::max (longest, 1 + child->getFile().getFileName().getNumBytesAsUTF8() + below);
+        }
+    }
+    return longest;
+}
+
 //==============================================================================
 bool PresetManager::FileRepresentingItem::deleteItem()
 {
@@ -210,6 +249,9 @@ bool PresetManager::FileRepresentingItem::moveInto (DirectoryItem& folder)
         return false;
 
     const auto target = getFreeChildOf (folder.getFile(), file.getFileNameWithoutExtension(), file.getFileExtension());
+    if (target != juce::File() && ! acceptsName (target.getFileName().dropLastCharacters (file.getFileExtension().length()), getNamePlace (folder.getFile())))
+        return false;
+
     if (target == juce::File() || ! moveWithoutReplacing (file, target))
     {
         reportWriteError();
@@ -278,16 +320,12 @@ void PresetManager::FileRepresentingItem::runMenuCommand (int command)
         if (entry.command != command || ! entry.enabled)
             continue;
 
-        bool done = true;
         if (command == renameCommand)
             startRenaming();
-        else if (command == deleteCommand)
-            done = deleteItem();
-        else if (auto* folder = dynamic_cast<DirectoryItem*> (this))
-            done = folder->createNewFolder() != nullptr;
-
-        if (! done)
+        else if (command == deleteCommand && ! deleteItem())
             reportWriteError();
+        else if (auto* folder = dynamic_cast<DirectoryItem*> (this); folder != nullptr && command == createFolderCommand)
+            folder->createNewFolder(); // says itself why it failed
         return;
     }
 }

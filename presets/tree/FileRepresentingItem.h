@@ -5,6 +5,7 @@
 // result in the tree; when the disk refuses, the tree stays as it was. Read-only (factory)
 // items refuse them all.
 
+#include "presets/files/ItemNames.h"
 #include "presets/tree/PresetTreeItemBase.h"
 
 #include <vector>
@@ -58,20 +59,27 @@ public:
     bool isNameEditorOpen() const noexcept;
     // What the name editor lets through; the rest cannot be typed.
     static constexpr const char* nameCharacters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ1234567890 _().";
-    // Renames on disk, keeping the old extension after the new name. An unacceptable name
-    // (see isAcceptableItemName), an empty one or the present one changes nothing. A
-    // folder of that name is never replaced: the item takes a numbered name. Another
-    // preset of that name: the mode decides. A refusal of the disk is reported.
+    // Renames on disk, keeping the old extension after the new name. An empty name or the
+    // present one changes nothing; a name that findItemNameProblem refuses changes nothing
+    // and is reported with the reason ("Name Error"). A folder of that name is never
+    // replaced: the item takes a numbered name. Another preset of that name: the mode
+    // decides. A refusal of the disk is reported.
     void renameTo (const juce::String& newName, RenameMode mode);
     // Deletes the file (a folder only when it is empty on disk), then the item. When the
     // item is the current preset, the next preset is opened first. False when the disk
     // refused; then nothing changed.
     bool deleteItem();
     // Moves the file or folder into the folder (a numbered name when the name is taken); a
-    // refusal of the disk is reported.
+    // name that does not fit there, or a refusal of the disk, is reported.
     bool moveInto (DirectoryItem& folder);
     // After the folder above moved: the item's file is the same name in the new folder.
     void relocate (const juce::File& newParentFolder);
+
+    // What the item's name must fit when the item is in the folder (see findItemNameProblem).
+    ItemNamePlace getNamePlace (const juce::File& folder) const;
+    // Bytes of the longest path inside a folder after its own name: each preset with its
+    // temporary name, each folder with room for presets saved in it. 0 for a preset.
+    size_t getLongestPathInside() const;
 
     // The item menu as data: "Create new Folder" (folders), "Rename" and "Delete" (items
     // below the top level; "Delete" only for presets and folders without sub-items). No
@@ -83,6 +91,11 @@ public:
     void showPopupMenu() override;
 
 protected:
+    // Tells the player that the disk refused a change ("Write Error").
+    void reportWriteError();
+    // True when the name fits the place; otherwise tells the player why ("Name Error").
+    bool acceptsName (const juce::String& name, const ItemNamePlace& place);
+
     juce::File file;
     const bool readOnly;
 
@@ -91,8 +104,6 @@ private:
     class RenameEditorTarget;
 
     void dismissNameEditor();
-    // Tells the player that the disk refused a change ("Write Error").
-    void reportWriteError();
 
     bool removeSiblingPreset (juce::File& target);
     void moveTo (const juce::File& target);

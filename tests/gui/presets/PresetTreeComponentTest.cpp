@@ -407,16 +407,23 @@ TEST_F (BrowserFixture, TheNameEditorCoversTheRowsNameTakesOnlyNameCharactersAnd
 struct RenameRow
 {
     const char* name;
-    const char* typed;
+    juce::String typed;
     std::function<void (juce::TextEditor&)> finish;
     const char* fileAfter;
+    // A part of the box that says why the name was refused.
+    const char* refusal;
 };
 
+const auto pressReturn = [] (juce::TextEditor& e) { e.keyPressed (juce::KeyPress (juce::KeyPress::returnKey)); };
+
 const RenameRow renameRows[] = {
-    { "ReturnRenames", "Velvet", [] (juce::TextEditor& e) { e.keyPressed (juce::KeyPress (juce::KeyPress::returnKey)); }, "Velvet.prs" },
-    { "ReturnWithTheSameNameChangesNothing", "Mine", [] (juce::TextEditor& e) { e.keyPressed (juce::KeyPress (juce::KeyPress::returnKey)); }, "Mine.prs" },
-    { "EscapeCancels", "Velvet", [] (juce::TextEditor& e) { e.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)); }, "Mine.prs" },
-    { "LosingTheFocusCancels", "Velvet", [] (juce::TextEditor& e) { e.focusLost (juce::Component::focusChangedByMouseClick); }, "Mine.prs" },
+    { "ReturnRenames", "Velvet", pressReturn, "Velvet.prs", nullptr },
+    { "ReturnWithTheSameNameChangesNothing", "Mine", pressReturn, "Mine.prs", nullptr },
+    { "EscapeCancels", "Velvet", [] (juce::TextEditor& e) { e.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)); }, "Mine.prs", nullptr },
+    { "LosingTheFocusCancels", "Velvet", [] (juce::TextEditor& e) { e.focusLost (juce::Component::focusChangedByMouseClick); }, "Mine.prs", nullptr },
+    // The editor closes, the old name stays and a box says why.
+    { "ReturnWithALeadingDotSaysWhy", ".Velvet", pressReturn, "Mine.prs", "Name Error: A name cannot start with \".\"" },
+    { "ReturnWithANameTooLongToSaveSaysWhy", juce::String::repeatedString ("V", 240), pressReturn, "Mine.prs", "a preset name may hold at most 230" },
 };
 
 struct BrowserRename : BrowserFixture, ::testing::WithParamInterface<RenameRow>
@@ -441,7 +448,10 @@ TEST_P (BrowserRename, ReturnRenamesAndAnythingElseCancels)
     EXPECT_EQ (user.getNumberOfChildFiles (juce::File::findFiles, "*.prs"), 1);
     EXPECT_EQ (mine.getFile().getFileName(), param.fileAfter);
     EXPECT_EQ (mine.getFile().getLastModificationTime(), modified) << "moved, not rewritten";
-    EXPECT_TRUE (window.errors.isEmpty()) << window.errors.joinIntoString ("\n");
+    if (param.refusal == nullptr)
+        EXPECT_TRUE (window.errors.isEmpty()) << window.errors.joinIntoString ("\n");
+    else
+        EXPECT_TRUE (window.errors.size() == 1 && window.errors[0].contains (param.refusal)) << window.errors.joinIntoString ("\n");
 }
 
 INSTANTIATE_TEST_SUITE_P (Rows, BrowserRename, ::testing::ValuesIn (renameRows), rowName);
