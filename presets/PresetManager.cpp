@@ -10,6 +10,7 @@
 #include "presets/files/PresetFileOperations.h"
 
 #include <functional>
+#include <set>
 #include <utility>
 
 namespace Quellmark::Misc
@@ -95,6 +96,18 @@ Item* findInTrees (const juce::TreeViewItem& presets, const juce::TreeViewItem& 
 juce::String textAfterLastSlash (const juce::String& path)
 {
     return path.fromLastOccurrenceOf ("/", false, false);
+}
+
+template <typename Function>
+void forEachFileItem (juce::TreeViewItem& parent, Function&& function)
+{
+    for (int i = 0; i < parent.getNumSubItems(); ++i)
+    {
+        auto* item = parent.getSubItem (i);
+        if (auto* file = dynamic_cast<PresetManager::FileItem*> (item))
+            function (*file);
+        forEachFileItem (*item, function);
+    }
 }
 } // namespace
 
@@ -360,6 +373,26 @@ void PresetManager::favoritesChanged()
     triggerAsyncUpdate();
 }
 
+void PresetManager::showStoredFavorites()
+{
+    const std::set<juce::String> stored (favoritesAsStored.begin(), favoritesAsStored.end());
+    forEachFileItem (*root, [&stored] (FileItem& item)
+                     {
+                         const bool isStored = stored.count (item.getItemIdentifierString()) > 0;
+                         if (item.isFavorite() != isStored)
+                             item.setFavorite (isStored);
+                     });
+
+    // What is shown is what is stored: nothing to write, so no second box either.
+    favoritesAsStored = favorites->getPresetPaths();
+    favoritesToWrite = false;
+}
+
+void PresetManager::reportFavoritesWriteError (const juce::String& consequence)
+{
+    windowActions->showError ("Write Error", favoritesFile.getFullPathName() + " could not be written! " + consequence);
+}
+
 //==============================================================================
 bool PresetManager::loadPresetFile (FileItem& item, bool reportFailure)
 {
@@ -421,7 +454,10 @@ void PresetManager::forgetCurrentItem()
 void PresetManager::discardItem (FileRepresentingItem& item)
 {
     // Favourite entries go while their files are still in the tree.
+    const auto favoritesBefore = favorites->getNumSubItems();
     removeFavoritesBelow (item);
+    if (favorites->getNumSubItems() != favoritesBefore)
+        favoritesChanged();
     releaseReferencesTo (item);
 
     if (auto* parent = item.getParentItem())
@@ -448,7 +484,10 @@ void PresetManager::refreshControlsSoon()
 void PresetManager::handleAsyncUpdate()
 {
     if (std::exchange (favoritesToWrite, false) && ! writeFavoritesIfChanged())
-        reportWriteError();
+    {
+        showStoredFavorites();
+        reportFavoritesWriteError ("The stars are as they were.");
+    }
 
     refreshControls();
     client.presetTreeChanged();

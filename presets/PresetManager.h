@@ -193,8 +193,10 @@ public:
     // The favourites file: read it once after construction; write it before destruction.
     // A write happens only when the favourites differ from what was read or last written,
     // so an instance that changed nothing never replaces another instance's list. A star
-    // switched on the message thread is written soon after, and a failed write (the old
-    // file stays) is shown as "Write Error". False when a needed write failed.
+    // switched on the message thread, or a starred preset deleted, is written soon after; a
+    // rename or move at once (see FileRepresentingItem). A failed write (the old file stays)
+    // is shown as "Write Error" naming the file, and the stars go back to what it holds.
+    // False when a needed write failed.
     void readFavorites();
     bool writeFavoritesIfChanged();
     const juce::File& getFavoritesFile() const noexcept { return favoritesFile; }
@@ -215,6 +217,10 @@ private:
     // Why a name cannot be used, in a "Name Error" box.
     void reportNameProblem (const juce::String& reason);
     void favoritesChanged();
+    // Every star as the favourites file holds it (as read or last written); no write follows.
+    void showStoredFavorites();
+    // "Write Error": the favourites file could not be written, and what that meant.
+    void reportFavoritesWriteError (const juce::String& consequence);
     void releaseReferencesTo (PresetTreeItemBase& leavingItem);
     void forgetCurrentItem();
     void currentItemChanged();

@@ -145,16 +145,66 @@ bool PresetManager::FileRepresentingItem::removeSiblingPreset (juce::File& targe
 
 void PresetManager::FileRepresentingItem::moveTo (const juce::File& target)
 {
+    moveOnDisk (target, *getParentItem());
+}
+
+bool PresetManager::FileRepresentingItem::moveOnDisk (const juce::File& target, juce::TreeViewItem& newParent)
+{
     // A numbered name can be too long where the typed one fitted.
     const auto targetName = target.getFileName().dropLastCharacters (file.getFileExtension().length());
     if (target != juce::File() && ! acceptsName (targetName, getNamePlace (target.getParentDirectory())))
-        return;
+        return false;
 
     if (target == juce::File() || ! moveWithoutReplacing (file, target))
-        return reportWriteError();
+    {
+        reportWriteError();
+        return false;
+    }
 
-    setFile (target);
+    auto* manager = getPresetManager();
+    const auto starsBefore = manager != nullptr ? manager->getFavoriteList().getPresetPaths() : juce::StringArray();
+    const auto formerFile = file;
+    auto& formerParent = *getParentItem();
+    placeAt (target, newParent);
+
+    if (manager == nullptr || manager->getFavoriteList().getPresetPaths() == starsBefore || manager->writeFavoritesIfChanged())
+        return true;
+
+    // The stored stars still name the old paths: back there, nothing is lost.
+    const bool undone = moveWithoutReplacing (file, formerFile);
+    if (undone)
+        placeAt (formerFile, formerParent);
+
+    manager->showStoredFavorites();
+    manager->reportFavoritesWriteError (describeStarsAfterUndo (undone, &formerParent == &newParent));
+    return ! undone;
+}
+
+void PresetManager::FileRepresentingItem::placeAt (const juce::File& newFile, juce::TreeViewItem& parent)
+{
+    setFile (newFile);
+
+    // Taken out without being deleted: the current preset, the save target and the
+    // favourites keep pointing at it.
+    if (auto* oldParent = getParentItem(); oldParent != &parent)
+    {
+        oldParent->removeSubItem (getIndexInParent(), false);
+        PresetTreeOrder order;
+        parent.addSubItemSorted (order, this);
+    }
+
     afterMove();
+}
+
+juce::String PresetManager::FileRepresentingItem::describeStarsAfterUndo (bool undone, bool wasRename) const
+{
+    const auto name = getUniqueName().quoted();
+    const juce::String stars = isPresetFile() ? "its star" : "the stars of the presets in it";
+
+    if (! undone)
+        return name + " could not be put back either: " + stars + (isPresetFile() ? " is" : " are") + " lost.";
+
+    return name + (wasRename ? " keeps its old name" : " stays where it was") + ", so that " + stars + (isPresetFile() ? " is" : " are") + " not lost.";
 }
 
 void PresetManager::FileRepresentingItem::relocate (const juce::File& newParentFolder)
@@ -179,7 +229,12 @@ void PresetManager::FileRepresentingItem::afterMove()
 
     if (auto* manager = getPresetManager())
     {
-        manager->getFavoriteList().sortSubItems (order);
+        auto& favourites = manager->getFavoriteList();
+        favourites.sortSubItems (order);
+        favourites.treeHasChanged();
+        // Its rows show their presets' names, which nothing else tells to repaint.
+        if (auto* favouritesView = favourites.getOwnerView())
+            favouritesView->repaint();
         manager->refreshControlsSoon();
     }
 
@@ -248,25 +303,7 @@ bool PresetManager::FileRepresentingItem::moveInto (DirectoryItem& folder)
     if (! folder.canAcceptItem (*this))
         return false;
 
-    const auto target = getFreeChildOf (folder.getFile(), file.getFileNameWithoutExtension(), file.getFileExtension());
-    if (target != juce::File() && ! acceptsName (target.getFileName().dropLastCharacters (file.getFileExtension().length()), getNamePlace (folder.getFile())))
-        return false;
-
-    if (target == juce::File() || ! moveWithoutReplacing (file, target))
-    {
-        reportWriteError();
-        return false;
-    }
-
-    setFile (target);
-
-    // Taken out without being deleted: the current preset, the save target and the
-    // favourites keep pointing at it.
-    getParentItem()->removeSubItem (getIndexInParent(), false);
-    PresetTreeOrder order;
-    folder.addSubItemSorted (order, this);
-    afterMove();
-    return true;
+    return moveOnDisk (getFreeChildOf (folder.getFile(), file.getFileNameWithoutExtension(), file.getFileExtension()), folder);
 }
 
 //==============================================================================

@@ -70,7 +70,13 @@ public:
     // refused; then nothing changed.
     bool deleteItem();
     // Moves the file or folder into the folder (a numbered name when the name is taken); a
-    // name that does not fit there, or a refusal of the disk, is reported.
+    // name that does not fit there, or a refusal of the disk, is reported. False when it
+    // stayed where it was.
+    //
+    // A rename or move stores the stars of the presets it moved under their new paths at
+    // once. When the favourites file cannot be written, it is undone, so that the stored
+    // stars still name the files ("Write Error" says so); when even that fails, the item
+    // stays moved and the message says which stars are lost.
     bool moveInto (DirectoryItem& folder);
     // After the folder above moved: the item's file is the same name in the new folder.
     void relocate (const juce::File& newParentFolder);
@@ -107,6 +113,9 @@ private:
 
     bool removeSiblingPreset (juce::File& target);
     void moveTo (const juce::File& target);
+    bool moveOnDisk (const juce::File& target, juce::TreeViewItem& newParent);
+    void placeAt (const juce::File& newFile, juce::TreeViewItem& parent);
+    juce::String describeStarsAfterUndo (bool undone, bool wasRename) const;
     void setFile (const juce::File& newFile);
     void afterMove();
 

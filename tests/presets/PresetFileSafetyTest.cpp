@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -28,8 +30,10 @@
 #include <memory>
 #include <pwd.h>
 #include <sys/resource.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -74,11 +78,31 @@ struct RecordingWindow final : PresetManager::WindowActions
     void showError (const juce::String& title, const juce::String& message) override { errors.add (title + ": " + message); }
 };
 
-// Writes that go past the given size stop short and then fail, as on a full disk.
+// Writes that go past the given size stop short and then fail, as on a full disk: a file-size
+// limit cuts them short, or, with ZARN_TEST_REAL_FULL_DISK set (tests/presets/full-tmpfs.sh
+// runs the tests so, on a small tmpfs of their own), a filler file takes all the room of the
+// scratch folder's file system but the given bytes.
 class DiskFullAfter
 {
 public:
-    explicit DiskFullAfter (rlim_t bytes)
+    DiskFullAfter (rlim_t bytes, const juce::File& scratchFolder)
+    {
+        if (std::getenv ("ZARN_TEST_REAL_FULL_DISK") != nullptr)
+            fill (scratchFolder.getChildFile ("filler"), (off_t) bytes);
+        else
+            limitFileSize (bytes);
+    }
+
+    ~DiskFullAfter()
+    {
+        if (! filler.empty())
+            ::unlink (filler.c_str());
+        else
+            ::setrlimit (RLIMIT_FSIZE, &saved);
+    }
+
+private:
+    void limitFileSize (rlim_t bytes)
     {
         std::signal (SIGXFSZ, SIG_IGN);
         ::getrlimit (RLIMIT_FSIZE, &saved);
@@ -86,10 +110,23 @@ public:
         limit.rlim_cur = bytes;
         ::setrlimit (RLIMIT_FSIZE, &limit);
     }
-    ~DiskFullAfter() { ::setrlimit (RLIMIT_FSIZE, &saved); }
 
-private:
+    void fill (const juce::File& file, off_t bytesFree)
+    {
+        filler = file.getFullPathName().toStdString();
+        const auto descriptor = ::open (filler.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE (descriptor, 0);
+        const std::vector<char> block (1 << 16, 'x');
+        off_t size = 0;
+        for (ssize_t written; (written = ::write (descriptor, block.data(), block.size())) > 0;)
+            size += written;
+        EXPECT_EQ (errno, ENOSPC);
+        EXPECT_EQ (::ftruncate (descriptor, std::max<off_t> (0, size - bytesFree)), 0);
+        ::close (descriptor);
+    }
+
     rlimit saved {};
+    std::string filler;
 };
 
 // The folder is read-only for the code run meanwhile: root, who may write anywhere, becomes
@@ -178,6 +215,11 @@ protected:
 
     static juce::String textOf (const juce::File& file) { return file.loadFileAsString(); }
 
+    juce::String favoritesWriteError (const juce::String& consequence) const
+    {
+        return "Write Error: " + favoritesFile.getFullPathName() + " could not be written! " + consequence;
+    }
+
     PresetManager& start()
     {
         manager = std::make_unique<PresetManager> (client, "Zarn", PresetLocations (settings, {}));
@@ -203,6 +245,63 @@ protected:
             files["work/" + path] = bytes;
         files["beside"] = textOf (user.getParentDirectory().getChildFile ("Mine.prs")).toStdString();
         return files;
+    }
+
+    // Renames and moves of a starred preset and of a folder holding one while the favourites
+    // cannot be written (for as long as the guard lives): each is undone and said so, and the
+    // stars stay with their files. A preset without a star is renamed as always.
+    void checkStarredMovesAreUndone (const std::function<std::shared_ptr<void>()>& favouritesCannotBeWritten)
+    {
+        writeFile (user.getChildFile ("Bank/Lead.prs"), "ZPRS:Lead");
+        writeFile (user.getChildFile ("Bank/Pad.prs"), "ZPRS:Pad");
+        user.getChildFile ("Crate").createDirectory();
+        // More than 4 KiB of favourites.
+        for (int i = 0; i < 50; ++i)
+            writeFile (user.getChildFile ("Fill/A rather long preset name to fill the favourites file " + juce::String (i) + ".prs"), "ZPRS:x");
+        // Someone else may rename what is in the user folder; the favourites are ours alone.
+        for (const auto& entry : juce::RangedDirectoryIterator (user, true, "*", juce::File::findDirectories))
+            ::chmod (entry.getFile().getFullPathName().toRawUTF8(), 0777);
+        ::chmod (user.getFullPathName().toRawUTF8(), 0777);
+        start();
+
+        auto& lead = itemAt<FileItem> ("/PresetFiles/User Presets/Bank/Lead");
+        auto& bank = itemAt<FolderItem> ("/PresetFiles/User Presets/Bank");
+        auto& crate = itemAt<FolderItem> ("/PresetFiles/User Presets/Crate");
+        lead.setFavorite (true);
+        for (int i = 0; i < 50; ++i)
+            itemAt<FileItem> ("/PresetFiles/User Presets/Fill/A rather long preset name to fill the favourites file " + juce::String (i)).setFavorite (true);
+        ASSERT_TRUE (manager->writeFavoritesIfChanged());
+        const auto favouritesBefore = textOf (favoritesFile);
+        const auto starsBefore = manager->getFavoriteList().getPresetPaths();
+
+        {
+            const auto guard = favouritesCannotBeWritten();
+            lead.renameTo ("Lead2", RenameMode::keepBoth);
+            EXPECT_FALSE (lead.moveInto (crate));
+            bank.renameTo ("Bank2", RenameMode::keepBoth);
+            EXPECT_FALSE (bank.moveInto (crate));
+            itemAt<FileItem> ("/PresetFiles/User Presets/Bank/Pad").renameTo ("Pad2", RenameMode::keepBoth);
+            deliverPendingMessages();
+        }
+
+        const juce::String expected[] { favoritesWriteError ("\"Lead\" keeps its old name, so that its star is not lost."),
+                                        favoritesWriteError ("\"Lead\" stays where it was, so that its star is not lost."),
+                                        favoritesWriteError ("\"Bank\" keeps its old name, so that the stars of the presets in it are not lost."),
+                                        favoritesWriteError ("\"Bank\" stays where it was, so that the stars of the presets in it are not lost.") };
+        EXPECT_EQ (window.errors, juce::StringArray (expected, 4));
+        EXPECT_EQ (lead.getFile(), user.getChildFile ("Bank/Lead.prs"));
+        EXPECT_EQ (bank.getFile(), user.getChildFile ("Bank"));
+        EXPECT_EQ (textOf (lead.getFile()), "ZPRS:Lead");
+        EXPECT_TRUE (user.getChildFile ("Bank/Pad2.prs").existsAsFile());
+        EXPECT_EQ (namesBelow (crate), juce::StringArray());
+        EXPECT_TRUE (lead.isFavorite());
+        EXPECT_EQ (manager->getFavoriteList().getPresetPaths(), starsBefore);
+        EXPECT_EQ (textOf (favoritesFile), favouritesBefore);
+
+        // Room again: the rename is stored at once.
+        lead.renameTo ("Lead2", RenameMode::keepBoth);
+        EXPECT_TRUE (textOf (favoritesFile).contains ("\"/PresetFiles/User Presets/Bank/Lead2\""));
+        EXPECT_EQ (window.errors.size(), 4);
     }
 
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
@@ -245,7 +344,7 @@ TEST_P (FullDisk, SavingAPresetLeavesNoBrokenFileAndSaysWriteError)
     const auto before = snapshot (user);
 
     {
-        const DiskFullAfter full (GetParam().bytesFree);
+        const DiskFullAfter full (GetParam().bytesFree, scratch);
         manager->saveCurrentPreset();
         EXPECT_FALSE (itemAt<FileItem> ("/PresetFiles/User Presets/New Preset").savePreset());
     }
@@ -255,7 +354,7 @@ TEST_P (FullDisk, SavingAPresetLeavesNoBrokenFileAndSaysWriteError)
     EXPECT_EQ (window.errors, juce::StringArray (writeError));
 }
 
-TEST_P (FullDisk, StarringKeepsTheOldFavouritesFileAndSaysWriteError)
+TEST_P (FullDisk, StarringKeepsTheOldFavouritesFileSaysWriteErrorAndTheStarsGoOut)
 {
     for (int i = 0; i < 60; ++i)
         writeFile (user.getChildFile ("A rather long preset name to fill the favourites file " + juce::String (i) + ".prs"), "ZPRS:x");
@@ -263,21 +362,31 @@ TEST_P (FullDisk, StarringKeepsTheOldFavouritesFileAndSaysWriteError)
     const auto before = textOf (favoritesFile);
     start();
 
+    const auto star = [this] (int i) -> FileItem& { return itemAt<FileItem> ("/PresetFiles/User Presets/A rather long preset name to fill the favourites file " + juce::String (i)); };
+
     {
-        const DiskFullAfter full (GetParam().bytesFree);
+        const DiskFullAfter full (GetParam().bytesFree, scratch);
         for (int i = 0; i < 60; ++i)
-            itemAt<FileItem> ("/PresetFiles/User Presets/A rather long preset name to fill the favourites file " + juce::String (i)).setFavorite (true);
+            star (i).setFavorite (true);
         deliverPendingMessages();
-        EXPECT_FALSE (manager->writeFavoritesIfChanged());
     }
 
     EXPECT_EQ (textOf (favoritesFile), before);
     EXPECT_EQ (snapshot (settings).count ("Zarn.Favorites.xml.unreadable"), 0u);
-    EXPECT_EQ (window.errors, juce::StringArray (writeError));
+    EXPECT_EQ (window.errors, juce::StringArray (favoritesWriteError ("The stars are as they were.")));
+    EXPECT_FALSE (star (0).isFavorite() || star (59).isFavorite()) << "stars that could not be stored go out";
+    EXPECT_EQ (manager->getFavoriteList().getNumSubItems(), 0);
 
-    // Room again: the stars are written.
-    EXPECT_TRUE (manager->writeFavoritesIfChanged());
+    // Room again: a star is written.
+    star (59).setFavorite (true);
+    deliverPendingMessages();
     EXPECT_TRUE (textOf (favoritesFile).contains ("fill the favourites file 59"));
+    EXPECT_EQ (window.errors.size(), 1);
+}
+
+TEST_P (FullDisk, RenamingOrMovingAStarredPresetIsUndoneAndSaysWhy)
+{
+    checkStarredMovesAreUndone ([this] { return std::make_shared<DiskFullAfter> (GetParam().bytesFree, scratch); });
 }
 
 TEST_P (FullDisk, SavingTheSettingsKeepsTheOldFileAndReportsFailure)
@@ -287,7 +396,7 @@ TEST_P (FullDisk, SavingTheSettingsKeepsTheOldFileAndReportsFailure)
     const auto before = snapshot (settings);
 
     {
-        const DiskFullAfter full (GetParam().bytesFree);
+        const DiskFullAfter full (GetParam().bytesFree, scratch);
         ApplicationPropertiesUser properties ("Zarn", settings);
         properties.setValue ("LastState", juce::String::repeatedString ("0123456789abcdef", 400));
         EXPECT_FALSE (properties.save());
@@ -475,7 +584,7 @@ TEST_P (ReadOnly, APresetFolderThatRefusesAChangeSaysWriteError)
 
 INSTANTIATE_TEST_SUITE_P (Rows, ReadOnly, ::testing::ValuesIn (readOnlyRows), rowName);
 
-TEST_F (PresetFileSafety, AStarThatCannotBeWrittenSaysWriteError)
+TEST_F (PresetFileSafety, AStarThatCannotBeWrittenSaysWriteErrorAndGoesOut)
 {
     writeFile (user.getChildFile ("Mine.prs"), "ZPRS:Mine");
     start();
@@ -487,7 +596,13 @@ TEST_F (PresetFileSafety, AStarThatCannotBeWrittenSaysWriteError)
     }
 
     EXPECT_FALSE (favoritesFile.exists());
-    EXPECT_EQ (window.errors, juce::StringArray (writeError));
+    EXPECT_EQ (window.errors, juce::StringArray (favoritesWriteError ("The stars are as they were.")));
+    EXPECT_FALSE (itemAt<FileItem> ("/PresetFiles/User Presets/Mine").isFavorite());
+}
+
+TEST_F (PresetFileSafety, RenamingOrMovingAStarredPresetIsUndoneWhenTheFavouritesFolderIsReadOnly)
+{
+    checkStarredMovesAreUndone ([this] { return std::make_shared<ReadOnlyFolder> (settings); });
 }
 
 //==============================================================================

@@ -1088,17 +1088,36 @@ TEST_F (FavoritesTest, ANewFileHasTheDefaultListUnderFavorites)
                R"(<FAVORITES><FAVLIST name="Default" type="Presets"><Preset id="/PresetFiles/User Presets/Mine"/></FAVLIST></FAVORITES>)");
 }
 
-TEST_F (FavoritesTest, ARenamedFavouriteIsWrittenWithItsNewPath)
+TEST_F (FavoritesTest, RenamesMovesAndDeletesOfStarredPresetsAreStoredWithoutWaitingForTheEnd)
 {
     makeStandardTree();
-    writeFavorites (R"(<FAVORITES><FAVLIST name="Default" type="Presets"><Preset id="/PresetFiles/User Presets/Mine"/></FAVLIST></FAVORITES>)");
+    writePreset (user.getChildFile ("Bank/Low.prs"), "Low");
+    user.getChildFile ("Crate").createDirectory();
+    writeFavorites (R"(<FAVORITES><FAVLIST name="Default" type="Presets"><Preset id="/PresetFiles/User Presets/Mine"/><Preset id="/PresetFiles/User Presets/Bank/Low"/></FAVLIST></FAVORITES>)");
     start();
     manager->readFavorites();
+    const auto stored = [this]
+    {
+        juce::StringArray ids;
+        if (auto xml = storedFavorites())
+            for (auto* preset : xml->getChildElement (0)->getChildIterator())
+                ids.add (preset->getStringAttribute ("id"));
+        return ids;
+    };
 
     itemAt<FileItem> (userPath + "Mine").renameTo ("Ours", RenameMode::ask);
-    manager->writeFavoritesIfChanged();
+    EXPECT_EQ (stored(), juce::StringArray (userPath + "Bank/Low", userPath + "Ours"));
 
-    EXPECT_EQ (storedFavorites()->getChildElement (0)->getChildElement (0)->getStringAttribute ("id"), userPath + "Ours");
+    itemAt<FolderItem> (userPath + "Bank").renameTo ("Vault", RenameMode::ask);
+    EXPECT_EQ (stored(), juce::StringArray (userPath + "Vault/Low", userPath + "Ours"));
+
+    itemAt<FileItem> (userPath + "Ours").moveInto (itemAt<FolderItem> (userPath + "Crate"));
+    EXPECT_EQ (stored(), juce::StringArray (userPath + "Vault/Low", userPath + "Crate/Ours"));
+
+    itemAt<FileItem> (userPath + "Crate/Ours").deleteItem();
+    deliverPendingMessages();
+    EXPECT_EQ (stored(), juce::StringArray (userPath + "Vault/Low"));
+    EXPECT_TRUE (window.errors.isEmpty()) << window.errors.joinIntoString ("\n");
 }
 
 TEST_F (FavoritesTest, TheFileIsWrittenOnlyWhenTheFavouritesChanged)
