@@ -1,6 +1,7 @@
 #include "presets/files/ItemNames.h"
 
 #include "common/SafeFileWriter.h"
+#include "common/XmlTextCheck.h"
 
 #include <algorithm>
 
@@ -97,6 +98,39 @@ juce::String findItemNameProblem (const juce::String& name, const ItemNamePlace&
         return describeTooLong (name, nameBytes, place, room);
 
     return {};
+}
+
+juce::String getReadableName (std::string_view bytes)
+{
+    if (isWellFormedUtf8 (bytes))
+        return juce::String::fromUTF8 (bytes.data(), (int) bytes.size());
+
+    juce::String readable;
+    const auto byteAt = [&bytes] (size_t i) { return (unsigned char) bytes[i]; };
+
+    for (size_t pos = 0; pos < bytes.size();)
+    {
+        const auto lead = byteAt (pos);
+        const int length = lead < 0x80 ? 1 : lead >= 0xc2 && lead <= 0xdf ? 2 : lead >= 0xe0 && lead <= 0xef ? 3 : lead >= 0xf0 && lead <= 0xf4 ? 4 : 0;
+
+        // The bytes that may follow the lead: no overlong form, no surrogate, nothing beyond U+10FFFF.
+        const unsigned char low = lead == 0xe0 ? 0xa0 : lead == 0xf0 ? 0x90 : 0x80;
+        const unsigned char high = lead == 0xed ? 0x9f : lead == 0xf4 ? 0x8f : 0xbf;
+
+        size_t valid = length > 0 ? 1 : 0;
+        while (valid > 0 && valid < (size_t) length && pos + valid < bytes.size()
+               && byteAt (pos + valid) >= (valid == 1 ? low : 0x80) && byteAt (pos + valid) <= (valid == 1 ? high : 0xbf))
+            ++valid;
+
+        if (length > 0 && valid == (size_t) length)
+            readable += juce::String::fromUTF8 (bytes.data() + pos, length);
+        else
+            readable += juce::String::charToString ((juce::juce_wchar) 0xfffd);
+
+        // A sequence cut short counts as one; a byte that starts none as one of its own.
+        pos += std::max<size_t> (valid, 1);
+    }
+    return readable;
 }
 
 } // namespace Quellmark::Misc

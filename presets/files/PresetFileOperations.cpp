@@ -76,11 +76,11 @@ bool moveWithoutReplacing (const juce::File& source, const juce::File& target)
     return flagUnsupported && ! target.exists() && ! target.isSymbolicLink() && std::rename (from, to) == 0;
 }
 
-std::string getResolvedPath (const juce::File& folder)
+std::string getResolvedPath (const std::filesystem::path& folder)
 {
     std::error_code error;
-    const auto resolved = std::filesystem::canonical (folder.getFullPathName().toStdString(), error);
-    return error ? folder.getFullPathName().toStdString() : resolved.string();
+    const auto resolved = std::filesystem::canonical (folder, error);
+    return error ? folder.string() : resolved.string();
 }
 
 } // namespace Quellmark::Misc

@@ -4,6 +4,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include <filesystem>
+#include <string>
+
 namespace Quellmark::Misc
 {
 
@@ -26,6 +29,6 @@ bool isSameFileOnDisk (const juce::File& first, const juce::File& second);
 bool moveWithoutReplacing (const juce::File& source, const juce::File& target);
 
 // The folder's path with every symbolic link resolved; the plain path when that fails.
-std::string getResolvedPath (const juce::File& folder);
+std::string getResolvedPath (const std::filesystem::path& folder);
 
 } // namespace Quellmark::Misc

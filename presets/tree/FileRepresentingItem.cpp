@@ -40,9 +40,10 @@ private:
 };
 
 //==============================================================================
-PresetManager::FileRepresentingItem::FileRepresentingItem (const juce::File& fileToShow, bool isReadOnly)
+PresetManager::FileRepresentingItem::FileRepresentingItem (const juce::File& fileToShow, bool isReadOnly, bool isNameUnreadable)
     : file (fileToShow),
-      readOnly (isReadOnly)
+      readOnly (isReadOnly),
+      nameUnreadable (isNameUnreadable)
 {
 }
 
@@ -66,6 +67,44 @@ bool PresetManager::FileRepresentingItem::isMovable() const
     return ! readOnly && ! isTopLevel();
 }
 
+bool PresetManager::FileRepresentingItem::hasUnreadablePath() const noexcept
+{
+    for (auto* item = this; item != nullptr; item = dynamic_cast<const FileRepresentingItem*> (item->getParentItem()))
+        if (item->nameUnreadable)
+            return true;
+
+    return false;
+}
+
+bool PresetManager::FileRepresentingItem::refusesUnreadablePath()
+{
+    if (! hasUnreadablePath())
+        return false;
+
+    if (auto* manager = getPresetManager())
+        manager->reportNameProblem (describeUnreadablePath());
+    return true;
+}
+
+juce::String PresetManager::FileRepresentingItem::describeUnreadablePath() const
+{
+    auto* named = this;
+    while (! named->nameUnreadable)
+        named = dynamic_cast<const FileRepresentingItem*> (named->getParentItem());
+
+    const bool isPreset = named->isPresetFile();
+    juce::String text ("The name of ");
+    text << (isPreset ? "" : "the folder ") << named->getUniqueName().quoted();
+    if (named != this)
+        text << ", which holds " << getUniqueName().quoted() << ",";
+
+    text << " is not valid UTF-8 (" << juce::String::charToString ((juce::juce_wchar) 0xfffd).quoted() << " marks what cannot be read), "
+         << (isPreset ? "so Zarn can neither open, rename, move, delete nor star it."
+                      : "so Zarn can neither rename, move nor delete it, open or star what it holds, nor save into it.")
+         << " Rename it with a file manager, in " << named->file.getParentDirectory().getFullPathName().quoted() << ".";
+    return text;
+}
+
 void PresetManager::FileRepresentingItem::startRenaming()
 {
     for (auto* parent = getParentItem(); parent != nullptr; parent = parent->getParentItem())
@@ -81,7 +120,7 @@ void PresetManager::FileRepresentingItem::startRenaming()
 //==============================================================================
 void PresetManager::FileRepresentingItem::renameTo (const juce::String& newName, RenameMode mode)
 {
-    if (readOnly || isTopLevel() || newName.isEmpty() || newName == getUniqueName())
+    if (readOnly || isTopLevel() || newName.isEmpty() || newName == getUniqueName() || refusesUnreadablePath())
         return;
 
     // The extension is appended, never replaced: "v1.5" becomes v1.5.prs, and a folder
@@ -283,7 +322,7 @@ size_t PresetManager::FileRepresentingItem::getLongestPathInside() const
 //==============================================================================
 bool PresetManager::FileRepresentingItem::deleteItem()
 {
-    if (readOnly || isTopLevel() || ! file.deleteFile())
+    if (readOnly || isTopLevel() || hasUnreadablePath() || ! file.deleteFile())
         return false;
 
     auto* manager = getPresetManager();
@@ -300,7 +339,7 @@ bool PresetManager::FileRepresentingItem::deleteItem()
 
 bool PresetManager::FileRepresentingItem::moveInto (DirectoryItem& folder)
 {
-    if (! folder.canAcceptItem (*this))
+    if (! folder.canAcceptItem (*this) || refusesUnreadablePath() || folder.refusesUnreadablePath())
         return false;
 
     return moveOnDisk (getFreeChildOf (folder.getFile(), file.getFileNameWithoutExtension(), file.getFileExtension()), folder);
@@ -356,6 +395,9 @@ void PresetManager::FileRepresentingItem::runMenuCommand (int command)
     {
         if (entry.command != command || ! entry.enabled)
             continue;
+
+        if (refusesUnreadablePath())
+            return;
 
         if (command == renameCommand)
             startRenaming();

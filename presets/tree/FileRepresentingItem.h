@@ -37,7 +37,9 @@ public:
         bool enabled;
     };
 
-    FileRepresentingItem (const juce::File& file, bool readOnly);
+    // nameUnreadable: the name on disk is not valid UTF-8, and the file shows it readably
+    // (see getReadableName); then nothing is done to the item or to what it holds.
+    FileRepresentingItem (const juce::File& file, bool readOnly, bool nameUnreadable = false);
     // An open name editor closes first, so it never enters a name for an item that is gone.
     ~FileRepresentingItem() override;
 
@@ -48,6 +50,11 @@ public:
 
     juce::String getUniqueName() const override;
     bool isMovable() const override;
+
+    // The item's own name, or a folder's above it, is not valid UTF-8: the file does not name
+    // the entry on disk. Opening it, renaming, moving or deleting it, starring it, saving into
+    // it or dropping onto it is refused with a "Name Error" box that says so.
+    bool hasUnreadablePath() const noexcept;
 
     // Opens every folder above the item, shows it and opens the name editor on it (through
     // the manager's window actions).
@@ -101,9 +108,12 @@ protected:
     void reportWriteError();
     // True when the name fits the place; otherwise tells the player why ("Name Error").
     bool acceptsName (const juce::String& name, const ItemNamePlace& place);
+    // True, after telling the player why ("Name Error"), when the item has an unreadable path.
+    bool refusesUnreadablePath();
 
     juce::File file;
     const bool readOnly;
+    const bool nameUnreadable;
 
 private:
     class PresetOverwriteRequest;
@@ -116,6 +126,7 @@ private:
     bool moveOnDisk (const juce::File& target, juce::TreeViewItem& newParent);
     void placeAt (const juce::File& newFile, juce::TreeViewItem& parent);
     juce::String describeStarsAfterUndo (bool undone, bool wasRename) const;
+    juce::String describeUnreadablePath() const;
     void setFile (const juce::File& newFile);
     void afterMove();
 

@@ -1,7 +1,8 @@
 // The names a player may give presets and folders: the characters that would leave the folder
 // or hide the file, and the lengths the disk can hold, counted in bytes of UTF-8, for the file
 // name, for the temporary file every save writes, and for the whole path. The rule is checked
-// against the safe writer itself at the limit, so the two cannot drift apart.
+// against the safe writer itself at the limit, so the two cannot drift apart. And how a name
+// on disk that is not valid UTF-8 is shown.
 
 #include "common/SafeFileWriter.h"
 #include "presets/files/ItemNames.h"
@@ -10,6 +11,8 @@
 #include "ScratchFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace
 {
@@ -90,6 +93,42 @@ TEST_P (ItemNames, AreRefusedWithTheirReason)
 }
 
 INSTANTIATE_TEST_SUITE_P (Rows, ItemNames, ::testing::ValuesIn (nameRows), rowName);
+
+struct ReadableRow
+{
+    const char* name;
+    std::string onDisk;
+    // "?" stands for U+FFFD.
+    const char* shown;
+};
+
+const ReadableRow readableRows[] = {
+    { "Ascii", "Warm Pad", "Warm Pad" },
+    { "ValidUtf8", "Caf\xc3\xa9 \xf0\x9f\x8e\xb9", nullptr },
+    { "Latin1Byte", "Caf\xe9 Lead", "Caf? Lead" },
+    { "OverlongDotDotSlash", "\xc0\xae\xc0\xae\xc0\xafX", "??????X" },
+    { "CutShortInTheMiddle", "a\xe2\x82z", "a?z" },
+    { "CutShortAtTheEnd", "a\xf0\x9f\x8e", "a?" },
+    { "EncodedSurrogate", "\xed\xa0\x80", "???" },
+    { "BeyondTheLastCodePoint", "\xf4\x90\x80\x80", "????" },
+    { "StrayContinuationBytes", "\x80\xbfok", "??ok" },
+    { "NeverALeadByte", "\xff\xfe", "??" },
+};
+
+class ReadableNames : public ::testing::TestWithParam<ReadableRow>
+{
+};
+
+TEST_P (ReadableNames, ShowEachSequenceThatCannotBeReadAsOneReplacementCharacter)
+{
+    const auto& row = GetParam();
+    const auto expected = row.shown == nullptr ? juce::String::fromUTF8 (row.onDisk.data(), (int) row.onDisk.size())
+                                               : juce::String (row.shown).replaceCharacter ('?', (juce::juce_wchar) 0xfffd);
+
+    EXPECT_EQ (Quellmark::Misc::getReadableName (row.onDisk), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P (Rows, ReadableNames, ::testing::ValuesIn (readableRows), rowName);
 
 TEST (ItemNamesOnDisk, TheLongestAcceptedPresetNameIsWrittenAndOneMoreIsNot)
 {

@@ -1,9 +1,10 @@
 // What the preset manager and the settings do when the disk says no: a full disk (a file-size
-// limit that cuts a write short, as a full disk does), a read-only folder (another user's
-// folder: the tests run as "nobody" when started as root), names that JUCE would read as a
-// path of their own ("~", "~x", ".."), symbolic links to folders outside, and oversized
-// favourites. Every test runs in a scratch folder with a scratch HOME and working folder, and
-// files planted outside the preset folders must stay untouched.
+// limit that cuts a write short, as a full disk does, or a real full tmpfs), a read-only folder
+// (another user's folder: the tests run as "nobody" when started as root), names that JUCE
+// would read as a path of their own ("~", "~x", "..", names on disk that are not valid UTF-8),
+// symbolic links to folders outside, and oversized favourites. Every test runs in a scratch
+// folder with a scratch HOME and working folder, and files planted outside the preset folders
+// must stay untouched.
 
 #include "common/ApplicationPropertiesUser.h"
 #include "common/SafeFileWriter.h"
@@ -24,13 +25,16 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <pwd.h>
+#include <string>
 #include <sys/resource.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -642,6 +646,133 @@ TEST_F (PresetFileSafety, FoldersDeeperThanTheBoundAreLeftOut)
     for (const juce::TreeViewItem* item = &userItem(); item->getNumSubItems() > 0; item = item->getSubItem (0))
         ++depth;
     EXPECT_EQ (depth, FolderItem::maxFolderDepth);
+}
+
+//==============================================================================
+// Names that are not valid UTF-8: listed under a readable name, and left as they are.
+
+// Every entry below the folder by the bytes of its path, with the bytes of each file.
+std::map<std::string, std::string> rawSnapshot (const std::filesystem::path& folder)
+{
+    std::map<std::string, std::string> entries;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator (folder))
+    {
+        auto& bytes = entries[entry.path().lexically_relative (folder).native()];
+        if (entry.is_regular_file())
+        {
+            std::ifstream stream (entry.path(), std::ios::binary);
+            bytes.assign (std::istreambuf_iterator<char> (stream), {});
+        }
+    }
+    return entries;
+}
+
+const auto fffd = juce::String::charToString ((juce::juce_wchar) 0xfffd);
+
+struct UnreadableRow
+{
+    const char* name;
+    std::function<void (PresetManager&, FakeClient&)> operation;
+    // A part of the "Name Error" box.
+    const char* refusal;
+};
+
+FileItem& unreadable (PresetManager& manager, const juce::String& name)
+{
+    return presetItemAt<FileItem> (manager, "/PresetFiles/User Presets/" + name.replace ("?", fffd));
+}
+
+FolderItem& unreadableFolder (PresetManager& manager)
+{
+    return presetItemAt<FolderItem> (manager, "/PresetFiles/User Presets/Bank" + fffd);
+}
+
+const UnreadableRow unreadableRows[] {
+    { "Open", [] (PresetManager& m, FakeClient& c) { EXPECT_FALSE (unreadable (m, "Caf? Lead").openPreset (true)); EXPECT_EQ (c.soundName(), "init"); },
+      "The name of \"Caf\xef\xbf\xbd Lead\" is not valid UTF-8" },
+    { "OpenInsideAnUnreadableFolder", [] (PresetManager& m, FakeClient&) { presetItemAt<FileItem> (m, "/PresetFiles/User Presets/Bank" + fffd + "/Inner").open(); },
+      "the folder \"Bank\xef\xbf\xbd\", which holds \"Inner\", is not valid UTF-8" },
+    { "Rename", [] (PresetManager& m, FakeClient&) { unreadable (m, "??????X").renameTo ("Fixed", RenameMode::keepBoth); },
+      "so Zarn can neither open, rename, move, delete nor star it. Rename it with a file manager" },
+    { "RenameTheFolder", [] (PresetManager& m, FakeClient&) { unreadableFolder (m).runMenuCommand (PresetManager::FileRepresentingItem::renameCommand); },
+      "nor save into it" },
+    { "Delete", [] (PresetManager& m, FakeClient&) { unreadable (m, "Caf? Lead").runMenuCommand (PresetManager::FileRepresentingItem::deleteCommand); },
+      "neither open, rename, move, delete nor star it" },
+    { "Move", [] (PresetManager& m, FakeClient&) { EXPECT_FALSE (unreadable (m, "??????X").moveInto (presetItemAt<FolderItem> (m, "/PresetFiles/User Presets/Target"))); },
+      "is not valid UTF-8" },
+    { "DropIntoAnUnreadableFolder", [] (PresetManager& m, FakeClient&) { unreadableFolder (m).acceptItem (presetItemAt<FileItem> (m, "/PresetFiles/User Presets/Plain")); },
+      "the folder \"Bank\xef\xbf\xbd\" is not valid UTF-8" },
+    { "Star", [] (PresetManager& m, FakeClient&) { unreadable (m, "Caf? Lead").setFavorite (true); EXPECT_FALSE (unreadable (m, "Caf? Lead").isFavorite()); },
+      "neither open, rename, move, delete nor star it" },
+    { "NewFolderInside", [] (PresetManager& m, FakeClient&) { unreadableFolder (m).runMenuCommand (PresetManager::FileRepresentingItem::createFolderCommand); },
+      "nor save into it" },
+    { "SaveTarget", [] (PresetManager& m, FakeClient&) { unreadableFolder (m).open(); EXPECT_NE (m.getActiveUserFolder(), &unreadableFolder (m)); },
+      "nor save into it" },
+};
+
+class UnreadableNames : public PresetFileSafety, public ::testing::WithParamInterface<UnreadableRow>
+{
+protected:
+    void SetUp() override
+    {
+        writeRaw ("Caf\xe9 Lead.prs", "ZPRS:Cafe");
+        // Leniently decoded this is "../X.prs".
+        writeRaw ("\xc0\xae\xc0\xae\xc0\xafX.prs", "ZPRS:X");
+        writeRaw ("Bank\xff/Inner.prs", "ZPRS:Inner");
+        writeRaw ("Bank\xff/Sub/Deep.prs", "ZPRS:Deep");
+        writeFile (user.getChildFile ("Plain.prs"), "ZPRS:Plain");
+        user.getChildFile ("Target").createDirectory();
+    }
+
+    void writeRaw (const std::string& relativePath, const std::string& bytes) const
+    {
+        const auto path = std::filesystem::path (user.getFullPathName().toStdString()) / relativePath;
+        std::filesystem::create_directories (path.parent_path());
+        std::ofstream (path, std::ios::binary) << bytes;
+    }
+
+    std::filesystem::path userOnDisk() const { return user.getFullPathName().toStdString(); }
+};
+
+TEST_F (UnreadableNames, AreListedWithAReplacementCharacterForEachUnreadableSequence)
+{
+    start();
+
+    EXPECT_EQ (namesBelow (userItem()), juce::StringArray ("Bank" + fffd, "Target", "Caf" + fffd + " Lead", "Plain", juce::String::repeatedString (fffd, 6) + "X"));
+    EXPECT_EQ (namesBelow (unreadableFolder (*manager)), juce::StringArray ("Sub", "Inner"));
+    EXPECT_EQ (namesBelow (itemAt ("/PresetFiles/User Presets/Bank" + fffd + "/Sub")), juce::StringArray ("Deep"));
+    EXPECT_TRUE (unreadable (*manager, "Caf? Lead").hasUnreadablePath());
+    EXPECT_TRUE (itemAt<FileItem> ("/PresetFiles/User Presets/Bank" + fffd + "/Sub/Deep").hasUnreadablePath()) << "below an unreadable folder";
+    EXPECT_FALSE (itemAt<FileItem> ("/PresetFiles/User Presets/Plain").hasUnreadablePath());
+}
+
+TEST_P (UnreadableNames, AreLeftAsTheyAreAndTheBoxSaysWhy)
+{
+    start();
+    const auto before = rawSnapshot (userOnDisk());
+    const auto outsideBefore = outside();
+
+    GetParam().operation (*manager, client);
+    deliverPendingMessages();
+
+    EXPECT_EQ (rawSnapshot (userOnDisk()), before);
+    EXPECT_EQ (outside(), outsideBefore);
+    ASSERT_EQ (window.errors.size(), 1) << window.errors.joinIntoString ("\n");
+    EXPECT_TRUE (window.errors[0].startsWith ("Name Error: ")) << window.errors[0];
+    EXPECT_TRUE (window.errors[0].contains (juce::String::fromUTF8 (GetParam().refusal))) << window.errors[0];
+    EXPECT_TRUE (manager->getFavoriteList().getPresetPaths().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P (Rows, UnreadableNames, ::testing::ValuesIn (unreadableRows), rowName);
+
+TEST_F (UnreadableNames, PassOverWhenSteppingThroughThePresets)
+{
+    start();
+    itemAt<FileItem> ("/PresetFiles/User Presets/Plain").open();
+
+    itemAt<FileItem> ("/PresetFiles/User Presets/Plain").openAdjacentPreset (false);
+    EXPECT_EQ (client.soundName(), "Plain") << "no other preset loads";
+    EXPECT_TRUE (window.errors.isEmpty()) << window.errors.joinIntoString ("\n");
 }
 
 //==============================================================================

@@ -12,6 +12,8 @@
 #include "NamedRows.h"
 #include "ReviewPictures.h"
 
+#include <fstream>
+
 namespace
 {
 
@@ -331,6 +333,29 @@ TEST_F (BrowserFixture, TheStarTogglesTheFavouriteBothWaysAndTheFavouritesTreeFo
     rowOf (warm).getButton()->triggerClick();
     deliverPendingMessages();
     EXPECT_EQ (namesBelow (manager->getFavoriteList()), juce::StringArray ("Warm")) << "and on again";
+}
+
+TEST_F (BrowserFixture, APresetWhoseNameIsNotUtf8ShowsReadablyAndItsStarAndClickSayWhy)
+{
+    std::ofstream ((user.getFullPathName().toStdString() + "/Caf\xe9 Lead.prs"), std::ios::binary) << "ZPRS:Cafe";
+    browser.reset();
+    manager.reset();
+    startManager();
+    auto& cafe = itemAt<FileItem> ("User Presets/Caf" + juce::String::charToString ((juce::juce_wchar) 0xfffd) + " Lead");
+    auto& row = rowOf (cafe);
+
+    row.getButton()->triggerClick();
+    deliverPendingMessages();
+    EXPECT_FALSE (cafe.isFavorite());
+    EXPECT_FALSE (row.getButton()->getToggleState()) << "the star goes out again";
+    EXPECT_TRUE (namesBelow (manager->getFavoriteList()).isEmpty());
+
+    click (row, left);
+    deliverPendingMessages();
+    EXPECT_EQ (client.loads, 0);
+    ASSERT_EQ (window.errors.size(), 2);
+    for (const auto& error : window.errors)
+        EXPECT_TRUE (error.startsWith ("Name Error: ") && error.contains ("is not valid UTF-8")) << error;
 }
 
 //==============================================================================
