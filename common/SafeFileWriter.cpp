@@ -97,13 +97,15 @@ bool isRegularOrAbsent (const std::string& path)
     return S_ISREG (status.st_mode);
 }
 
-// A hidden sibling with a random suffix, created only when no file has its name.
+// A hidden sibling with a random suffix, created only when no file has its name; its name is
+// always temporaryNameExtraBytes longer than the target's.
 int createTemporarySibling (const std::string& target, std::string& path)
 {
     juce::Random random;
     for (int attempt = 0; attempt < 100; ++attempt)
     {
-        path = folderOf (target) + "/." + nameOf (target) + ".tmp" + juce::String::toHexString (random.nextInt64()).toStdString();
+        path = folderOf (target) + "/." + nameOf (target) + ".tmp"
+               + juce::String::toHexString (random.nextInt64()).paddedLeft ('0', 16).toStdString();
 
         const auto descriptor = ::open (path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (descriptor >= 0 || errno != EEXIST)

@@ -17,6 +17,10 @@
 namespace Quellmark::Misc
 {
 
+// The temporary file's name is the file's with this many bytes more: "." before it, ".tmp"
+// and 16 hex digits after it. A file whose name leaves no room for them cannot be written.
+constexpr size_t temporaryNameExtraBytes = 21;
+
 // True when the file now holds exactly the bytes. The folder must exist. The file keeps
 // its permissions; a new one gets the usual ones (0666 less the umask).
 bool replaceFileSafely (const juce::File& file, const void* data, size_t numBytes);

@@ -5,6 +5,7 @@
 #include "presets/tree/FavoriteItem.h"
 #include "presets/files/FavoriteList.h"
 #include "presets/files/FavoritesFile.h"
+#include "presets/files/ItemNames.h"
 #include "presets/tree/FileItem.h"
 #include "presets/files/PresetFileOperations.h"
 
@@ -14,6 +15,7 @@
 
 #include <functional>
 #include <iostream>
+#include <set>
 #include <utility>
 
 namespace Quellmark::Misc
@@ -99,6 +101,18 @@ Item* findInTrees (const juce::TreeViewItem& presets, const juce::TreeViewItem& 
 juce::String textAfterLastSlash (const juce::String& path)
 {
     return path.fromLastOccurrenceOf ("/", false, false);
+}
+
+template <typename Function>
+void forEachFileItem (juce::TreeViewItem& parent, Function&& function)
+{
+    for (int i = 0; i < parent.getNumSubItems(); ++i)
+    {
+        auto* item = parent.getSubItem (i);
+        if (auto* file = dynamic_cast<PresetManager::FileItem*> (item))
+            function (*file);
+        forEachFileItem (*item, function);
+    }
 }
 } // namespace
 
@@ -249,14 +263,28 @@ PresetManager::PresetTreeItemBase* PresetManager::findPresetByPath (const juce::
 //==============================================================================
 void PresetManager::saveCurrentPreset()
 {
+    auto* folder = getActiveUserFolder();
+    const ItemNamePlace place { folder->getFile(), ".prs", false, 0 };
     auto name = getCurrentItem() != nullptr ? client.getDefaultPresetName() : storedName;
-    // A fresh state remembers no name, and a restored one may hold anything.
-    if (! isAcceptableItemName (name))
-        name = client.getDefaultPresetName();
-    if (! isAcceptableItemName (name))
-        name = "New Preset";
 
-    auto* item = getActiveUserFolder()->addNewPresetFile (name + ".prs");
+    // A fresh state remembers no name, and a restored one may hold anything.
+    if (name.isEmpty())
+        name = client.getDefaultPresetName();
+    else if (auto problem = findItemNameProblem (name, place); problem.isNotEmpty())
+    {
+        name = client.getDefaultPresetName();
+        reportNameProblem (problem + " The preset is saved as " + name.quoted() + ".");
+    }
+
+    auto* item = folder->addNewPresetFile (name + ".prs");
+
+    // Even the default name, numbered, may not fit a folder that lies deep.
+    if (auto problem = findItemNameProblem (item != nullptr ? item->getUniqueName() : name, place); problem.isNotEmpty())
+    {
+        if (item != nullptr)
+            discardItem (*item);
+        return reportNameProblem (problem);
+    }
 
     if (item != nullptr && item->savePreset())
     {
@@ -274,6 +302,11 @@ void PresetManager::saveCurrentPreset()
 void PresetManager::reportWriteError()
 {
     windowActions->showError ("Write Error", "File could not be written!");
+}
+
+void PresetManager::reportNameProblem (const juce::String& reason)
+{
+    windowActions->showError ("Name Error", reason);
 }
 
 void PresetManager::setCurrentItem (PresetTreeItemBase& item)
@@ -366,6 +399,26 @@ void PresetManager::favoritesChanged()
     triggerAsyncUpdate();
 }
 
+void PresetManager::showStoredFavorites()
+{
+    const std::set<juce::String> stored (favoritesAsStored.begin(), favoritesAsStored.end());
+    forEachFileItem (*root, [&stored] (FileItem& item)
+                     {
+                         const bool isStored = stored.count (item.getItemIdentifierString()) > 0;
+                         if (item.isFavorite() != isStored)
+                             item.setFavorite (isStored);
+                     });
+
+    // What is shown is what is stored: nothing to write, so no second box either.
+    favoritesAsStored = favorites->getPresetPaths();
+    favoritesToWrite = false;
+}
+
+void PresetManager::reportFavoritesWriteError (const juce::String& consequence)
+{
+    windowActions->showError ("Write Error", favoritesFile.getFullPathName() + " could not be written! " + consequence);
+}
+
 //==============================================================================
 bool PresetManager::loadPresetFile (FileItem& item, bool reportFailure)
 {
@@ -426,7 +479,10 @@ void PresetManager::forgetCurrentItem()
 void PresetManager::discardItem (FileRepresentingItem& item)
 {
     // Favourite entries go while their files are still in the tree.
+    const auto favoritesBefore = favorites->getNumSubItems();
     removeFavoritesBelow (item);
+    if (favorites->getNumSubItems() != favoritesBefore)
+        favoritesChanged();
     releaseReferencesTo (item);
 
     if (auto* parent = item.getParentItem())
@@ -453,7 +509,10 @@ void PresetManager::refreshControlsSoon()
 void PresetManager::handleAsyncUpdate()
 {
     if (std::exchange (favoritesToWrite, false) && ! writeFavoritesIfChanged())
-        reportWriteError();
+    {
+        showStoredFavorites();
+        reportFavoritesWriteError ("The stars are as they were.");
+    }
 
     refreshControls();
     client.presetTreeChanged();

@@ -174,7 +174,8 @@ public:
 
     // Saves the current values as a new preset in the save target: "New Preset" (numbered
     // when taken) when a preset is current, else the remembered name. It becomes current
-    // and its name editor opens; a failed write says so in a "Write Error" box.
+    // and its name editor opens; a failed write says so in a "Write Error" box. A remembered
+    // name the folder cannot take is reported ("Name Error"), and "New Preset" is used.
     void saveCurrentPreset();
 
     // The item loaded last becomes current and the changed mark is cleared.
@@ -203,8 +204,10 @@ public:
     // reading first removes what an interrupted write left (see removeLeftOverTemporariesOf).
     // A write happens only when the favourites differ from what was read or last written,
     // so an instance that changed nothing never replaces another instance's list. A star
-    // switched on the message thread is written soon after, and a failed write (the old
-    // file stays) is shown as "Write Error". False when a needed write failed.
+    // switched on the message thread, or a starred preset deleted, is written soon after; a
+    // rename or move at once (see FileRepresentingItem). A failed write (the old file stays)
+    // is shown as "Write Error" naming the file, and the stars go back to what it holds.
+    // False when a needed write failed.
     void readFavorites();
     bool writeFavoritesIfChanged();
     const juce::File& getFavoritesFile() const noexcept { return favoritesFile; }
@@ -225,8 +228,14 @@ public:
 private:
     bool loadPresetFile (FileItem& item, bool reportFailure);
     void reportWriteError();
+    // Why a name cannot be used, in a "Name Error" box.
+    void reportNameProblem (const juce::String& reason);
     void favoritesChanged();
     FavoritesFile::Contents readFavoritesFile();
+    // Every star as the favourites file holds it (as read or last written); no write follows.
+    void showStoredFavorites();
+    // "Write Error": the favourites file could not be written, and what that meant.
+    void reportFavoritesWriteError (const juce::String& consequence);
     void releaseReferencesTo (PresetTreeItemBase& leavingItem);
     void forgetCurrentItem();
     void currentItemChanged();

@@ -19,8 +19,8 @@ if [[ ${#tests[@]} -eq 0 ]]; then
     tests=(TextWidgetsTest ImageWidgetsTest KeyboardTest LevelMeterDisplayTest LookAndFeelTest
            PresetTreeComponentTest PresetDropRuleTest MessageBoxTest AboutBoxTest PreferencesDialogTest
            LinkableKnobTest LinkClipboardTest LinkEditorTest LinkXmlTest MainControlPanelTest StandaloneCoreTest
-           PresetFileSafetyTest SettingsSharingTest AudioEngineStateTest XmlTextCheckTest DisplayRefreshPollTest
-           HoverTooltipsTest StateBlobTest ValueTreeDataCheckTest WrapperStateChecksTest)
+           PresetFileSafetyTest SettingsSharingTest ItemNamesTest AudioEngineStateTest XmlTextCheckTest
+           DisplayRefreshPollTest HoverTooltipsTest StateBlobTest ValueTreeDataCheckTest WrapperStateChecksTest)
 fi
 
 source "$root/tools/sanitizer-trees.sh"

@@ -9,18 +9,6 @@
 namespace Quellmark::Misc
 {
 
-bool isAcceptableItemName (const juce::String& name)
-{
-    if (name.isEmpty() || name.startsWithChar ('.') || name.containsAnyOf ("/\\"))
-        return false;
-
-    for (auto p = name.getCharPointer(); ! p.isEmpty(); ++p)
-        if (*p < 0x20 || *p == 0x7f)
-            return false;
-
-    return true;
-}
-
 juce::File getChildOf (const juce::File& folder, const juce::String& name)
 {
     if (name.isEmpty() || name == "." || name == ".." || name.containsChar ('/') || folder == juce::File())
@@ -88,11 +76,11 @@ bool moveWithoutReplacing (const juce::File& source, const juce::File& target)
     return flagUnsupported && ! target.exists() && ! target.isSymbolicLink() && std::rename (from, to) == 0;
 }
 
-std::string getResolvedPath (const juce::File& folder)
+std::string getResolvedPath (const std::filesystem::path& folder)
 {
     std::error_code error;
-    const auto resolved = std::filesystem::canonical (folder.getFullPathName().toStdString(), error);
-    return error ? folder.getFullPathName().toStdString() : resolved.string();
+    const auto resolved = std::filesystem::canonical (folder, error);
+    return error ? folder.string() : resolved.string();
 }
 
 } // namespace Quellmark::Misc

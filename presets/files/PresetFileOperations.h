@@ -4,12 +4,11 @@
 
 #include <juce_core/juce_core.h>
 
+#include <filesystem>
+#include <string>
+
 namespace Quellmark::Misc
 {
-
-// A name typed for a preset or folder stays inside its folder: not empty, no leading "."
-// (which also refuses "." and ".."), no "/" or "\" and no control characters.
-bool isAcceptableItemName (const juce::String& name);
 
 // The entry of that name directly inside the folder, built from the plain name: JUCE's
 // getChildFile would take a name starting with "~" for a home folder and follow "/" and
@@ -30,6 +29,6 @@ bool isSameFileOnDisk (const juce::File& first, const juce::File& second);
 bool moveWithoutReplacing (const juce::File& source, const juce::File& target);
 
 // The folder's path with every symbolic link resolved; the plain path when that fails.
-std::string getResolvedPath (const juce::File& folder);
+std::string getResolvedPath (const std::filesystem::path& folder);
 
 } // namespace Quellmark::Misc

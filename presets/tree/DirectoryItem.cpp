@@ -1,6 +1,7 @@
 #include "presets/tree/DirectoryItem.h"
 
 #include "common/SafeFileWriter.h"
+#include "common/XmlTextCheck.h"
 #include "presets/tree/FileItem.h"
 #include "presets/files/PresetFileOperations.h"
 #include "presets/tree/PresetTreeOrder.h"
@@ -21,7 +22,7 @@ struct PresetManager::DirectoryItem::Scan
     struct Link
     {
         DirectoryItem* parent;
-        juce::File folder;
+        Entry entry;
         int depth;
     };
 
@@ -41,47 +42,55 @@ PresetManager::DirectoryItem::DirectoryItem (const juce::File& folder, bool isRe
     : FileRepresentingItem (folder, isReadOnly),
       displayName (nameToShow)
 {
+    const std::filesystem::path onDisk (file.getFullPathName().toStdString());
     Scan scan;
-    scan.root = getResolvedPath (file);
+    scan.root = getResolvedPath (onDisk);
     scan.shownFolders.insert (scan.root);
-    scanFolder (scan, 0);
+    scanFolder (onDisk, scan, 0);
     followLinks (scan);
 
     for (const auto& link : scan.linkedPresets)
         removeLeftOverTemporariesBeside (getFinalTarget (link));
 }
 
-PresetManager::DirectoryItem::DirectoryItem (const juce::File& folder, bool isReadOnly, Scan& scan, int depth)
-    : FileRepresentingItem (folder, isReadOnly)
+PresetManager::DirectoryItem::DirectoryItem (const Entry& entry, bool isReadOnly, Scan& scan, int depth)
+    : FileRepresentingItem (entry.shown, isReadOnly, entry.nameUnreadable)
 {
-    scanFolder (scan, depth);
+    scanFolder (entry.onDisk, scan, depth);
 }
 
-void PresetManager::DirectoryItem::scanFolder (Scan& scan, int depth)
+// The entries by the bytes of their names, as JUCE's iterator cannot give them: it decodes a
+// name that is not valid UTF-8 into another one.
+void PresetManager::DirectoryItem::scanFolder (const std::filesystem::path& onDisk, Scan& scan, int depth)
 {
-    for (const auto& entry : juce::RangedDirectoryIterator (file, false, "*", juce::File::findFilesAndDirectories))
+    std::error_code error;
+    for (std::filesystem::directory_iterator entries (onDisk, error), end; ! error && entries != end; entries.increment (error))
     {
-        const auto& child = entry.getFile();
+        const auto name = entries->path().filename().string();
+        const Entry entry { entries->path(), getChildOf (file, getReadableName (name)), ! isWellFormedUtf8 (name) };
+        if (entry.shown == juce::File())
+            continue;
 
-        if (entry.isDirectory())
+        std::error_code typeError;
+        if (entries->is_directory (typeError))
         {
             if (depth >= maxFolderDepth)
                 continue;
 
-            if (child.isSymbolicLink())
-                scan.links.push_back ({ this, child, depth + 1 });
-            else if (scan.shownFolders.insert (getResolvedPath (child)).second)
-                addSubItem (new DirectoryItem (child, readOnly, scan, depth + 1));
+            if (entries->is_symlink (typeError))
+                scan.links.push_back ({ this, entry, depth + 1 });
+            else if (scan.shownFolders.insert (getResolvedPath (entry.onDisk)).second)
+                addSubItem (new DirectoryItem (entry, readOnly, scan, depth + 1));
         }
-        else if (! readOnly && getNameReplacedBy (child.getFileName()).endsWithIgnoreCase (".prs"))
+        else if (! readOnly && ! entry.nameUnreadable && getNameReplacedBy (entry.shown.getFileName()).endsWithIgnoreCase (".prs"))
         {
-            removeIfLeftOverTemporary (child);
+            removeIfLeftOverTemporary (entry.shown);
         }
-        else if (child.hasFileExtension ("prs") && child.getFileNameWithoutExtension().isNotEmpty())
+        else if (entry.shown.hasFileExtension ("prs") && entry.shown.getFileNameWithoutExtension().isNotEmpty())
         {
-            if (! readOnly && child.isSymbolicLink())
-                scan.linkedPresets.push_back (child);
-            addSubItem (new FileItem (child, readOnly));
+            if (! readOnly && ! entry.nameUnreadable && entry.shown.isSymbolicLink())
+                scan.linkedPresets.push_back (entry.shown);
+            addSubItem (new FileItem (entry.shown, readOnly, entry.nameUnreadable));
         }
     }
 
@@ -98,9 +107,9 @@ void PresetManager::DirectoryItem::followLinks (Scan& scan)
         const auto link = scan.links.front();
         scan.links.pop_front();
 
-        const auto resolved = getResolvedPath (link.folder);
+        const auto resolved = getResolvedPath (link.entry.onDisk);
         if (scan.isInsideRoot (resolved) && scan.shownFolders.insert (resolved).second)
-            link.parent->addSubItemSorted (order, new DirectoryItem (link.folder, readOnly, scan, link.depth));
+            link.parent->addSubItemSorted (order, new DirectoryItem (link.entry, readOnly, scan, link.depth));
     }
 }
 
@@ -111,7 +120,7 @@ juce::String PresetManager::DirectoryItem::getUniqueName() const
 
 void PresetManager::DirectoryItem::open()
 {
-    if (auto* manager = getPresetManager(); manager != nullptr && ! readOnly)
+    if (auto* manager = getPresetManager(); manager != nullptr && ! readOnly && ! refusesUnreadablePath())
         manager->makeActiveUserFolder (*this);
 }
 
@@ -135,7 +144,7 @@ void PresetManager::DirectoryItem::acceptItem (PresetTreeItemBase& item)
 
 PresetManager::FileItem* PresetManager::DirectoryItem::addNewPresetFile (const juce::String& fileName)
 {
-    if (readOnly)
+    if (readOnly || hasUnreadablePath())
         return nullptr;
 
     const auto extension = getChildOf (file, fileName).getFileExtension();
@@ -151,12 +160,18 @@ PresetManager::FileItem* PresetManager::DirectoryItem::addNewPresetFile (const j
 
 PresetManager::DirectoryItem* PresetManager::DirectoryItem::createNewFolder()
 {
-    if (readOnly)
+    if (readOnly || refusesUnreadablePath())
         return nullptr;
 
     const auto newFolder = getFreeChildOf (file, "New Folder", {});
-    if (newFolder == juce::File() || ::mkdir (newFolder.getFullPathName().toRawUTF8(), 0777) != 0)
+    if (! acceptsName (newFolder.getFileName(), { file, {}, true, 0 }))
         return nullptr;
+
+    if (::mkdir (newFolder.getFullPathName().toRawUTF8(), 0777) != 0)
+    {
+        reportWriteError();
+        return nullptr;
+    }
 
     auto* item = new DirectoryItem (newFolder, false, juce::String());
     PresetTreeOrder order;

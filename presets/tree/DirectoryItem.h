@@ -6,6 +6,8 @@
 
 #include "presets/tree/FileRepresentingItem.h"
 
+#include <filesystem>
+
 namespace Quellmark::Misc
 {
 
@@ -18,6 +20,8 @@ public:
     // each real folder is shown once: link loops, and links to "/" or a home folder, end.
     // A writable folder's scan removes what interrupted saves of its presets left behind
     // (see removeLeftOverTemporariesOf), beside the targets of linked presets too.
+    // Names that are not valid UTF-8 are listed too, readably, as unreadable items (see
+    // hasUnreadablePath), and so is what such a folder holds.
     DirectoryItem (const juce::File& folder, bool readOnly, const juce::String& displayName);
 
     static constexpr int maxFolderDepth = 32;
@@ -25,7 +29,7 @@ public:
     // The display name, or the folder name without what follows its last ".".
     juce::String getUniqueName() const override;
     bool isPresetFile() const override { return false; }
-    // A writable folder becomes the save target.
+    // A writable folder becomes the save target; one with an unreadable path says why not.
     void open() override;
 
     // Writable, and the item is movable, not here already and not this folder or above it.
@@ -33,17 +37,28 @@ public:
     void acceptItem (PresetTreeItemBase& item) override;
 
     // A new preset item under the first free name (numbered in brackets), in its sorted
-    // place; nothing is written yet. Null for a read-only folder.
+    // place; nothing is written yet. Null for a read-only folder or one with an unreadable
+    // path.
     FileItem* addNewPresetFile (const juce::String& fileName);
     // Creates "New Folder" (numbered when taken) on disk and in the tree, opens its name
-    // editor and makes it the save target. Null when that fails.
+    // editor and makes it the save target. Null when that fails, and the player is told why:
+    // the folder lies too deep for another or has an unreadable path ("Name Error"), or the
+    // disk refused ("Write Error").
     DirectoryItem* createNewFolder();
 
 private:
     struct Scan;
 
-    DirectoryItem (const juce::File& folder, bool readOnly, Scan& scan, int depth);
-    void scanFolder (Scan& scan, int depth);
+    // A folder entry as the disk names it and as it is shown.
+    struct Entry
+    {
+        std::filesystem::path onDisk;
+        juce::File shown;
+        bool nameUnreadable;
+    };
+
+    DirectoryItem (const Entry& entry, bool readOnly, Scan& scan, int depth);
+    void scanFolder (const std::filesystem::path& onDisk, Scan& scan, int depth);
     void followLinks (Scan& scan);
 
     const juce::String displayName;

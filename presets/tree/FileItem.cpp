@@ -6,8 +6,8 @@
 namespace Quellmark::Misc
 {
 
-PresetManager::FileItem::FileItem (const juce::File& fileToShow, bool isReadOnly)
-    : FileRepresentingItem (fileToShow, isReadOnly)
+PresetManager::FileItem::FileItem (const juce::File& fileToShow, bool isReadOnly, bool isNameUnreadable)
+    : FileRepresentingItem (fileToShow, isReadOnly, isNameUnreadable)
 {
     favourite.addListener (this);
 }
@@ -30,6 +30,13 @@ bool PresetManager::FileItem::openPreset (bool reportFailure)
 
 bool PresetManager::FileItem::loadPreset (bool reportFailure)
 {
+    if (hasUnreadablePath())
+    {
+        if (reportFailure)
+            refusesUnreadablePath();
+        return false;
+    }
+
     auto* manager = getPresetManager();
     return manager != nullptr && manager->loadPresetFile (*this, reportFailure);
 }
@@ -37,7 +44,7 @@ bool PresetManager::FileItem::loadPreset (bool reportFailure)
 bool PresetManager::FileItem::savePreset()
 {
     auto* manager = getPresetManager();
-    if (readOnly || manager == nullptr)
+    if (readOnly || manager == nullptr || hasUnreadablePath())
         return false;
 
     juce::MemoryBlock data;
@@ -63,6 +70,12 @@ void PresetManager::FileItem::valueChanged (juce::Value&)
     auto* manager = getPresetManager();
     if (manager == nullptr)
         return;
+
+    if (isFavorite() && refusesUnreadablePath())
+    {
+        favourite.setValue (false);
+        return;
+    }
 
     if (isFavorite())
         manager->getFavoriteList().addEntryFor (*this);

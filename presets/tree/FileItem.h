@@ -12,7 +12,7 @@ class PresetManager::FileItem : public FileRepresentingItem,
                                 private juce::Value::Listener
 {
 public:
-    FileItem (const juce::File& file, bool readOnly);
+    FileItem (const juce::File& file, bool readOnly, bool nameUnreadable = false);
     ~FileItem() override;
 
     bool isPresetFile() const override { return true; }
@@ -20,7 +20,8 @@ public:
     bool openPreset (bool reportFailure) override;
     juce::Value* getFavoriteValue() override { return &favourite; }
 
-    // Hands the file's bytes to the client; the parent folder becomes the save target.
+    // Hands the file's bytes to the client; the parent folder becomes the save target. A
+    // file with an unreadable path is not read.
     bool loadPreset (bool reportFailure);
     // Writes the client's data into the file (replacing it whole, see replaceFileSafely);
     // false for a read-only item, without a manager or when the write fails, and then the
@@ -28,7 +29,8 @@ public:
     bool savePreset();
 
     bool isFavorite() const;
-    // Sets the flag and tells every listener at once, so the favourites list follows now.
+    // Sets the flag and tells every listener at once, so the favourites list follows now. A
+    // preset with an unreadable path takes no star.
     void setFavorite (bool shouldBeFavorite);
 
 private:

@@ -1,5 +1,6 @@
 #include "presets/tree/FileRepresentingItem.h"
 
+#include "common/SafeFileWriter.h"
 #include "presets/tree/DirectoryItem.h"
 #include "presets/files/FavoriteList.h"
 #include "presets/tree/FileItem.h"
@@ -63,9 +64,10 @@ private:
 };
 
 //==============================================================================
-PresetManager::FileRepresentingItem::FileRepresentingItem (const juce::File& fileToShow, bool isReadOnly)
+PresetManager::FileRepresentingItem::FileRepresentingItem (const juce::File& fileToShow, bool isReadOnly, bool isNameUnreadable)
     : file (fileToShow),
-      readOnly (isReadOnly)
+      readOnly (isReadOnly),
+      nameUnreadable (isNameUnreadable)
 {
 }
 
@@ -89,6 +91,44 @@ bool PresetManager::FileRepresentingItem::isMovable() const
     return ! readOnly && ! isTopLevel();
 }
 
+bool PresetManager::FileRepresentingItem::hasUnreadablePath() const noexcept
+{
+    for (auto* item = this; item != nullptr; item = dynamic_cast<const FileRepresentingItem*> (item->getParentItem()))
+        if (item->nameUnreadable)
+            return true;
+
+    return false;
+}
+
+bool PresetManager::FileRepresentingItem::refusesUnreadablePath()
+{
+    if (! hasUnreadablePath())
+        return false;
+
+    if (auto* manager = getPresetManager())
+        manager->reportNameProblem (describeUnreadablePath());
+    return true;
+}
+
+juce::String PresetManager::FileRepresentingItem::describeUnreadablePath() const
+{
+    auto* named = this;
+    while (! named->nameUnreadable)
+        named = dynamic_cast<const FileRepresentingItem*> (named->getParentItem());
+
+    const bool isPreset = named->isPresetFile();
+    juce::String text ("The name of ");
+    text << (isPreset ? "" : "the folder ") << named->getUniqueName().quoted();
+    if (named != this)
+        text << ", which holds " << getUniqueName().quoted() << ",";
+
+    text << " is not valid UTF-8 (" << juce::String::charToString ((juce::juce_wchar) 0xfffd).quoted() << " marks what cannot be read), "
+         << (isPreset ? "so Zarn can neither open, rename, move, delete nor star it."
+                      : "so Zarn can neither rename, move nor delete it, open or star what it holds, nor save into it.")
+         << " Rename it with a file manager, in " << named->file.getParentDirectory().getFullPathName().quoted() << ".";
+    return text;
+}
+
 void PresetManager::FileRepresentingItem::startRenaming()
 {
     for (auto* parent = getParentItem(); parent != nullptr; parent = parent->getParentItem())
@@ -104,14 +144,14 @@ void PresetManager::FileRepresentingItem::startRenaming()
 //==============================================================================
 void PresetManager::FileRepresentingItem::renameTo (const juce::String& newName, RenameMode mode)
 {
-    if (readOnly || isTopLevel() || newName == getUniqueName() || ! isAcceptableItemName (newName))
+    if (readOnly || isTopLevel() || newName.isEmpty() || newName == getUniqueName() || refusesUnreadablePath())
         return;
 
     // The extension is appended, never replaced: "v1.5" becomes v1.5.prs, and a folder
     // Vol.2 renamed to Bank becomes Bank.2.
     const auto folder = file.getParentDirectory();
     auto target = getChildOf (folder, newName + file.getFileExtension());
-    if (target == juce::File())
+    if (! acceptsName (newName, getNamePlace (folder)) || target == juce::File())
         return;
 
     if (target.isDirectory())
@@ -168,11 +208,66 @@ bool PresetManager::FileRepresentingItem::removeSiblingPreset (juce::File& targe
 
 void PresetManager::FileRepresentingItem::moveTo (const juce::File& target)
 {
-    if (target == juce::File() || ! moveWithoutReplacing (file, target))
-        return reportWriteError();
+    moveOnDisk (target, *getParentItem());
+}
 
-    setFile (target);
+bool PresetManager::FileRepresentingItem::moveOnDisk (const juce::File& target, juce::TreeViewItem& newParent)
+{
+    // A numbered name can be too long where the typed one fitted.
+    const auto targetName = target.getFileName().dropLastCharacters (file.getFileExtension().length());
+    if (target != juce::File() && ! acceptsName (targetName, getNamePlace (target.getParentDirectory())))
+        return false;
+
+    if (target == juce::File() || ! moveWithoutReplacing (file, target))
+    {
+        reportWriteError();
+        return false;
+    }
+
+    auto* manager = getPresetManager();
+    const auto starsBefore = manager != nullptr ? manager->getFavoriteList().getPresetPaths() : juce::StringArray();
+    const auto formerFile = file;
+    auto& formerParent = *getParentItem();
+    placeAt (target, newParent);
+
+    if (manager == nullptr || manager->getFavoriteList().getPresetPaths() == starsBefore || manager->writeFavoritesIfChanged())
+        return true;
+
+    // The stored stars still name the old paths: back there, nothing is lost.
+    const bool undone = moveWithoutReplacing (file, formerFile);
+    if (undone)
+        placeAt (formerFile, formerParent);
+
+    manager->showStoredFavorites();
+    manager->reportFavoritesWriteError (describeStarsAfterUndo (undone, &formerParent == &newParent));
+    return ! undone;
+}
+
+void PresetManager::FileRepresentingItem::placeAt (const juce::File& newFile, juce::TreeViewItem& parent)
+{
+    setFile (newFile);
+
+    // Taken out without being deleted: the current preset, the save target and the
+    // favourites keep pointing at it.
+    if (auto* oldParent = getParentItem(); oldParent != &parent)
+    {
+        oldParent->removeSubItem (getIndexInParent(), false);
+        PresetTreeOrder order;
+        parent.addSubItemSorted (order, this);
+    }
+
     afterMove();
+}
+
+juce::String PresetManager::FileRepresentingItem::describeStarsAfterUndo (bool undone, bool wasRename) const
+{
+    const auto name = getUniqueName().quoted();
+    const juce::String stars = isPresetFile() ? "its star" : "the stars of the presets in it";
+
+    if (! undone)
+        return name + " could not be put back either: " + stars + (isPresetFile() ? " is" : " are") + " lost.";
+
+    return name + (wasRename ? " keeps its old name" : " stays where it was") + ", so that " + stars + (isPresetFile() ? " is" : " are") + " not lost.";
 }
 
 void PresetManager::FileRepresentingItem::relocate (const juce::File& newParentFolder)
@@ -197,7 +292,12 @@ void PresetManager::FileRepresentingItem::afterMove()
 
     if (auto* manager = getPresetManager())
     {
-        manager->getFavoriteList().sortSubItems (order);
+        auto& favourites = manager->getFavoriteList();
+        favourites.sortSubItems (order);
+        favourites.treeHasChanged();
+        // Its rows show their presets' names, which nothing else tells to repaint.
+        if (auto* favouritesView = favourites.getOwnerView())
+            favouritesView->repaint();
         manager->refreshControlsSoon();
     }
 
@@ -210,10 +310,43 @@ void PresetManager::FileRepresentingItem::reportWriteError()
         manager->reportWriteError();
 }
 
+bool PresetManager::FileRepresentingItem::acceptsName (const juce::String& name, const ItemNamePlace& place)
+{
+    const auto problem = findItemNameProblem (name, place);
+    if (problem.isEmpty())
+        return true;
+
+    if (auto* manager = getPresetManager())
+        manager->reportNameProblem (problem);
+    return false;
+}
+
+ItemNamePlace PresetManager::FileRepresentingItem::getNamePlace (const juce::File& folder) const
+{
+    return { folder, file.getFileExtension(), ! isPresetFile(), getLongestPathInside() };
+}
+
+size_t PresetManager::FileRepresentingItem::getLongestPathInside() const
+{
+    if (isPresetFile())
+        return 0;
+
+    size_t longest = 0;
+    for (int i = 0; i < getNumSubItems(); ++i)
+    {
+        if (auto* child = dynamic_cast<const FileRepresentingItem*> (getSubItem (i)))
+        {
+            const auto below = child->isPresetFile() ? temporaryNameExtraBytes : std::max (presetRoomInsideFolder, child->getLongestPathInside());
+            longest = std::max (longest, 1 + child->getFile().getFileName().getNumBytesAsUTF8() + below);
+        }
+    }
+    return longest;
+}
+
 //==============================================================================
 bool PresetManager::FileRepresentingItem::deleteItem()
 {
-    if (readOnly || isTopLevel() || ! file.deleteFile())
+    if (readOnly || isTopLevel() || hasUnreadablePath() || ! file.deleteFile())
         return false;
 
     auto* manager = getPresetManager();
@@ -230,25 +363,10 @@ bool PresetManager::FileRepresentingItem::deleteItem()
 
 bool PresetManager::FileRepresentingItem::moveInto (DirectoryItem& folder)
 {
-    if (! folder.canAcceptItem (*this))
+    if (! folder.canAcceptItem (*this) || refusesUnreadablePath() || folder.refusesUnreadablePath())
         return false;
 
-    const auto target = getFreeChildOf (folder.getFile(), file.getFileNameWithoutExtension(), file.getFileExtension());
-    if (target == juce::File() || ! moveWithoutReplacing (file, target))
-    {
-        reportWriteError();
-        return false;
-    }
-
-    setFile (target);
-
-    // Taken out without being deleted: the current preset, the save target and the
-    // favourites keep pointing at it.
-    getParentItem()->removeSubItem (getIndexInParent(), false);
-    PresetTreeOrder order;
-    folder.addSubItemSorted (order, this);
-    afterMove();
-    return true;
+    return moveOnDisk (getFreeChildOf (folder.getFile(), file.getFileNameWithoutExtension(), file.getFileExtension()), folder);
 }
 
 //==============================================================================
@@ -313,16 +431,15 @@ void PresetManager::FileRepresentingItem::runMenuCommand (int command)
         if (entry.command != command || ! entry.enabled)
             continue;
 
-        bool done = true;
+        if (refusesUnreadablePath())
+            return;
+
         if (command == renameCommand)
             startRenaming();
-        else if (command == deleteCommand)
-            done = deleteItem();
-        else if (auto* folder = dynamic_cast<DirectoryItem*> (this))
-            done = folder->createNewFolder() != nullptr;
-
-        if (! done)
+        else if (command == deleteCommand && ! deleteItem())
             reportWriteError();
+        else if (auto* folder = dynamic_cast<DirectoryItem*> (this); folder != nullptr && command == createFolderCommand)
+            folder->createNewFolder(); // says itself why it failed
         return;
     }
 }

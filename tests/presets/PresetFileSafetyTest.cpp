@@ -1,10 +1,12 @@
 // What the preset manager and the settings do when the disk says no: a full disk (a file-size
-// limit that cuts a write short, as a full disk does), a read-only folder (another user's
-// folder: the tests run as "nobody" when started as root), names that JUCE would read as a
-// path of their own ("~", "~x", ".."), symbolic links to folders outside, oversized
-// favourites, and settings, favourites and presets that are no regular files (a named pipe,
-// links to a device, to nothing or to themselves, a huge sparse file, a folder). Every test runs in a scratch folder with a scratch HOME and working folder, and
-// files planted outside the preset folders must stay untouched.
+// limit that cuts a write short, as a full disk does, or a real full tmpfs), a read-only folder
+// (another user's folder: the tests run as "nobody" when started as root), names that JUCE
+// would read as a path of their own ("~", "~x", "..", names on disk that are not valid UTF-8),
+// symbolic links to folders outside, oversized favourites, and settings, favourites and
+// presets that are no regular files (a named pipe, links to a device, to nothing or to
+// themselves, a huge sparse file, a folder). Every test runs in a scratch folder with a
+// scratch HOME and working folder, and files planted outside the preset folders must stay
+// untouched.
 
 #include "common/ApplicationPropertiesUser.h"
 #include "common/FileNotices.h"
@@ -22,17 +24,23 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
-#include <fcntl.h>
 #include <pwd.h>
+#include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -80,11 +88,31 @@ struct RecordingWindow final : PresetManager::WindowActions
     void showError (const juce::String& title, const juce::String& message) override { errors.add (title + ": " + message); }
 };
 
-// Writes that go past the given size stop short and then fail, as on a full disk.
+// Writes that go past the given size stop short and then fail, as on a full disk: a file-size
+// limit cuts them short, or, with ZARN_TEST_REAL_FULL_DISK set (tests/presets/full-tmpfs.sh
+// runs the tests so, on a small tmpfs of their own), a filler file takes all the room of the
+// scratch folder's file system but the given bytes.
 class DiskFullAfter
 {
 public:
-    explicit DiskFullAfter (rlim_t bytes)
+    DiskFullAfter (rlim_t bytes, const juce::File& scratchFolder)
+    {
+        if (std::getenv ("ZARN_TEST_REAL_FULL_DISK") != nullptr)
+            fill (scratchFolder.getChildFile ("filler"), (off_t) bytes);
+        else
+            limitFileSize (bytes);
+    }
+
+    ~DiskFullAfter()
+    {
+        if (! filler.empty())
+            ::unlink (filler.c_str());
+        else
+            ::setrlimit (RLIMIT_FSIZE, &saved);
+    }
+
+private:
+    void limitFileSize (rlim_t bytes)
     {
         std::signal (SIGXFSZ, SIG_IGN);
         ::getrlimit (RLIMIT_FSIZE, &saved);
@@ -92,10 +120,23 @@ public:
         limit.rlim_cur = bytes;
         ::setrlimit (RLIMIT_FSIZE, &limit);
     }
-    ~DiskFullAfter() { ::setrlimit (RLIMIT_FSIZE, &saved); }
 
-private:
+    void fill (const juce::File& file, off_t bytesFree)
+    {
+        filler = file.getFullPathName().toStdString();
+        const auto descriptor = ::open (filler.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE (descriptor, 0);
+        const std::vector<char> block (1 << 16, 'x');
+        off_t size = 0;
+        for (ssize_t written; (written = ::write (descriptor, block.data(), block.size())) > 0;)
+            size += written;
+        EXPECT_EQ (errno, ENOSPC);
+        EXPECT_EQ (::ftruncate (descriptor, std::max<off_t> (0, size - bytesFree)), 0);
+        ::close (descriptor);
+    }
+
     rlimit saved {};
+    std::string filler;
 };
 
 // The folder is read-only for the code run meanwhile: root, who may write anywhere, becomes
@@ -184,6 +225,11 @@ protected:
 
     static juce::String textOf (const juce::File& file) { return file.loadFileAsString(); }
 
+    juce::String favoritesWriteError (const juce::String& consequence) const
+    {
+        return "Write Error: " + favoritesFile.getFullPathName() + " could not be written! " + consequence;
+    }
+
     PresetManager& start()
     {
         manager = std::make_unique<PresetManager> (client, "Zarn", PresetLocations (settings, {}));
@@ -209,6 +255,63 @@ protected:
             files["work/" + path] = bytes;
         files["beside"] = textOf (user.getParentDirectory().getChildFile ("Mine.prs")).toStdString();
         return files;
+    }
+
+    // Renames and moves of a starred preset and of a folder holding one while the favourites
+    // cannot be written (for as long as the guard lives): each is undone and said so, and the
+    // stars stay with their files. A preset without a star is renamed as always.
+    void checkStarredMovesAreUndone (const std::function<std::shared_ptr<void>()>& favouritesCannotBeWritten)
+    {
+        writeFile (user.getChildFile ("Bank/Lead.prs"), "ZPRS:Lead");
+        writeFile (user.getChildFile ("Bank/Pad.prs"), "ZPRS:Pad");
+        user.getChildFile ("Crate").createDirectory();
+        // More than 4 KiB of favourites.
+        for (int i = 0; i < 50; ++i)
+            writeFile (user.getChildFile ("Fill/A rather long preset name to fill the favourites file " + juce::String (i) + ".prs"), "ZPRS:x");
+        // Someone else may rename what is in the user folder; the favourites are ours alone.
+        for (const auto& entry : juce::RangedDirectoryIterator (user, true, "*", juce::File::findDirectories))
+            ::chmod (entry.getFile().getFullPathName().toRawUTF8(), 0777);
+        ::chmod (user.getFullPathName().toRawUTF8(), 0777);
+        start();
+
+        auto& lead = itemAt<FileItem> ("/PresetFiles/User Presets/Bank/Lead");
+        auto& bank = itemAt<FolderItem> ("/PresetFiles/User Presets/Bank");
+        auto& crate = itemAt<FolderItem> ("/PresetFiles/User Presets/Crate");
+        lead.setFavorite (true);
+        for (int i = 0; i < 50; ++i)
+            itemAt<FileItem> ("/PresetFiles/User Presets/Fill/A rather long preset name to fill the favourites file " + juce::String (i)).setFavorite (true);
+        ASSERT_TRUE (manager->writeFavoritesIfChanged());
+        const auto favouritesBefore = textOf (favoritesFile);
+        const auto starsBefore = manager->getFavoriteList().getPresetPaths();
+
+        {
+            const auto guard = favouritesCannotBeWritten();
+            lead.renameTo ("Lead2", RenameMode::keepBoth);
+            EXPECT_FALSE (lead.moveInto (crate));
+            bank.renameTo ("Bank2", RenameMode::keepBoth);
+            EXPECT_FALSE (bank.moveInto (crate));
+            itemAt<FileItem> ("/PresetFiles/User Presets/Bank/Pad").renameTo ("Pad2", RenameMode::keepBoth);
+            deliverPendingMessages();
+        }
+
+        const juce::String expected[] { favoritesWriteError ("\"Lead\" keeps its old name, so that its star is not lost."),
+                                        favoritesWriteError ("\"Lead\" stays where it was, so that its star is not lost."),
+                                        favoritesWriteError ("\"Bank\" keeps its old name, so that the stars of the presets in it are not lost."),
+                                        favoritesWriteError ("\"Bank\" stays where it was, so that the stars of the presets in it are not lost.") };
+        EXPECT_EQ (window.errors, juce::StringArray (expected, 4));
+        EXPECT_EQ (lead.getFile(), user.getChildFile ("Bank/Lead.prs"));
+        EXPECT_EQ (bank.getFile(), user.getChildFile ("Bank"));
+        EXPECT_EQ (textOf (lead.getFile()), "ZPRS:Lead");
+        EXPECT_TRUE (user.getChildFile ("Bank/Pad2.prs").existsAsFile());
+        EXPECT_EQ (namesBelow (crate), juce::StringArray());
+        EXPECT_TRUE (lead.isFavorite());
+        EXPECT_EQ (manager->getFavoriteList().getPresetPaths(), starsBefore);
+        EXPECT_EQ (textOf (favoritesFile), favouritesBefore);
+
+        // Room again: the rename is stored at once.
+        lead.renameTo ("Lead2", RenameMode::keepBoth);
+        EXPECT_TRUE (textOf (favoritesFile).contains ("\"/PresetFiles/User Presets/Bank/Lead2\""));
+        EXPECT_EQ (window.errors.size(), 4);
     }
 
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
@@ -251,7 +354,7 @@ TEST_P (FullDisk, SavingAPresetLeavesNoBrokenFileAndSaysWriteError)
     const auto before = snapshot (user);
 
     {
-        const DiskFullAfter full (GetParam().bytesFree);
+        const DiskFullAfter full (GetParam().bytesFree, scratch);
         manager->saveCurrentPreset();
         EXPECT_FALSE (itemAt<FileItem> ("/PresetFiles/User Presets/New Preset").savePreset());
     }
@@ -261,7 +364,7 @@ TEST_P (FullDisk, SavingAPresetLeavesNoBrokenFileAndSaysWriteError)
     EXPECT_EQ (window.errors, juce::StringArray (writeError));
 }
 
-TEST_P (FullDisk, StarringKeepsTheOldFavouritesFileAndSaysWriteError)
+TEST_P (FullDisk, StarringKeepsTheOldFavouritesFileSaysWriteErrorAndTheStarsGoOut)
 {
     for (int i = 0; i < 60; ++i)
         writeFile (user.getChildFile ("A rather long preset name to fill the favourites file " + juce::String (i) + ".prs"), "ZPRS:x");
@@ -269,21 +372,31 @@ TEST_P (FullDisk, StarringKeepsTheOldFavouritesFileAndSaysWriteError)
     const auto before = textOf (favoritesFile);
     start();
 
+    const auto star = [this] (int i) -> FileItem& { return itemAt<FileItem> ("/PresetFiles/User Presets/A rather long preset name to fill the favourites file " + juce::String (i)); };
+
     {
-        const DiskFullAfter full (GetParam().bytesFree);
+        const DiskFullAfter full (GetParam().bytesFree, scratch);
         for (int i = 0; i < 60; ++i)
-            itemAt<FileItem> ("/PresetFiles/User Presets/A rather long preset name to fill the favourites file " + juce::String (i)).setFavorite (true);
+            star (i).setFavorite (true);
         deliverPendingMessages();
-        EXPECT_FALSE (manager->writeFavoritesIfChanged());
     }
 
     EXPECT_EQ (textOf (favoritesFile), before);
     EXPECT_EQ (snapshot (settings).count ("Zarn.Favorites.xml.unreadable"), 0u);
-    EXPECT_EQ (window.errors, juce::StringArray (writeError));
+    EXPECT_EQ (window.errors, juce::StringArray (favoritesWriteError ("The stars are as they were.")));
+    EXPECT_FALSE (star (0).isFavorite() || star (59).isFavorite()) << "stars that could not be stored go out";
+    EXPECT_EQ (manager->getFavoriteList().getNumSubItems(), 0);
 
-    // Room again: the stars are written.
-    EXPECT_TRUE (manager->writeFavoritesIfChanged());
+    // Room again: a star is written.
+    star (59).setFavorite (true);
+    deliverPendingMessages();
     EXPECT_TRUE (textOf (favoritesFile).contains ("fill the favourites file 59"));
+    EXPECT_EQ (window.errors.size(), 1);
+}
+
+TEST_P (FullDisk, RenamingOrMovingAStarredPresetIsUndoneAndSaysWhy)
+{
+    checkStarredMovesAreUndone ([this] { return std::make_shared<DiskFullAfter> (GetParam().bytesFree, scratch); });
 }
 
 TEST_P (FullDisk, SavingTheSettingsKeepsTheOldFileAndReportsFailure)
@@ -293,7 +406,7 @@ TEST_P (FullDisk, SavingTheSettingsKeepsTheOldFileAndReportsFailure)
     const auto before = snapshot (settings);
 
     {
-        const DiskFullAfter full (GetParam().bytesFree);
+        const DiskFullAfter full (GetParam().bytesFree, scratch);
         ApplicationPropertiesUser properties ("Zarn", settings);
         properties.setValue ("LastState", juce::String::repeatedString ("0123456789abcdef", 400));
         EXPECT_FALSE (properties.save());
@@ -481,7 +594,7 @@ TEST_P (ReadOnly, APresetFolderThatRefusesAChangeSaysWriteError)
 
 INSTANTIATE_TEST_SUITE_P (Rows, ReadOnly, ::testing::ValuesIn (readOnlyRows), rowName);
 
-TEST_F (PresetFileSafety, AStarThatCannotBeWrittenSaysWriteError)
+TEST_F (PresetFileSafety, AStarThatCannotBeWrittenSaysWriteErrorAndGoesOut)
 {
     writeFile (user.getChildFile ("Mine.prs"), "ZPRS:Mine");
     start();
@@ -493,7 +606,13 @@ TEST_F (PresetFileSafety, AStarThatCannotBeWrittenSaysWriteError)
     }
 
     EXPECT_FALSE (favoritesFile.exists());
-    EXPECT_EQ (window.errors, juce::StringArray (writeError));
+    EXPECT_EQ (window.errors, juce::StringArray (favoritesWriteError ("The stars are as they were.")));
+    EXPECT_FALSE (itemAt<FileItem> ("/PresetFiles/User Presets/Mine").isFavorite());
+}
+
+TEST_F (PresetFileSafety, RenamingOrMovingAStarredPresetIsUndoneWhenTheFavouritesFolderIsReadOnly)
+{
+    checkStarredMovesAreUndone ([this] { return std::make_shared<ReadOnlyFolder> (settings); });
 }
 
 //==============================================================================
@@ -533,6 +652,133 @@ TEST_F (PresetFileSafety, FoldersDeeperThanTheBoundAreLeftOut)
     for (const juce::TreeViewItem* item = &userItem(); item->getNumSubItems() > 0; item = item->getSubItem (0))
         ++depth;
     EXPECT_EQ (depth, FolderItem::maxFolderDepth);
+}
+
+//==============================================================================
+// Names that are not valid UTF-8: listed under a readable name, and left as they are.
+
+// Every entry below the folder by the bytes of its path, with the bytes of each file.
+std::map<std::string, std::string> rawSnapshot (const std::filesystem::path& folder)
+{
+    std::map<std::string, std::string> entries;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator (folder))
+    {
+        auto& bytes = entries[entry.path().lexically_relative (folder).native()];
+        if (entry.is_regular_file())
+        {
+            std::ifstream stream (entry.path(), std::ios::binary);
+            bytes.assign (std::istreambuf_iterator<char> (stream), {});
+        }
+    }
+    return entries;
+}
+
+const auto fffd = juce::String::charToString ((juce::juce_wchar) 0xfffd);
+
+struct UnreadableRow
+{
+    const char* name;
+    std::function<void (PresetManager&, FakeClient&)> operation;
+    // A part of the "Name Error" box.
+    const char* refusal;
+};
+
+FileItem& unreadable (PresetManager& manager, const juce::String& name)
+{
+    return presetItemAt<FileItem> (manager, "/PresetFiles/User Presets/" + name.replace ("?", fffd));
+}
+
+FolderItem& unreadableFolder (PresetManager& manager)
+{
+    return presetItemAt<FolderItem> (manager, "/PresetFiles/User Presets/Bank" + fffd);
+}
+
+const UnreadableRow unreadableRows[] {
+    { "Open", [] (PresetManager& m, FakeClient& c) { EXPECT_FALSE (unreadable (m, "Caf? Lead").openPreset (true)); EXPECT_EQ (c.soundName(), "init"); },
+      "The name of \"Caf\xef\xbf\xbd Lead\" is not valid UTF-8" },
+    { "OpenInsideAnUnreadableFolder", [] (PresetManager& m, FakeClient&) { presetItemAt<FileItem> (m, "/PresetFiles/User Presets/Bank" + fffd + "/Inner").open(); },
+      "the folder \"Bank\xef\xbf\xbd\", which holds \"Inner\", is not valid UTF-8" },
+    { "Rename", [] (PresetManager& m, FakeClient&) { unreadable (m, "??????X").renameTo ("Fixed", RenameMode::keepBoth); },
+      "so Zarn can neither open, rename, move, delete nor star it. Rename it with a file manager" },
+    { "RenameTheFolder", [] (PresetManager& m, FakeClient&) { unreadableFolder (m).runMenuCommand (PresetManager::FileRepresentingItem::renameCommand); },
+      "nor save into it" },
+    { "Delete", [] (PresetManager& m, FakeClient&) { unreadable (m, "Caf? Lead").runMenuCommand (PresetManager::FileRepresentingItem::deleteCommand); },
+      "neither open, rename, move, delete nor star it" },
+    { "Move", [] (PresetManager& m, FakeClient&) { EXPECT_FALSE (unreadable (m, "??????X").moveInto (presetItemAt<FolderItem> (m, "/PresetFiles/User Presets/Target"))); },
+      "is not valid UTF-8" },
+    { "DropIntoAnUnreadableFolder", [] (PresetManager& m, FakeClient&) { unreadableFolder (m).acceptItem (presetItemAt<FileItem> (m, "/PresetFiles/User Presets/Plain")); },
+      "the folder \"Bank\xef\xbf\xbd\" is not valid UTF-8" },
+    { "Star", [] (PresetManager& m, FakeClient&) { unreadable (m, "Caf? Lead").setFavorite (true); EXPECT_FALSE (unreadable (m, "Caf? Lead").isFavorite()); },
+      "neither open, rename, move, delete nor star it" },
+    { "NewFolderInside", [] (PresetManager& m, FakeClient&) { unreadableFolder (m).runMenuCommand (PresetManager::FileRepresentingItem::createFolderCommand); },
+      "nor save into it" },
+    { "SaveTarget", [] (PresetManager& m, FakeClient&) { unreadableFolder (m).open(); EXPECT_NE (m.getActiveUserFolder(), &unreadableFolder (m)); },
+      "nor save into it" },
+};
+
+class UnreadableNames : public PresetFileSafety, public ::testing::WithParamInterface<UnreadableRow>
+{
+protected:
+    void SetUp() override
+    {
+        writeRaw ("Caf\xe9 Lead.prs", "ZPRS:Cafe");
+        // Leniently decoded this is "../X.prs".
+        writeRaw ("\xc0\xae\xc0\xae\xc0\xafX.prs", "ZPRS:X");
+        writeRaw ("Bank\xff/Inner.prs", "ZPRS:Inner");
+        writeRaw ("Bank\xff/Sub/Deep.prs", "ZPRS:Deep");
+        writeFile (user.getChildFile ("Plain.prs"), "ZPRS:Plain");
+        user.getChildFile ("Target").createDirectory();
+    }
+
+    void writeRaw (const std::string& relativePath, const std::string& bytes) const
+    {
+        const auto path = std::filesystem::path (user.getFullPathName().toStdString()) / relativePath;
+        std::filesystem::create_directories (path.parent_path());
+        std::ofstream (path, std::ios::binary) << bytes;
+    }
+
+    std::filesystem::path userOnDisk() const { return user.getFullPathName().toStdString(); }
+};
+
+TEST_F (UnreadableNames, AreListedWithAReplacementCharacterForEachUnreadableSequence)
+{
+    start();
+
+    EXPECT_EQ (namesBelow (userItem()), juce::StringArray ("Bank" + fffd, "Target", "Caf" + fffd + " Lead", "Plain", juce::String::repeatedString (fffd, 6) + "X"));
+    EXPECT_EQ (namesBelow (unreadableFolder (*manager)), juce::StringArray ("Sub", "Inner"));
+    EXPECT_EQ (namesBelow (itemAt ("/PresetFiles/User Presets/Bank" + fffd + "/Sub")), juce::StringArray ("Deep"));
+    EXPECT_TRUE (unreadable (*manager, "Caf? Lead").hasUnreadablePath());
+    EXPECT_TRUE (itemAt<FileItem> ("/PresetFiles/User Presets/Bank" + fffd + "/Sub/Deep").hasUnreadablePath()) << "below an unreadable folder";
+    EXPECT_FALSE (itemAt<FileItem> ("/PresetFiles/User Presets/Plain").hasUnreadablePath());
+}
+
+TEST_P (UnreadableNames, AreLeftAsTheyAreAndTheBoxSaysWhy)
+{
+    start();
+    const auto before = rawSnapshot (userOnDisk());
+    const auto outsideBefore = outside();
+
+    GetParam().operation (*manager, client);
+    deliverPendingMessages();
+
+    EXPECT_EQ (rawSnapshot (userOnDisk()), before);
+    EXPECT_EQ (outside(), outsideBefore);
+    ASSERT_EQ (window.errors.size(), 1) << window.errors.joinIntoString ("\n");
+    EXPECT_TRUE (window.errors[0].startsWith ("Name Error: ")) << window.errors[0];
+    EXPECT_TRUE (window.errors[0].contains (juce::String::fromUTF8 (GetParam().refusal))) << window.errors[0];
+    EXPECT_TRUE (manager->getFavoriteList().getPresetPaths().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P (Rows, UnreadableNames, ::testing::ValuesIn (unreadableRows), rowName);
+
+TEST_F (UnreadableNames, PassOverWhenSteppingThroughThePresets)
+{
+    start();
+    itemAt<FileItem> ("/PresetFiles/User Presets/Plain").open();
+
+    itemAt<FileItem> ("/PresetFiles/User Presets/Plain").openAdjacentPreset (false);
+    EXPECT_EQ (client.soundName(), "Plain") << "no other preset loads";
+    EXPECT_TRUE (window.errors.isEmpty()) << window.errors.joinIntoString ("\n");
 }
 
 //==============================================================================

@@ -413,13 +413,16 @@ TEST_F (PresetManagerTest, SaveNumbersNewPresetsOpensTheNameEditorAndMakesThemCu
 struct StoredNameRow
 {
     const char* name;
-    const char* path;
+    juce::String path;
+    // A part of the "Name Error" box's reason; none when no name was remembered.
+    const char* reason;
 };
 
 const StoredNameRow storedNameRows[] = {
-    { "FreshState", "" },
-    { "DotDot", "/PresetFiles/User Presets/.." },
-    { "HiddenName", "/PresetFiles/User Presets/.hidden" },
+    { "FreshState", "", nullptr },
+    { "DotDot", "/PresetFiles/User Presets/..", "names a folder itself" },
+    { "HiddenName", "/PresetFiles/User Presets/.hidden", "cannot start with" },
+    { "TooLong", "/PresetFiles/User Presets/" + juce::String::repeatedString ("n", 240), "has 240 bytes" },
 };
 
 class SaveWithoutACurrentPresetTest : public PresetManagerTest,
@@ -427,7 +430,7 @@ class SaveWithoutACurrentPresetTest : public PresetManagerTest,
 {
 };
 
-TEST_P (SaveWithoutACurrentPresetTest, AnUnusableStoredNameSavesAsNewPreset)
+TEST_P (SaveWithoutACurrentPresetTest, AnUnusableStoredNameSavesAsNewPresetAndSaysWhy)
 {
     start();
     manager->selectPresetByPath (GetParam().path);
@@ -437,6 +440,16 @@ TEST_P (SaveWithoutACurrentPresetTest, AnUnusableStoredNameSavesAsNewPreset)
     EXPECT_EQ (user.findChildFiles (juce::File::findFiles, false).size(), 1);
     EXPECT_TRUE (user.getChildFile ("New Preset.prs").existsAsFile());
     EXPECT_EQ (currentPath(), userPath + "New Preset");
+
+    if (GetParam().reason == nullptr)
+        EXPECT_TRUE (window.errors.isEmpty()) << window.errors.joinIntoString ("\n");
+    else
+    {
+        ASSERT_EQ (window.errors.size(), 1);
+        EXPECT_TRUE (window.errors[0].startsWith ("Name Error: ")) << window.errors[0];
+        EXPECT_TRUE (window.errors[0].contains (GetParam().reason)) << window.errors[0];
+        EXPECT_TRUE (window.errors[0].endsWith ("The preset is saved as \"New Preset\".")) << window.errors[0];
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (Rows, SaveWithoutACurrentPresetTest, ::testing::ValuesIn (storedNameRows), rowName);
@@ -574,6 +587,80 @@ TEST_F (PresetManagerTest, TheItemMenuOffersWhatCanWork)
     EXPECT_TRUE (user.getChildFile ("Full/In.prs").existsAsFile()) << "a disabled entry does nothing";
 }
 
+// Nested folders below the folder, of 200-byte names and a last one that makes the deepest
+// path exactly the given bytes long; the deepest.
+juce::File nestFoldersTo (juce::File folder, size_t pathBytes)
+{
+    for (size_t left; (left = pathBytes - folder.getFullPathName().getNumBytesAsUTF8()) > 0;)
+    {
+        // "/" and at least one letter each; never a last step of "/" alone.
+        const auto name = std::min<size_t> (200, left - 1) - (left == 202 ? 1 : 0);
+        folder = folder.getChildFile (juce::String::repeatedString ("f", (int) name));
+    }
+    folder.createDirectory();
+    return folder;
+}
+
+TEST_F (PresetManagerTest, ANameAtTheLimitIsTakenAndItsPresetSavesAgain)
+{
+    writePreset (user.getChildFile ("A.prs"), "A");
+    start();
+    auto& item = itemAt<FileItem> (userPath + "A");
+    const auto longest = juce::String::repeatedString ("n", 230);
+
+    item.renameTo (longest, RenameMode::ask);
+
+    EXPECT_EQ (item.getFile(), user.getChildFile (longest + ".prs"));
+    client.sound = presetData ("changed");
+    EXPECT_TRUE (item.savePreset());
+    EXPECT_EQ (item.getFile().loadFileAsString(), "ZPRS:changed");
+    EXPECT_TRUE (window.errors.isEmpty()) << window.errors.joinIntoString ("\n");
+}
+
+TEST_F (PresetManagerTest, AFolderNameMustLeaveRoomForWhatItHolds)
+{
+    // Bank's name can grow by 50 bytes before its deepest folder has no room left for presets.
+    const auto deepest = nestFoldersTo (user.getChildFile ("Bank"), 4095 - 256 - 50);
+    writePreset (deepest.getChildFile ("Low.prs"), "Low");
+    start();
+    auto& bank = itemAt<FolderItem> (userPath + "Bank");
+
+    bank.renameTo (juce::String::repeatedString ("b", 55), RenameMode::ask);
+    ASSERT_EQ (window.errors.size(), 1);
+    EXPECT_TRUE (window.errors[0].startsWith ("Name Error: ") && window.errors[0].contains ("here a folder name may hold at most 54")) << window.errors[0];
+    EXPECT_TRUE (user.getChildFile ("Bank").isDirectory());
+
+    bank.renameTo (juce::String::repeatedString ("b", 54), RenameMode::ask);
+    EXPECT_TRUE (bank.getFile().isDirectory());
+    EXPECT_EQ (bank.getFile().getFileName().length(), 54);
+    EXPECT_EQ (window.errors.size(), 1);
+}
+
+TEST_F (PresetManagerTest, AFolderTooDeepForAnotherStillTakesPresets)
+{
+    writePreset (user.getChildFile ("A.prs"), "A");
+    user.getChildFile ("Subfolder").createDirectory();
+    // Room for a preset of any name, for "Sub" with its presets, not for "Subfolder".
+    const auto deepest = nestFoldersTo (user.getChildFile ("Deep"), 4095 - 1 - 256 - 8);
+    start();
+    auto& bottom = itemAt<FolderItem> (userPath + deepest.getRelativePathFrom (user));
+
+    EXPECT_EQ (bottom.createNewFolder(), nullptr);
+    EXPECT_FALSE (itemAt<FolderItem> (userPath + "Subfolder").moveInto (bottom));
+    ASSERT_EQ (window.errors.size(), 2);
+    for (const auto& error : window.errors)
+        EXPECT_TRUE (error.startsWith ("Name Error: ") && error.contains ("here a folder name may hold at most 8")) << error;
+    EXPECT_EQ (deepest.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+
+    itemAt<FolderItem> (userPath + "Subfolder").renameTo ("Sub", RenameMode::ask);
+    EXPECT_TRUE (itemAt<FolderItem> (userPath + "Sub").moveInto (bottom));
+    EXPECT_TRUE (itemAt<FileItem> (userPath + "A").moveInto (bottom));
+    bottom.open();
+    manager->saveCurrentPreset();
+    EXPECT_TRUE (deepest.getChildFile ("New Preset.prs").existsAsFile());
+    EXPECT_EQ (window.errors.size(), 2);
+}
+
 //==============================================================================
 // Folders and moves
 
@@ -676,19 +763,26 @@ TEST_F (PresetManagerTest, DropsOntoTheSameFolderItselfOrBelowAreRefused)
 struct RefusedNameRow
 {
     const char* name;
-    const char* newName;
+    juce::String newName;
+    // A part of the "Name Error" box's reason; none for a name that is no change at all.
+    const char* reason;
 };
 
 const RefusedNameRow refusedNameRows[] = {
-    { "Empty", "" },
-    { "Dot", "." },
-    { "DotDot", ".." },
-    { "LeadingDot", ".hidden" },
-    { "Slash", "../escaped" },
-    { "InnerSlash", "sub/name" },
-    { "Backslash", "back\\slash" },
-    { "ControlCharacter", "tab\tname" },
-    { "SameName", "A" },
+    { "Empty", "", nullptr },
+    { "SameName", "A", nullptr },
+    { "Dot", ".", "names a folder itself" },
+    { "DotDot", "..", "names a folder itself" },
+    { "LeadingDot", ".hidden", "cannot start with \".\"" },
+    { "Slash", "../escaped", "cannot start with \".\"" },
+    { "InnerSlash", "sub/name", "cannot hold \"/\"" },
+    { "Backslash", "back\\slash", "cannot hold \"/\"" },
+    { "ControlCharacter", "tab\tname", "control character" },
+    { "LineBreak", "two\nlines", "line break" },
+    // Its file name fits, the temporary file of every later save would not.
+    { "TooLongToSaveAgain", juce::String::repeatedString ("n", 240), "has 240 bytes, but a preset name may hold at most 230" },
+    { "TooLongForAFileName", juce::String::repeatedString ("n", 252), "has 252 bytes" },
+    { "TooLongInUtf8", juce::String::repeatedString (juce::String::fromUTF8 ("\xc3\xa9"), 116), "has 232 bytes" },
 };
 
 class RefusedNameTest : public PresetManagerTest,
@@ -696,19 +790,26 @@ class RefusedNameTest : public PresetManagerTest,
 {
 };
 
-TEST_P (RefusedNameTest, ANameThatWouldLeaveItsFolderChangesNothing)
+TEST_P (RefusedNameTest, ChangesNothingAndSaysWhy)
 {
     writePreset (user.getChildFile ("Sub/A.prs"), "A");
     client.holdQuestions = true;
     start();
     auto& item = itemAt<FileItem> (userPath + "Sub/A");
 
-    item.renameTo (juce::String::fromUTF8 (GetParam().newName), RenameMode::overwrite);
-    item.renameTo (juce::String::fromUTF8 (GetParam().newName), RenameMode::ask);
+    item.renameTo (GetParam().newName, RenameMode::overwrite);
+    item.renameTo (GetParam().newName, RenameMode::ask);
 
     EXPECT_EQ (item.getFile(), user.getChildFile ("Sub/A.prs"));
     EXPECT_EQ (user.findChildFiles (juce::File::findFilesAndDirectories, true).size(), 2);
     EXPECT_TRUE (client.questions.empty());
+
+    if (GetParam().reason == nullptr)
+        EXPECT_TRUE (window.errors.isEmpty()) << window.errors.joinIntoString ("\n");
+    else
+        for (const auto& error : window.errors)
+            EXPECT_TRUE (error.startsWith ("Name Error: ") && error.contains (GetParam().reason)) << error;
+    EXPECT_EQ (window.errors.size(), GetParam().reason == nullptr ? 0 : 2);
 }
 
 INSTANTIATE_TEST_SUITE_P (Rows, RefusedNameTest, ::testing::ValuesIn (refusedNameRows), rowName);
@@ -988,17 +1089,36 @@ TEST_F (FavoritesTest, ANewFileHasTheDefaultListUnderFavorites)
                R"(<FAVORITES><FAVLIST name="Default" type="Presets"><Preset id="/PresetFiles/User Presets/Mine"/></FAVLIST></FAVORITES>)");
 }
 
-TEST_F (FavoritesTest, ARenamedFavouriteIsWrittenWithItsNewPath)
+TEST_F (FavoritesTest, RenamesMovesAndDeletesOfStarredPresetsAreStoredWithoutWaitingForTheEnd)
 {
     makeStandardTree();
-    writeFavorites (R"(<FAVORITES><FAVLIST name="Default" type="Presets"><Preset id="/PresetFiles/User Presets/Mine"/></FAVLIST></FAVORITES>)");
+    writePreset (user.getChildFile ("Bank/Low.prs"), "Low");
+    user.getChildFile ("Crate").createDirectory();
+    writeFavorites (R"(<FAVORITES><FAVLIST name="Default" type="Presets"><Preset id="/PresetFiles/User Presets/Mine"/><Preset id="/PresetFiles/User Presets/Bank/Low"/></FAVLIST></FAVORITES>)");
     start();
     manager->readFavorites();
+    const auto stored = [this]
+    {
+        juce::StringArray ids;
+        if (auto xml = storedFavorites())
+            for (auto* preset : xml->getChildElement (0)->getChildIterator())
+                ids.add (preset->getStringAttribute ("id"));
+        return ids;
+    };
 
     itemAt<FileItem> (userPath + "Mine").renameTo ("Ours", RenameMode::ask);
-    manager->writeFavoritesIfChanged();
+    EXPECT_EQ (stored(), juce::StringArray (userPath + "Bank/Low", userPath + "Ours"));
 
-    EXPECT_EQ (storedFavorites()->getChildElement (0)->getChildElement (0)->getStringAttribute ("id"), userPath + "Ours");
+    itemAt<FolderItem> (userPath + "Bank").renameTo ("Vault", RenameMode::ask);
+    EXPECT_EQ (stored(), juce::StringArray (userPath + "Vault/Low", userPath + "Ours"));
+
+    itemAt<FileItem> (userPath + "Ours").moveInto (itemAt<FolderItem> (userPath + "Crate"));
+    EXPECT_EQ (stored(), juce::StringArray (userPath + "Vault/Low", userPath + "Crate/Ours"));
+
+    itemAt<FileItem> (userPath + "Crate/Ours").deleteItem();
+    deliverPendingMessages();
+    EXPECT_EQ (stored(), juce::StringArray (userPath + "Vault/Low"));
+    EXPECT_TRUE (window.errors.isEmpty()) << window.errors.joinIntoString ("\n");
 }
 
 TEST_F (FavoritesTest, TheFileIsWrittenOnlyWhenTheFavouritesChanged)

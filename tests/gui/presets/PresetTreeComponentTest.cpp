@@ -12,6 +12,8 @@
 #include "NamedRows.h"
 #include "ReviewPictures.h"
 
+#include <fstream>
+
 namespace
 {
 
@@ -333,6 +335,29 @@ TEST_F (BrowserFixture, TheStarTogglesTheFavouriteBothWaysAndTheFavouritesTreeFo
     EXPECT_EQ (namesBelow (manager->getFavoriteList()), juce::StringArray ("Warm")) << "and on again";
 }
 
+TEST_F (BrowserFixture, APresetWhoseNameIsNotUtf8ShowsReadablyAndItsStarAndClickSayWhy)
+{
+    std::ofstream ((user.getFullPathName().toStdString() + "/Caf\xe9 Lead.prs"), std::ios::binary) << "ZPRS:Cafe";
+    browser.reset();
+    manager.reset();
+    startManager();
+    auto& cafe = itemAt<FileItem> ("User Presets/Caf" + juce::String::charToString ((juce::juce_wchar) 0xfffd) + " Lead");
+    auto& row = rowOf (cafe);
+
+    row.getButton()->triggerClick();
+    deliverPendingMessages();
+    EXPECT_FALSE (cafe.isFavorite());
+    EXPECT_FALSE (row.getButton()->getToggleState()) << "the star goes out again";
+    EXPECT_TRUE (namesBelow (manager->getFavoriteList()).isEmpty());
+
+    click (row, left);
+    deliverPendingMessages();
+    EXPECT_EQ (client.loads, 0);
+    ASSERT_EQ (window.errors.size(), 2);
+    for (const auto& error : window.errors)
+        EXPECT_TRUE (error.startsWith ("Name Error: ") && error.contains ("is not valid UTF-8")) << error;
+}
+
 //==============================================================================
 // Keys
 
@@ -407,16 +432,23 @@ TEST_F (BrowserFixture, TheNameEditorCoversTheRowsNameTakesOnlyNameCharactersAnd
 struct RenameRow
 {
     const char* name;
-    const char* typed;
+    juce::String typed;
     std::function<void (juce::TextEditor&)> finish;
     const char* fileAfter;
+    // A part of the box that says why the name was refused.
+    const char* refusal;
 };
 
+const auto pressReturn = [] (juce::TextEditor& e) { e.keyPressed (juce::KeyPress (juce::KeyPress::returnKey)); };
+
 const RenameRow renameRows[] = {
-    { "ReturnRenames", "Velvet", [] (juce::TextEditor& e) { e.keyPressed (juce::KeyPress (juce::KeyPress::returnKey)); }, "Velvet.prs" },
-    { "ReturnWithTheSameNameChangesNothing", "Mine", [] (juce::TextEditor& e) { e.keyPressed (juce::KeyPress (juce::KeyPress::returnKey)); }, "Mine.prs" },
-    { "EscapeCancels", "Velvet", [] (juce::TextEditor& e) { e.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)); }, "Mine.prs" },
-    { "LosingTheFocusCancels", "Velvet", [] (juce::TextEditor& e) { e.focusLost (juce::Component::focusChangedByMouseClick); }, "Mine.prs" },
+    { "ReturnRenames", "Velvet", pressReturn, "Velvet.prs", nullptr },
+    { "ReturnWithTheSameNameChangesNothing", "Mine", pressReturn, "Mine.prs", nullptr },
+    { "EscapeCancels", "Velvet", [] (juce::TextEditor& e) { e.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)); }, "Mine.prs", nullptr },
+    { "LosingTheFocusCancels", "Velvet", [] (juce::TextEditor& e) { e.focusLost (juce::Component::focusChangedByMouseClick); }, "Mine.prs", nullptr },
+    // The editor closes, the old name stays and a box says why.
+    { "ReturnWithALeadingDotSaysWhy", ".Velvet", pressReturn, "Mine.prs", "Name Error: A name cannot start with \".\"" },
+    { "ReturnWithANameTooLongToSaveSaysWhy", juce::String::repeatedString ("V", 240), pressReturn, "Mine.prs", "a preset name may hold at most 230" },
 };
 
 struct BrowserRename : BrowserFixture, ::testing::WithParamInterface<RenameRow>
@@ -441,7 +473,10 @@ TEST_P (BrowserRename, ReturnRenamesAndAnythingElseCancels)
     EXPECT_EQ (user.getNumberOfChildFiles (juce::File::findFiles, "*.prs"), 1);
     EXPECT_EQ (mine.getFile().getFileName(), param.fileAfter);
     EXPECT_EQ (mine.getFile().getLastModificationTime(), modified) << "moved, not rewritten";
-    EXPECT_TRUE (window.errors.isEmpty()) << window.errors.joinIntoString ("\n");
+    if (param.refusal == nullptr)
+        EXPECT_TRUE (window.errors.isEmpty()) << window.errors.joinIntoString ("\n");
+    else
+        EXPECT_TRUE (window.errors.size() == 1 && window.errors[0].contains (param.refusal)) << window.errors.joinIntoString ("\n");
 }
 
 INSTANTIATE_TEST_SUITE_P (Rows, BrowserRename, ::testing::ValuesIn (renameRows), rowName);
