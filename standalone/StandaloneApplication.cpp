@@ -2,6 +2,14 @@
 
 #include "gui/resources/SharedResourceManager.h"
 
+#include <iostream>
+
+namespace
+{
+// Long enough for a program that is busy opening a device or a window.
+constexpr int answerTimeoutMs = 5000;
+} // namespace
+
 StandaloneApplication::StandaloneApplication() = default;
 StandaloneApplication::~StandaloneApplication() = default;
 
@@ -23,9 +31,11 @@ void StandaloneApplication::initialise (const juce::String&)
     core = std::make_unique<StandaloneCore> (StandaloneCore::Seams::forProduct());
     if (! core->takeInstanceLock())
     {
+        askTheRunningProgramToShowItself();
         quit();
         return;
     }
+    runningInstanceChannel = std::make_unique<RunningInstanceChannel> (core->getInstanceName(), [this] { bringMainWindowToFront(); });
 
     splash = showSplash();
     if (core->initialise() == StandaloneCore::StartResult::started)
@@ -44,6 +54,28 @@ juce::SplashScreen* StandaloneApplication::showSplash()
     return new juce::SplashScreen ("Welcome to Zarn", image, false);
 }
 
+void StandaloneApplication::askTheRunningProgramToShowItself() const
+{
+    const auto answer = RunningInstanceChannel::askToBringToFront (core->getInstanceName(), answerTimeoutMs);
+    const auto running = "Zarn is running already (settings in " + core->getSettingsFolder().getFullPathName() + ")";
+    if (answer == RunningInstanceChannel::Answer::broughtToFront)
+        std::cerr << running << "; its window was brought to the front." << std::endl;
+    else if (answer == RunningInstanceChannel::Answer::noAnswer)
+        std::cerr << running << ", but it did not answer; its window could not be brought to the front." << std::endl;
+    else
+        std::cerr << running << ", but it cannot be reached from here; its window could not be brought to the front." << std::endl;
+}
+
+void StandaloneApplication::bringMainWindowToFront()
+{
+    if (mainWindow == nullptr)
+        return;
+
+    mainWindow->bringToFront();
+    // A window the main window waits on (Options, a message box) stays above it.
+    juce::ModalComponentManager::getInstance()->bringModalComponentsToFront();
+}
+
 void StandaloneApplication::openMainWindow()
 {
     mainWindow = std::make_unique<MainWindow> (*core->getProcessor(), *core->getCommandManager());
@@ -53,6 +85,7 @@ void StandaloneApplication::openMainWindow()
 
 void StandaloneApplication::shutdown()
 {
+    runningInstanceChannel.reset();
     if (core != nullptr)
         core->shutdown ([this] { mainWindow.reset(); });
     mainWindow.reset();

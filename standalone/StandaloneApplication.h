@@ -6,11 +6,14 @@
 // refused second start shows nothing) and the main window with the engine's editor.
 //
 // JUCE's own single-instance lock is off: it is one machine-wide file that the first user
-// owns, so no other user could start the program. The core takes a per-user lock instead.
+// owns, so no other user could start the program. The core takes a lock per settings folder
+// instead. A second start on the same folder asks the running program to bring its window to
+// the front (RunningInstanceChannel), says on stderr what came of it and ends with status 0.
 // SIGHUP and SIGTERM quit as the quit command does, so the state is stored on logout.
 
 #include "standalone/MainWindow.h"
 #include "standalone/QuitSignals.h"
+#include "standalone/RunningInstanceChannel.h"
 #include "standalone/StandaloneCore.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -38,10 +41,14 @@ public:
     static juce::SplashScreen* showSplash();
 
 private:
+    void askTheRunningProgramToShowItself() const;
+    // Un-minimised and raised, with the windows it waits on above it.
+    void bringMainWindowToFront();
     void openMainWindow();
 
     std::unique_ptr<StandaloneCore> core;
     std::unique_ptr<QuitSignals> quitSignals;
+    std::unique_ptr<RunningInstanceChannel> runningInstanceChannel;
     std::unique_ptr<MainWindow> mainWindow;
     juce::Component::SafePointer<juce::SplashScreen> splash;
 

@@ -1,7 +1,7 @@
 #pragma once
 
-// A program a test starts and owns: its arguments, a few environment variables of the
-// test's choosing on top of the test's own, stdout and stderr into a log file. It is asked to
+// A program a test starts and owns: its arguments, the test's environment with a few variables
+// of the test's choosing set or removed, stdout and stderr into a log file. It is asked to
 // end when the test process dies (PR_SET_PDEATHSIG with SIGTERM, which lets a JACK server
 // remove its files), so a crashed or killed test leaves nothing running; the destructor ends
 // it (SIGTERM, then SIGKILL) and reaps it.
@@ -27,7 +27,8 @@ namespace
 class ChildProgram
 {
 public:
-    using Environment = std::map<std::string, std::string>;
+    // A variable's value, or nothing to remove it.
+    using Environment = std::map<std::string, std::optional<std::string>>;
 
     ChildProgram (const std::vector<std::string>& arguments, const Environment& additions, const juce::File& logFile)
         : log (logFile)
@@ -111,7 +112,8 @@ private:
                 result.push_back (entry);
         }
         for (const auto& [name, value] : additions)
-            result.push_back (name + "=" + value);
+            if (value.has_value())
+                result.push_back (name + "=" + *value);
         return result;
     }
 
