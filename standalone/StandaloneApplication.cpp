@@ -43,6 +43,13 @@ void StandaloneApplication::initialise (const juce::String&)
     else
         quit();
 
+    if (auto* commands = core->getCommandManager())
+    {
+        keysInEveryWindow = std::make_unique<KeysInEveryWindow> (*commands->getKeyMappings());
+        // It takes no focus of its own: a key comes to it while nothing of the program has the focus.
+        keysInEveryWindow->listenTo (splash.getComponent());
+    }
+
     if (const auto& problem = core->getInstanceLockProblem(); problem.isNotEmpty() && mainWindow != nullptr)
         juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Lock Error", problem, {}, mainWindow.get());
     splash->deleteAfterDelay (juce::RelativeTime::seconds (2.0), true);
@@ -87,7 +94,12 @@ void StandaloneApplication::shutdown()
 {
     runningInstanceChannel.reset();
     if (core != nullptr)
-        core->shutdown ([this] { mainWindow.reset(); });
+        core->shutdown ([this]
+                        {
+                            keysInEveryWindow.reset();
+                            mainWindow.reset();
+                        });
+    keysInEveryWindow.reset();
     mainWindow.reset();
     core.reset();
     quitSignals.reset();

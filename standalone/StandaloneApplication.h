@@ -9,8 +9,10 @@
 // owns, so no other user could start the program. The core takes a lock per settings folder
 // instead. A second start on the same folder asks the running program to bring its window to
 // the front (RunningInstanceChannel), says on stderr what came of it and ends with status 0.
-// SIGHUP and SIGTERM quit as the quit command does, so the state is stored on logout.
+// SIGHUP and SIGTERM quit as the quit command does, so the state is stored on logout; the
+// command keys (Ctrl+Q) work in every window of the program (KeysInEveryWindow).
 
+#include "standalone/KeysInEveryWindow.h"
 #include "standalone/MainWindow.h"
 #include "standalone/QuitSignals.h"
 #include "standalone/RunningInstanceChannel.h"
@@ -50,6 +52,7 @@ private:
     std::unique_ptr<QuitSignals> quitSignals;
     std::unique_ptr<RunningInstanceChannel> runningInstanceChannel;
     std::unique_ptr<MainWindow> mainWindow;
+    std::unique_ptr<KeysInEveryWindow> keysInEveryWindow; // from start-up until the commands go
     juce::Component::SafePointer<juce::SplashScreen> splash;
 
     JUCE_DECLARE_NON_COPYABLE (StandaloneApplication)

@@ -119,6 +119,9 @@ protected:
         ASSERT_TRUE (sandbox.writeJackAudioSettings());
     }
 
+    // Ctrl, if a test held it (pressCtrlQIn), is let go.
+    void TearDown() override { xdotool ("keyup ctrl"); }
+
     // The sandbox's environment with the changes (a variable's value, or nothing to remove it).
     ChildProgram::Environment programEnvironment (const ChildProgram::Environment& changes = {}) const
     {
@@ -364,6 +367,20 @@ TEST_F (StandaloneProgram, PreferencesAndAboutOpenFromThePanel)
     EXPECT_TRUE (screenshot ("standalone-about.png"));
 }
 
+juce::String idOf (Window window)
+{
+    return juce::String ((juce::int64) window);
+}
+
+// Ctrl+Q typed into a window of the program that was given the focus, Ctrl held until the test
+// ends: JUCE takes the modifiers of a key from the X server's present state once it has polled
+// them in between, and a program slowed down by a loaded machine may read the Q after a quick
+// hand has let go of Ctrl.
+bool pressCtrlQIn (Window window)
+{
+    return xdotool ("windowfocus --sync " + idOf (window) + " keydown ctrl key q");
+}
+
 // Quitting with the options window open, on a first start (nothing stored yet): the window
 // closes with the editor, before the engine and the devices go, and whatever the window
 // changed is in the same settings as the state the program stores on its way out.
@@ -377,6 +394,7 @@ struct QuitWithOptionsOpen : StandaloneProgram, ::testing::WithParamInterface<Qu
 {
     void requestClose() { ASSERT_TRUE (windows.requestClose (mainWindow)); }
     void signalProgram (int number) { program->sendSignal (number); }
+    void pressCtrlQInOptions() { ASSERT_TRUE (pressCtrlQIn (optionsWindow)); }
 
     // Where the CPU-warning switch is on the screen, learnt from a panel of the twin.
     juce::Rectangle<int> cpuWarningSwitchIn (Window options) const
@@ -385,12 +403,15 @@ struct QuitWithOptionsOpen : StandaloneProgram, ::testing::WithParamInterface<Qu
         auto* toggle = Quellmark::Resources::ResourceManager::findChildByName (panel.getPage (0), "EnableCPUWarn");
         return panel.getLocalArea (toggle, toggle->getLocalBounds()) + windows.boundsOf (options).getPosition();
     }
+
+    Window optionsWindow {};
 };
 
 const QuitWay quitWays[] {
     { "CloseButton", [] (StandaloneProgram& test) { static_cast<QuitWithOptionsOpen&> (test).requestClose(); } },
     { "Terminate", [] (StandaloneProgram& test) { static_cast<QuitWithOptionsOpen&> (test).signalProgram (SIGTERM); } },
     { "Hangup", [] (StandaloneProgram& test) { static_cast<QuitWithOptionsOpen&> (test).signalProgram (SIGHUP); } },
+    { "CtrlQ", [] (StandaloneProgram& test) { static_cast<QuitWithOptionsOpen&> (test).pressCtrlQInOptions(); } },
 };
 
 TEST_P (QuitWithOptionsOpen, StoresTheCurrentState)
@@ -404,6 +425,7 @@ TEST_P (QuitWithOptionsOpen, StoresTheCurrentState)
     ASSERT_TRUE (click ("SettingsButton"));
     std::optional<Window> options;
     ASSERT_TRUE (waitUntil ([&] { return (options = windows.findMapped ("Options")).has_value(); })) << program->getLog();
+    optionsWindow = *options;
     // Switched off and on again: the window has written to the settings. Each click is waited
     // for in the switch's tick box, so the quit cannot overtake the second one.
     const auto cpuWarningSwitch = cpuWarningSwitchIn (*options);
@@ -439,10 +461,83 @@ INSTANTIATE_TEST_SUITE_P (Ways, QuitWithOptionsOpen, ::testing::ValuesIn (quitWa
 namespace
 {
 
-juce::String idOf (Window window)
+// Ctrl+Q quits from whichever window of the program has the focus, under a window manager, as
+// the quit command does: the state is stored (with a setting changed in "Options" before:
+// QuitWithOptionsOpen). Not the splash: keys typed into it go to the component that has the
+// focus in the main window, and keys typed while the program still starts are read with the
+// modifiers of when they are handled, so a test cannot type into the splash in time.
+struct CtrlQWindow;
+
+struct CtrlQFromEveryWindow : StandaloneProgram, ::testing::WithParamInterface<CtrlQWindow>
 {
-    return juce::String ((juce::int64) window);
+    std::optional<Window> waitForWindow (const char* title) const
+    {
+        std::optional<Window> window;
+        waitUntil ([&] { return (window = windows.findMapped (title)).has_value(); }, startTimeoutMs);
+        return window;
+    }
+
+    // A window of its own that the main window waits on.
+    std::optional<Window> showOptions()
+    {
+        startProgram();
+        if (HasFatalFailure() || ! click ("SettingsButton"))
+            return std::nullopt;
+        return waitForWindow ("Options");
+    }
+
+    // Drawn over the panel, in the main window.
+    std::optional<Window> showAboutBox()
+    {
+        startProgram();
+        const auto middle = onScreen (twin.panel->getLocalBounds().getCentre());
+        const auto before = windows.pixelAt (middle);
+        if (HasFatalFailure() || ! click ("LogoButtonQuellmark") || ! waitUntil ([&] { return windows.pixelAt (middle) != before; }))
+            return std::nullopt;
+        return mainWindow;
+    }
+
+    // A window of its own: a folder where the lock file should be makes the program take its
+    // lock in the temporary folder and say so in a box.
+    std::optional<Window> showLockErrorBox()
+    {
+        const auto temporaryFolder = sandbox / "tmp";
+        if (! temporaryFolder.createDirectory() || ! sandbox.settingsFolder.getChildFile ("Zarn.lock").createDirectory())
+            return std::nullopt;
+        startProgram ({ { "TMPDIR", temporaryFolder.getFullPathName().toStdString() } });
+        return HasFatalFailure() ? std::nullopt : waitForWindow ("Lock Error");
+    }
+};
+
+struct CtrlQWindow
+{
+    const char* name;
+    // Starts the program and shows the window; the window to give the focus.
+    std::optional<Window> (CtrlQFromEveryWindow::*show)();
+};
+
+TEST_P (CtrlQFromEveryWindow, QuitsStoringTheState)
+{
+    if (! Openbox::isInstalled())
+        GTEST_SKIP() << Openbox::whenMissing;
+    Openbox windowManager (sandbox.scratch.getFolder());
+    ASSERT_TRUE (windowManager.waitUntilRunning (windows, startTimeoutMs)) << windowManager.getLog();
+
+    const auto window = (this->*GetParam().show)();
+    ASSERT_FALSE (HasFatalFailure());
+    ASSERT_TRUE (window.has_value()) << (program != nullptr ? program->getLog() : juce::String());
+    ASSERT_TRUE (pressCtrlQIn (*window));
+
+    ASSERT_EQ (program->waitForExit (startTimeoutMs), 0) << program->getLog();
+    EXPECT_TRUE (sandbox.openSettings()->getValue ("LastState").isNotEmpty());
 }
+
+const CtrlQWindow ctrlQWindows[] {
+    { "Options", &CtrlQFromEveryWindow::showOptions },
+    { "AboutBox", &CtrlQFromEveryWindow::showAboutBox },
+    { "LockErrorBox", &CtrlQFromEveryWindow::showLockErrorBox },
+};
+INSTANTIATE_TEST_SUITE_P (Windows, CtrlQFromEveryWindow, ::testing::ValuesIn (ctrlQWindows), rowName);
 
 // A second start on the same settings folder, under a window manager: it ends at once with
 // status 0 and says on stderr that the running program's window was brought to the front; and
