@@ -1,9 +1,9 @@
 #pragma once
 
-// The standalone program's application object. JUCE's standalone wrapper provides main()
-// and runs it (juce_CreateApplication). The core does the work; this object adds the
-// windows: the splash while the program starts (after the single-instance lock, so a
-// refused second start shows nothing) and the main window with the engine's editor.
+// The standalone program's application object, which ProgramMain runs through JUCE
+// (juce_CreateApplication). The core does the work; this object adds the windows: the
+// splash while the program starts (after the single-instance lock, so a refused second
+// start shows nothing) and the main window with the engine's editor.
 //
 // JUCE's own single-instance lock is off: it is one machine-wide file that the first user
 // owns, so no other user could start the program. The core takes a lock per settings folder
