@@ -5,12 +5,16 @@
 //
 // --help and --version print and end with status 0, without a display. Any other argument is
 // a usage error (status 1): the program takes none, and neither its menu entry nor its scripts
-// pass any.
+// pass any. Without a display JUCE's start-up would crash, so the program says it cannot open
+// one and ends with status 1.
 //
 // Built into the program only: test programs that link the shared code have a main of their own.
 
 #include <juce_events/juce_events.h>
 
+#include <X11/Xlib.h>
+
+#include <cstdlib>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -63,6 +67,29 @@ std::optional<int> answerArguments (int argc, char* argv[])
     }
     return std::nullopt;
 }
+
+// Xlib reads DISPLAY too, but JUCE would try ":0.0" without one: a program started over ssh
+// must not open a window on someone else's screen.
+bool displayCanBeOpened()
+{
+    const auto* name = std::getenv ("DISPLAY");
+    if (name == nullptr || *name == 0)
+    {
+        std::cerr << "Zarn: cannot open a display: DISPLAY is not set (Zarn needs an X display; over ssh, try ssh -X)" << std::endl;
+        return false;
+    }
+
+    // JUCE's window system turns on Xlib's thread support, which must come before any other call.
+    XInitThreads();
+    auto* display = XOpenDisplay (name);
+    if (display == nullptr)
+    {
+        std::cerr << "Zarn: cannot open the display \"" << name << "\" that DISPLAY names (no X server there, or it refused the connection)" << std::endl;
+        return false;
+    }
+    XCloseDisplay (display);
+    return true;
+}
 } // namespace
 
 juce::JUCEApplicationBase* juce_CreateApplication();
@@ -71,6 +98,8 @@ int main (int argc, char* argv[])
 {
     if (const auto status = answerArguments (argc, argv))
         return *status;
+    if (! displayCanBeOpened())
+        return 1;
 
     juce::JUCEApplicationBase::createInstance = &juce_CreateApplication;
     return juce::JUCEApplicationBase::main (argc, const_cast<const char**> (argv));

@@ -1,8 +1,9 @@
-// The built program's command line, answered before anything of the program runs: --help and
-// --version print on stdout and end with status 0, with or without a display; any other
-// argument is a usage error on stderr (status 1). Whatever the answer, the program leaves its
-// folders as they were: no settings folder, no lock, nothing in the home, runtime or temporary
-// folder.
+// The built program's command line and its start without a display, answered before anything
+// of the program runs: --help and --version print on stdout and end with status 0, with or
+// without a display; any other argument is a usage error on stderr (status 1); without a
+// display that can be opened the program says so on stderr and ends with status 1 instead of
+// crashing. Whatever the answer, the program leaves its folders as they were: no settings
+// folder, no lock, nothing in the home, runtime or temporary folder.
 
 #include "NamedRows.h"
 
@@ -89,6 +90,8 @@ const CommandLineRow commandLineRows[] {
     { "Version", { "--version" }, noDisplay, 0, "Zarn " JucePlugin_VersionString "\n", "" },
     { "UnknownOption", { "--bogus" }, noDisplay, 1, "", "Zarn: unknown option --bogus\nusage: Zarn [--help] [--version]\n" },
     { "UnexpectedArgument", { "song.prs" }, noDisplay, 1, "", "Zarn: unexpected argument song.prs\nusage: Zarn [--help] [--version]\n" },
+    { "NoDisplay", {}, noDisplay, 1, "", "Zarn: cannot open a display: DISPLAY is not set..." },
+    { "DisplayWithoutServer", {}, displayWithoutServer, 1, "", "Zarn: cannot open the display \":59998\" that DISPLAY names..." },
 };
 INSTANTIATE_TEST_SUITE_P (Rows, ProgramCommandLine, ::testing::ValuesIn (commandLineRows), rowName);
 
