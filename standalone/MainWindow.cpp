@@ -30,6 +30,12 @@ MainWindow::~MainWindow()
     clearContentComponent();
 }
 
+void MainWindow::bringToFront()
+{
+    setMinimised (false);
+    toFront (true);
+}
+
 void MainWindow::closeButtonPressed()
 {
     juce::JUCEApplicationBase::quit();

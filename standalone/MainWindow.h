@@ -24,6 +24,9 @@ public:
     // Tells the processor that its editor goes before the editor is deleted.
     ~MainWindow() override;
 
+    // Un-minimised, raised and given the focus, also under a window manager.
+    void bringToFront();
+
     void closeButtonPressed() override;
     // The window manager's size limits follow the editor's size (see FixedWindowSize).
     void resized() override;

@@ -1,6 +1,7 @@
 #include "standalone/SingleInstanceLock.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -41,14 +42,6 @@ SingleInstanceLock::~SingleInstanceLock()
         ::close (descriptor);
 }
 
-juce::File SingleInstanceLock::getDefaultFolder (const juce::File& fallback)
-{
-    const auto runtimeFolder = juce::SystemStats::getEnvironmentVariable ("XDG_RUNTIME_DIR", {});
-    if (juce::File::isAbsolutePath (runtimeFolder) && juce::File (runtimeFolder).isDirectory())
-        return juce::File (runtimeFolder);
-    return fallback;
-}
-
 juce::File SingleInstanceLock::getTemporaryFolder()
 {
     std::error_code failure;
@@ -56,7 +49,18 @@ juce::File SingleInstanceLock::getTemporaryFolder()
     return juce::File (failure ? juce::String ("/tmp") : juce::String (folder.string()));
 }
 
-juce::String SingleInstanceLock::getTemporaryName (const juce::String& name)
+juce::String SingleInstanceLock::getInstanceName (const juce::String& name, const juce::File& settingsFolder)
 {
-    return name + "-" + juce::String ((juce::int64) ::getuid());
+    std::error_code failure;
+    const std::filesystem::path given (settingsFolder.getFullPathName().toStdString());
+    auto real = std::filesystem::weakly_canonical (given, failure);
+    if (failure)
+        real = given.lexically_normal();
+
+    // FNV-1a: the same digest in every build, so programs of different versions agree.
+    std::uint64_t digest = 14695981039346656037ull;
+    for (const auto byte : real.string())
+        digest = (digest ^ (unsigned char) byte) * 1099511628211ull;
+
+    return name + "-" + juce::String ((juce::int64) ::getuid()) + "-" + juce::String::toHexString ((juce::int64) digest).paddedLeft ('0', 16);
 }

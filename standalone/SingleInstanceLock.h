@@ -1,7 +1,7 @@
 #pragma once
 
-// One running program per user: an exclusive advisory lock (flock) on a file that only
-// this user can read or write. The lock goes with the process, so a crashed program
+// One running program per settings folder: an exclusive advisory lock (flock) on a file that
+// only this user can read or write. The lock goes with the process, so a crashed program
 // never leaves a stale lock behind. Two locks on the same file refuse each other also
 // inside one process, which is what lets tests start a second program beside the first.
 
@@ -21,12 +21,13 @@ public:
     bool couldNotBeCreated() const noexcept { return error.isNotEmpty(); }
     const juce::String& getError() const noexcept { return error; }
 
-    // $XDG_RUNTIME_DIR when it names an absolute folder, else the given fallback.
-    static juce::File getDefaultFolder (const juce::File& fallback);
-    // The last place for a lock when neither works: the temporary folder ($TMPDIR, /tmp),
-    // under a name of the user's own ("<name>-<uid>").
+    // The place for the lock when the settings folder cannot hold it: the temporary folder
+    // ($TMPDIR, /tmp).
     static juce::File getTemporaryFolder();
-    static juce::String getTemporaryName (const juce::String& name);
+    // A name of the user's and the settings folder's own, for a lock in a folder that others
+    // share and for reaching the program that holds it: "<name>-<uid>-<digest of the
+    // folder's real path>", so two paths to one folder give one name.
+    static juce::String getInstanceName (const juce::String& name, const juce::File& settingsFolder);
 
 private:
     int descriptor = -1;

@@ -2,6 +2,14 @@
 
 #include "gui/resources/SharedResourceManager.h"
 
+#include <iostream>
+
+namespace
+{
+// Long enough for a program that is busy opening a device or a window.
+constexpr int answerTimeoutMs = 5000;
+} // namespace
+
 StandaloneApplication::StandaloneApplication() = default;
 StandaloneApplication::~StandaloneApplication() = default;
 
@@ -23,15 +31,24 @@ void StandaloneApplication::initialise (const juce::String&)
     core = std::make_unique<StandaloneCore> (StandaloneCore::Seams::forProduct());
     if (! core->takeInstanceLock())
     {
+        askTheRunningProgramToShowItself();
         quit();
         return;
     }
+    runningInstanceChannel = std::make_unique<RunningInstanceChannel> (core->getInstanceName(), [this] { bringMainWindowToFront(); });
 
     splash = showSplash();
     if (core->initialise() == StandaloneCore::StartResult::started)
         openMainWindow();
     else
         quit();
+
+    if (auto* commands = core->getCommandManager())
+    {
+        keysInEveryWindow = std::make_unique<KeysInEveryWindow> (*commands->getKeyMappings());
+        // It takes no focus of its own: a key comes to it while nothing of the program has the focus.
+        keysInEveryWindow->listenTo (splash.getComponent());
+    }
 
     if (const auto& problem = core->getInstanceLockProblem(); problem.isNotEmpty() && mainWindow != nullptr)
         juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Lock Error", problem, {}, mainWindow.get());
@@ -44,6 +61,28 @@ juce::SplashScreen* StandaloneApplication::showSplash()
     return new juce::SplashScreen ("Welcome to Zarn", image, false);
 }
 
+void StandaloneApplication::askTheRunningProgramToShowItself() const
+{
+    const auto answer = RunningInstanceChannel::askToBringToFront (core->getInstanceName(), answerTimeoutMs);
+    const auto running = "Zarn is running already (settings in " + core->getSettingsFolder().getFullPathName() + ")";
+    if (answer == RunningInstanceChannel::Answer::broughtToFront)
+        std::cerr << running << "; its window was brought to the front." << std::endl;
+    else if (answer == RunningInstanceChannel::Answer::noAnswer)
+        std::cerr << running << ", but it did not answer; its window could not be brought to the front." << std::endl;
+    else
+        std::cerr << running << ", but it cannot be reached from here; its window could not be brought to the front." << std::endl;
+}
+
+void StandaloneApplication::bringMainWindowToFront()
+{
+    if (mainWindow == nullptr)
+        return;
+
+    mainWindow->bringToFront();
+    // A window the main window waits on (Options, a message box) stays above it.
+    juce::ModalComponentManager::getInstance()->bringModalComponentsToFront();
+}
+
 void StandaloneApplication::openMainWindow()
 {
     mainWindow = std::make_unique<MainWindow> (*core->getProcessor(), *core->getCommandManager());
@@ -53,8 +92,14 @@ void StandaloneApplication::openMainWindow()
 
 void StandaloneApplication::shutdown()
 {
+    runningInstanceChannel.reset();
     if (core != nullptr)
-        core->shutdown ([this] { mainWindow.reset(); });
+        core->shutdown ([this]
+                        {
+                            keysInEveryWindow.reset();
+                            mainWindow.reset();
+                        });
+    keysInEveryWindow.reset();
     mainWindow.reset();
     core.reset();
     quitSignals.reset();

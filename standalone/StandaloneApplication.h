@@ -1,16 +1,21 @@
 #pragma once
 
-// The standalone program's application object. JUCE's standalone wrapper provides main()
-// and runs it (juce_CreateApplication). The core does the work; this object adds the
-// windows: the splash while the program starts (after the single-instance lock, so a
-// refused second start shows nothing) and the main window with the engine's editor.
+// The standalone program's application object, which ProgramMain runs through JUCE
+// (juce_CreateApplication). The core does the work; this object adds the windows: the
+// splash while the program starts (after the single-instance lock, so a refused second
+// start shows nothing) and the main window with the engine's editor.
 //
 // JUCE's own single-instance lock is off: it is one machine-wide file that the first user
-// owns, so no other user could start the program. The core takes a per-user lock instead.
-// SIGHUP and SIGTERM quit as the quit command does, so the state is stored on logout.
+// owns, so no other user could start the program. The core takes a lock per settings folder
+// instead. A second start on the same folder asks the running program to bring its window to
+// the front (RunningInstanceChannel), says on stderr what came of it and ends with status 0.
+// SIGHUP and SIGTERM quit as the quit command does, so the state is stored on logout; the
+// command keys (Ctrl+Q) work in every window of the program (KeysInEveryWindow).
 
+#include "standalone/KeysInEveryWindow.h"
 #include "standalone/MainWindow.h"
 #include "standalone/QuitSignals.h"
+#include "standalone/RunningInstanceChannel.h"
 #include "standalone/StandaloneCore.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -38,11 +43,16 @@ public:
     static juce::SplashScreen* showSplash();
 
 private:
+    void askTheRunningProgramToShowItself() const;
+    // Un-minimised and raised, with the windows it waits on above it.
+    void bringMainWindowToFront();
     void openMainWindow();
 
     std::unique_ptr<StandaloneCore> core;
     std::unique_ptr<QuitSignals> quitSignals;
+    std::unique_ptr<RunningInstanceChannel> runningInstanceChannel;
     std::unique_ptr<MainWindow> mainWindow;
+    std::unique_ptr<KeysInEveryWindow> keysInEveryWindow; // from start-up until the commands go
     juce::Component::SafePointer<juce::SplashScreen> splash;
 
     JUCE_DECLARE_NON_COPYABLE (StandaloneApplication)

@@ -27,7 +27,9 @@ StandaloneCore::Seams StandaloneCore::Seams::forProduct()
 {
     Seams seams;
     seams.settingsFolder = Quellmark::Misc::ApplicationPropertiesUser::getUserSettingsFolder();
-    seams.lockFolder = SingleInstanceLock::getDefaultFolder (seams.settingsFolder);
+    // Beside the settings it guards: two programs on one settings folder find the same lock,
+    // whatever else their environments say.
+    seams.lockFolder = seams.settingsFolder;
     seams.fallbackLockFolder = SingleInstanceLock::getTemporaryFolder();
     seams.createProcessor = createEngine;
     seams.createDeviceManager = [] { return std::make_unique<juce::AudioDeviceManager>(); };
@@ -57,7 +59,7 @@ bool StandaloneCore::takeInstanceLock()
     if (lock->couldNotBeCreated())
     {
         instanceLockProblem = "The lock that keeps Zarn from running twice could not be created: " + lock->getError();
-        lock = std::make_unique<SingleInstanceLock> (seams.fallbackLockFolder, SingleInstanceLock::getTemporaryName (applicationName));
+        lock = std::make_unique<SingleInstanceLock> (seams.fallbackLockFolder, getInstanceName());
         if (lock->couldNotBeCreated())
         {
             instanceLockProblem << "\nNor in the temporary folder: " << lock->getError() << "\nZarn runs without it.";
@@ -73,6 +75,11 @@ bool StandaloneCore::takeInstanceLock()
     if (lock->isHeld())
         instanceLock = std::move (lock);
     return instanceLock != nullptr || runsUnguarded;
+}
+
+juce::String StandaloneCore::getInstanceName() const
+{
+    return SingleInstanceLock::getInstanceName (applicationName, seams.settingsFolder);
 }
 
 StandaloneCore::StartResult StandaloneCore::initialise()

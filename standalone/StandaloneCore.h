@@ -3,9 +3,9 @@
 // The standalone program's core: start-up, shutdown, the CPU load monitor and the
 // program's commands. The JUCEApplication only delegates to it.
 //
-// Start-up takes the per-user single-instance lock first (a second program ends before
-// anything opens), creates the processor, restores "LastState" from the settings file,
-// plays the processor through a juce::AudioProcessorPlayer on a device manager opened
+// Start-up takes the single-instance lock of the settings folder first (a second program
+// ends before anything opens), creates the processor, restores "LastState" from the settings
+// file, plays the processor through a juce::AudioProcessorPlayer on a device manager opened
 // with the saved "AudioSettings" (else the default device, 0 inputs and 2 outputs),
 // connects the enabled MIDI inputs, and starts the 20 ms CPU monitor (on the panel's display
 // refresh while the panel is in a window, see DisplayRefreshPoll). Shutdown stores
@@ -68,7 +68,7 @@ public:
         // The audio callback's load; empty: the device manager's.
         std::function<double()> readCpuLoad;
 
-        // The user's settings folder, the per-user lock folder, the engine from
+        // The user's settings folder, which holds the lock too, the engine from
         // createPluginFilter, and ALSA and JACK.
         static Seams forProduct();
     };
@@ -78,14 +78,18 @@ public:
     explicit StandaloneCore (Seams seams);
     ~StandaloneCore() override;
 
-    // Takes the per-user lock on its own, for a caller that shows something between the
-    // lock and the start-up (the splash); false when another program holds it.
+    // Takes the settings folder's lock on its own, for a caller that shows something between
+    // the lock and the start-up (the splash); false when another program holds it.
     // initialise() takes it when this was not called. A lock file that cannot be made in
-    // the lock folder is made in the fallback folder; when neither works the program runs
-    // unguarded. Either is a problem the player is told of: on stderr at once, and by
-    // getInstanceLockProblem for a message box.
+    // the lock folder is made in the fallback folder, under the instance name; when neither
+    // works the program runs unguarded. Either is a problem the player is told of: on stderr
+    // at once, and by getInstanceLockProblem for a message box.
     bool takeInstanceLock();
     const juce::String& getInstanceLockProblem() const noexcept { return instanceLockProblem; }
+    // One per user and settings folder (see SingleInstanceLock::getInstanceName): where a
+    // second start finds the running program.
+    juce::String getInstanceName() const;
+    const juce::File& getSettingsFolder() const noexcept { return seams.settingsFolder; }
     StartResult initialise();
     // Stores the settings, then calls closeWindow (a window that shows the editor and
     // watches the command manager must go before the commands and the devices), then

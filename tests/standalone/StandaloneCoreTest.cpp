@@ -379,30 +379,31 @@ TEST_F (StandaloneCoreTest, ASecondStartWithTheSameLockEndsAtOnceAndLeavesTheFir
     third.shutdown();
 }
 
-// The lock is the user's own: a file no other user can open, in the runtime folder when
-// there is a usable one.
+// The lock is the settings folder's own, in that folder, whatever the runtime folder says:
+// two programs whose environments differ only there must find the same lock. The file is one
+// no other user can open.
 struct LockFolderRow
 {
     const char* name;
     const char* runtimeFolder; // nullptr: unset; "@" stands for an existing scratch folder
-    bool usesRuntimeFolder;
 };
 
-// Sets or unsets XDG_RUNTIME_DIR for its lifetime.
-class ScopedRuntimeFolder
+// Sets or unsets an environment variable for its lifetime.
+class ScopedEnvironmentVariable
 {
 public:
-    explicit ScopedRuntimeFolder (const std::optional<std::string>& value)
+    ScopedEnvironmentVariable (const char* variableName, const std::optional<std::string>& value)
+        : name (variableName)
     {
         if (const auto* current = std::getenv (name))
             saved = current;
         set (value);
     }
 
-    ~ScopedRuntimeFolder() { set (saved); }
+    ~ScopedEnvironmentVariable() { set (saved); }
 
 private:
-    static void set (const std::optional<std::string>& value)
+    void set (const std::optional<std::string>& value) const
     {
         if (value)
             ::setenv (name, value->c_str(), 1);
@@ -410,7 +411,7 @@ private:
             ::unsetenv (name);
     }
 
-    static constexpr const char* name = "XDG_RUNTIME_DIR";
+    const char* const name;
     std::optional<std::string> saved;
 };
 
@@ -418,41 +419,62 @@ class LockFolder : public StandaloneCoreTest, public ::testing::WithParamInterfa
 {
 };
 
-TEST_P (LockFolder, IsTheRuntimeFolderWhenUsableAndTheLockFileIsPrivate)
+TEST_P (LockFolder, IsTheSettingsFolderWhateverTheRuntimeFolderAndTheLockFileIsPrivate)
 {
     const auto& row = GetParam();
     const auto runtime = scratch / "runtime";
     ASSERT_TRUE (runtime.createDirectory());
-    const auto fallback = scratch / "settings";
 
-    juce::File folder;
+    StandaloneCore::Seams seams;
     {
-        const ScopedRuntimeFolder runtimeFolder (row.runtimeFolder == nullptr
-                                                     ? std::optional<std::string>()
-                                                     : juce::String (row.runtimeFolder).replace ("@", runtime.getFullPathName()).toStdString());
-        folder = SingleInstanceLock::getDefaultFolder (fallback);
+        const ScopedEnvironmentVariable configHome ("XDG_CONFIG_HOME", (scratch / "config").getFullPathName().toStdString());
+        const ScopedEnvironmentVariable runtimeFolder ("XDG_RUNTIME_DIR", row.runtimeFolder == nullptr
+                                                                              ? std::optional<std::string>()
+                                                                              : juce::String (row.runtimeFolder).replace ("@", runtime.getFullPathName()).toStdString());
+        seams = StandaloneCore::Seams::forProduct();
     }
 
-    EXPECT_EQ (folder, row.usesRuntimeFolder ? runtime : fallback);
+    const auto settingsFolder = scratch / "config/Quellmark";
+    EXPECT_EQ (seams.settingsFolder, settingsFolder);
+    EXPECT_EQ (seams.lockFolder, settingsFolder);
 
-    const SingleInstanceLock lock (folder, "Zarn");
+    const SingleInstanceLock lock (seams.lockFolder, "Zarn");
     ASSERT_TRUE (lock.isHeld());
     struct stat status {};
-    ASSERT_EQ (::stat (folder.getChildFile ("Zarn.lock").getFullPathName().toRawUTF8(), &status), 0);
+    ASSERT_EQ (::stat (settingsFolder.getChildFile ("Zarn.lock").getFullPathName().toRawUTF8(), &status), 0);
     EXPECT_EQ (status.st_mode & 0777, 0600u);
+    EXPECT_EQ (runtime.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0) << "nothing in the runtime folder";
 }
 
 const LockFolderRow lockFolderRows[] {
-    { "RuntimeFolder", "@", true },
-    { "Unset", nullptr, false },
-    { "Empty", "", false },
-    { "Relative", "run/user", false },
-    { "Missing", "@/missing", false },
+    { "RuntimeFolder", "@" },
+    { "Unset", nullptr },
+    { "Empty", "" },
+    { "Relative", "run/user" },
 };
 INSTANTIATE_TEST_SUITE_P (Rows, LockFolder, ::testing::ValuesIn (lockFolderRows), rowName);
 
+// The name of a lock in a shared folder, and of the way to the program that holds it: one per
+// user and settings folder, however the folder is written.
+TEST_F (StandaloneCoreTest, InstanceNameIsOnePerUserAndSettingsFolder)
+{
+    const auto folder = scratch / "settings";
+    const auto other = scratch / "other";
+    ASSERT_TRUE (folder.createDirectory() && other.createDirectory());
+    const auto link = scratch / "link";
+    ASSERT_TRUE (folder.createSymbolicLink (link, false));
+
+    const auto name = SingleInstanceLock::getInstanceName ("Zarn", folder);
+    EXPECT_TRUE (name.startsWith ("Zarn-" + juce::String ((juce::int64) ::getuid()) + "-")) << name;
+    EXPECT_EQ (SingleInstanceLock::getInstanceName ("Zarn", link), name) << "through a link";
+    EXPECT_EQ (SingleInstanceLock::getInstanceName ("Zarn", juce::File (other.getFullPathName() + "/../settings")), name) << "through ..";
+    EXPECT_NE (SingleInstanceLock::getInstanceName ("Zarn", other), name);
+    EXPECT_NE (SingleInstanceLock::getInstanceName ("Zarn", scratch / "not made yet"), name);
+}
+
 // A lock that cannot be created is no second instance: the program says so (stderr and the
-// problem for a message box) and runs, guarded by a lock in the fallback folder when it can.
+// problem for a message box) and runs, guarded by a lock of its settings folder's in the
+// fallback folder when it can.
 struct UncreatableLockRow
 {
     const char* name;
@@ -482,6 +504,17 @@ TEST_P (UncreatableLock, IsReportedAndTheProgramStillRuns)
     EXPECT_EQ (second.initialise(), row.fallbackWorks ? StandaloneCore::StartResult::anotherInstanceRunning
                                                       : StandaloneCore::StartResult::started);
     second.shutdown();
+
+    // The fallback lock is the settings folder's own too: a program on other settings runs.
+    StateProcessor* otherProcessor = nullptr;
+    auto otherSeams = stateSeams (otherProcessor, {});
+    otherSeams.settingsFolder = scratch / "other settings";
+    otherSeams.lockFolder = seams.lockFolder;
+    otherSeams.fallbackLockFolder = seams.fallbackLockFolder;
+    StandaloneCore onOtherSettings (otherSeams);
+    EXPECT_EQ (onOtherSettings.initialise(), StandaloneCore::StartResult::started);
+    onOtherSettings.shutdown();
+
     core.shutdown();
     EXPECT_TRUE (openSettings()->containsKey ("LastState")) << "the state is stored as ever";
 }

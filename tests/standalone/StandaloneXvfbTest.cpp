@@ -12,6 +12,7 @@
 // process over a scratch engine, switched as the test switches the program's.
 
 #include "MessageLoop.h"
+#include "NamedRows.h"
 #include "ReviewPictures.h"
 #include "ScratchEngine.h"
 #include "common/StateBlob.h"
@@ -31,7 +32,9 @@
 
 // Xlib's macros (None, Status, ...) would clash with the headers above: it comes last.
 #include "support/ChildProgram.h"
+#include "support/CoveringWindow.h"
 #include "support/DummyJackServer.h"
+#include "support/Openbox.h"
 #include "support/ProgramSandbox.h"
 #include "support/TopLevelWindows.h"
 #include "support/WaitUntil.h"
@@ -116,17 +119,29 @@ protected:
         ASSERT_TRUE (sandbox.writeJackAudioSettings());
     }
 
-    void launchProgram()
+    // Ctrl, if a test held it (pressCtrlQIn), is let go.
+    void TearDown() override { xdotool ("keyup ctrl"); }
+
+    // The sandbox's environment with the changes (a variable's value, or nothing to remove it).
+    ChildProgram::Environment programEnvironment (const ChildProgram::Environment& changes = {}) const
     {
-        program = std::make_unique<ChildProgram> (std::vector<std::string> { ZARN_STANDALONE_PROGRAM }, sandbox.environment (jack.getName()),
+        auto environment = sandbox.environment (jack.getName());
+        for (const auto& [name, value] : changes)
+            environment[name] = value;
+        return environment;
+    }
+
+    void launchProgram (const ChildProgram::Environment& changes = {})
+    {
+        program = std::make_unique<ChildProgram> (std::vector<std::string> { ZARN_STANDALONE_PROGRAM }, programEnvironment (changes),
                                                   sandbox / "program.log");
     }
 
     // Starts the program and waits for its window, as large as the twin, and for its outputs
     // on the server's playback ports.
-    void startProgram()
+    void startProgram (const ChildProgram::Environment& changes = {})
     {
-        launchProgram();
+        launchProgram (changes);
         ASSERT_TRUE (waitUntil ([this] { return windows.findMapped ("Zarn").has_value() || ! program->isRunning(); }, startTimeoutMs));
         ASSERT_TRUE (program->isRunning()) << program->getLog();
         ASSERT_TRUE (waitUntil ([this] { return jack.isConnected ("Zarn:out_1", "system:playback_1")
@@ -239,14 +254,6 @@ TEST_F (StandaloneProgram, WindowFollowsTheKeyboardAndBrowserButtons)
     EXPECT_EQ (twin.panel->getLocalBounds(), full);
 }
 
-bool isOnPath (const juce::String& programName)
-{
-    for (const auto& folder : juce::StringArray::fromTokens (juce::SystemStats::getEnvironmentVariable ("PATH", {}), ":", {}))
-        if (juce::File::isAbsolutePath (folder) && juce::File (folder).getChildFile (programName).existsAsFile())
-            return true;
-    return false;
-}
-
 // Under a window manager, which gives a window only the sizes its limits allow: a request
 // for another size leaves the window at the panel's size, in each view, and the manager
 // offers neither resizing nor maximising.
@@ -258,17 +265,10 @@ struct ResizeCase
 
 TEST_F (StandaloneProgram, UnderAWindowManagerAResizeRequestLeavesTheWindowAtThePanelsSize)
 {
-    if (! isOnPath ("openbox"))
-        GTEST_SKIP() << "openbox, the window manager of this test, is not installed (tools/install-deps.sh installs it)";
-    // Its theme comes from the system's data folders; its settings and cache stay in the sandbox.
-    ChildProgram windowManager ({ "openbox" },
-                                { { "HOME", (sandbox / "openbox-home").getFullPathName().toStdString() },
-                                  { "XDG_CONFIG_HOME", (sandbox / "openbox-config").getFullPathName().toStdString() },
-                                  { "XDG_CACHE_HOME", (sandbox / "openbox-cache").getFullPathName().toStdString() },
-                                  { "XDG_DATA_DIRS", "/usr/local/share:/usr/share" } },
-                                sandbox / "openbox.log");
-    ASSERT_TRUE (waitUntil ([&] { return windows.hasWindowManager() || ! windowManager.isRunning(); }, startTimeoutMs));
-    ASSERT_TRUE (windowManager.isRunning()) << windowManager.getLog();
+    if (! Openbox::isInstalled())
+        GTEST_SKIP() << Openbox::whenMissing;
+    Openbox windowManager (sandbox.scratch.getFolder());
+    ASSERT_TRUE (windowManager.waitUntilRunning (windows, startTimeoutMs)) << windowManager.getLog();
 
     startProgram();
     ASSERT_FALSE (HasFatalFailure());
@@ -367,6 +367,20 @@ TEST_F (StandaloneProgram, PreferencesAndAboutOpenFromThePanel)
     EXPECT_TRUE (screenshot ("standalone-about.png"));
 }
 
+juce::String idOf (Window window)
+{
+    return juce::String ((juce::int64) window);
+}
+
+// Ctrl+Q typed into a window of the program that was given the focus, Ctrl held until the test
+// ends: JUCE takes the modifiers of a key from the X server's present state once it has polled
+// them in between, and a program slowed down by a loaded machine may read the Q after a quick
+// hand has let go of Ctrl.
+bool pressCtrlQIn (Window window)
+{
+    return xdotool ("windowfocus --sync " + idOf (window) + " keydown ctrl key q");
+}
+
 // Quitting with the options window open, on a first start (nothing stored yet): the window
 // closes with the editor, before the engine and the devices go, and whatever the window
 // changed is in the same settings as the state the program stores on its way out.
@@ -380,6 +394,7 @@ struct QuitWithOptionsOpen : StandaloneProgram, ::testing::WithParamInterface<Qu
 {
     void requestClose() { ASSERT_TRUE (windows.requestClose (mainWindow)); }
     void signalProgram (int number) { program->sendSignal (number); }
+    void pressCtrlQInOptions() { ASSERT_TRUE (pressCtrlQIn (optionsWindow)); }
 
     // Where the CPU-warning switch is on the screen, learnt from a panel of the twin.
     juce::Rectangle<int> cpuWarningSwitchIn (Window options) const
@@ -388,12 +403,15 @@ struct QuitWithOptionsOpen : StandaloneProgram, ::testing::WithParamInterface<Qu
         auto* toggle = Quellmark::Resources::ResourceManager::findChildByName (panel.getPage (0), "EnableCPUWarn");
         return panel.getLocalArea (toggle, toggle->getLocalBounds()) + windows.boundsOf (options).getPosition();
     }
+
+    Window optionsWindow {};
 };
 
 const QuitWay quitWays[] {
     { "CloseButton", [] (StandaloneProgram& test) { static_cast<QuitWithOptionsOpen&> (test).requestClose(); } },
     { "Terminate", [] (StandaloneProgram& test) { static_cast<QuitWithOptionsOpen&> (test).signalProgram (SIGTERM); } },
     { "Hangup", [] (StandaloneProgram& test) { static_cast<QuitWithOptionsOpen&> (test).signalProgram (SIGHUP); } },
+    { "CtrlQ", [] (StandaloneProgram& test) { static_cast<QuitWithOptionsOpen&> (test).pressCtrlQInOptions(); } },
 };
 
 TEST_P (QuitWithOptionsOpen, StoresTheCurrentState)
@@ -407,6 +425,7 @@ TEST_P (QuitWithOptionsOpen, StoresTheCurrentState)
     ASSERT_TRUE (click ("SettingsButton"));
     std::optional<Window> options;
     ASSERT_TRUE (waitUntil ([&] { return (options = windows.findMapped ("Options")).has_value(); })) << program->getLog();
+    optionsWindow = *options;
     // Switched off and on again: the window has written to the settings. Each click is waited
     // for in the switch's tick box, so the quit cannot overtake the second one.
     const auto cpuWarningSwitch = cpuWarningSwitchIn (*options);
@@ -435,7 +454,189 @@ TEST_P (QuitWithOptionsOpen, StoresTheCurrentState)
     EXPECT_EQ (settings->getValue ("EnableCPUWarning", "(missing)"), "1");
 }
 
-INSTANTIATE_TEST_SUITE_P (Ways, QuitWithOptionsOpen, ::testing::ValuesIn (quitWays),
-                          [] (const ::testing::TestParamInfo<QuitWay>& info) { return std::string (info.param.name); });
+INSTANTIATE_TEST_SUITE_P (Ways, QuitWithOptionsOpen, ::testing::ValuesIn (quitWays), rowName);
+
+} // namespace
+
+namespace
+{
+
+// Ctrl+Q quits from whichever window of the program has the focus, under a window manager, as
+// the quit command does: the state is stored (with a setting changed in "Options" before:
+// QuitWithOptionsOpen). Not the splash: keys typed into it go to the component that has the
+// focus in the main window, and keys typed while the program still starts are read with the
+// modifiers of when they are handled, so a test cannot type into the splash in time.
+struct CtrlQWindow;
+
+struct CtrlQFromEveryWindow : StandaloneProgram, ::testing::WithParamInterface<CtrlQWindow>
+{
+    std::optional<Window> waitForWindow (const char* title) const
+    {
+        std::optional<Window> window;
+        waitUntil ([&] { return (window = windows.findMapped (title)).has_value(); }, startTimeoutMs);
+        return window;
+    }
+
+    // A window of its own that the main window waits on.
+    std::optional<Window> showOptions()
+    {
+        startProgram();
+        if (HasFatalFailure() || ! click ("SettingsButton"))
+            return std::nullopt;
+        return waitForWindow ("Options");
+    }
+
+    // Drawn over the panel, in the main window.
+    std::optional<Window> showAboutBox()
+    {
+        startProgram();
+        const auto middle = onScreen (twin.panel->getLocalBounds().getCentre());
+        const auto before = windows.pixelAt (middle);
+        if (HasFatalFailure() || ! click ("LogoButtonQuellmark") || ! waitUntil ([&] { return windows.pixelAt (middle) != before; }))
+            return std::nullopt;
+        return mainWindow;
+    }
+
+    // A window of its own: a folder where the lock file should be makes the program take its
+    // lock in the temporary folder and say so in a box.
+    std::optional<Window> showLockErrorBox()
+    {
+        const auto temporaryFolder = sandbox / "tmp";
+        if (! temporaryFolder.createDirectory() || ! sandbox.settingsFolder.getChildFile ("Zarn.lock").createDirectory())
+            return std::nullopt;
+        startProgram ({ { "TMPDIR", temporaryFolder.getFullPathName().toStdString() } });
+        return HasFatalFailure() ? std::nullopt : waitForWindow ("Lock Error");
+    }
+};
+
+struct CtrlQWindow
+{
+    const char* name;
+    // Starts the program and shows the window; the window to give the focus.
+    std::optional<Window> (CtrlQFromEveryWindow::*show)();
+};
+
+TEST_P (CtrlQFromEveryWindow, QuitsStoringTheState)
+{
+    if (! Openbox::isInstalled())
+        GTEST_SKIP() << Openbox::whenMissing;
+    Openbox windowManager (sandbox.scratch.getFolder());
+    ASSERT_TRUE (windowManager.waitUntilRunning (windows, startTimeoutMs)) << windowManager.getLog();
+
+    const auto window = (this->*GetParam().show)();
+    ASSERT_FALSE (HasFatalFailure());
+    ASSERT_TRUE (window.has_value()) << (program != nullptr ? program->getLog() : juce::String());
+    ASSERT_TRUE (pressCtrlQIn (*window));
+
+    ASSERT_EQ (program->waitForExit (startTimeoutMs), 0) << program->getLog();
+    EXPECT_TRUE (sandbox.openSettings()->getValue ("LastState").isNotEmpty());
+}
+
+const CtrlQWindow ctrlQWindows[] {
+    { "Options", &CtrlQFromEveryWindow::showOptions },
+    { "AboutBox", &CtrlQFromEveryWindow::showAboutBox },
+    { "LockErrorBox", &CtrlQFromEveryWindow::showLockErrorBox },
+};
+INSTANTIATE_TEST_SUITE_P (Windows, CtrlQFromEveryWindow, ::testing::ValuesIn (ctrlQWindows), rowName);
+
+// A second start on the same settings folder, under a window manager: it ends at once with
+// status 0 and says on stderr that the running program's window was brought to the front; and
+// it was: mapped again when it was minimised, above another program's window that covered it,
+// and a window it waits on (Options, a message box) above it. Which of the two programs had a
+// runtime folder, or each its own, does not matter: the lock is the settings folder's.
+struct SecondStartRow
+{
+    const char* name;
+    const char* firstRuntimeFolder; // a folder in the sandbox; nullptr: XDG_RUNTIME_DIR unset
+    const char* secondRuntimeFolder;
+    bool minimised;                  // the first's window, besides being covered
+    const char* waitingWindow;       // "Options", "Lock Error" or nullptr
+};
+
+struct SecondStart : StandaloneProgram, ::testing::WithParamInterface<SecondStartRow>
+{
+    ChildProgram::Environment changesFor (const char* runtimeFolder) const
+    {
+        ChildProgram::Environment changes { { "TMPDIR", temporaryFolder.getFullPathName().toStdString() } };
+        if (runtimeFolder == nullptr)
+        {
+            changes["XDG_RUNTIME_DIR"] = std::nullopt;
+            return changes;
+        }
+        const auto folder = sandbox / runtimeFolder;
+        ::mkdir (folder.getFullPathName().toRawUTF8(), 0700);
+        changes["XDG_RUNTIME_DIR"] = folder.getFullPathName().toStdString();
+        return changes;
+    }
+
+    std::optional<Window> openWaitingWindow (const juce::String& title)
+    {
+        if (title == "Options" && ! click ("SettingsButton"))
+            return std::nullopt;
+        std::optional<Window> window;
+        waitUntil ([&] { return (window = windows.findMapped (title.toStdString())).has_value(); });
+        return window;
+    }
+
+    const juce::File temporaryFolder = sandbox / "tmp";
+};
+
+TEST_P (SecondStart, EndsSayingTheRunningWindowWasBroughtToTheFrontAndItWas)
+{
+    const auto& row = GetParam();
+    if (! Openbox::isInstalled())
+        GTEST_SKIP() << Openbox::whenMissing;
+    Openbox windowManager (sandbox.scratch.getFolder());
+    ASSERT_TRUE (windowManager.waitUntilRunning (windows, startTimeoutMs)) << windowManager.getLog();
+    ASSERT_TRUE (temporaryFolder.createDirectory());
+
+    const juce::String waitingTitle (row.waitingWindow);
+    if (waitingTitle == "Lock Error") // a folder where the lock file should be: the lock goes to TMPDIR
+    {
+        ASSERT_TRUE (sandbox.settingsFolder.getChildFile ("Zarn.lock").createDirectory());
+    }
+    startProgram (changesFor (row.firstRuntimeFolder));
+    ASSERT_FALSE (HasFatalFailure());
+    std::optional<Window> waiting;
+    if (waitingTitle.isNotEmpty())
+    {
+        ASSERT_TRUE ((waiting = openWaitingWindow (waitingTitle)).has_value()) << program->getLog();
+    }
+    ASSERT_TRUE (waitUntil ([this] { return ! windows.findMapped ("Welcome to Zarn").has_value(); }, startTimeoutMs)) << "the splash goes";
+
+    const CoveringWindow cover ("Another Program");
+    ASSERT_TRUE (waitUntil ([&] { return windows.isAbove (cover.getWindow(), mainWindow); }));
+    if (row.minimised)
+    {
+        ASSERT_TRUE (xdotool ("windowminimize --sync " + idOf (mainWindow)));
+        ASSERT_TRUE (waitUntil ([&] { return windows.findMapped ("Zarn") != std::optional<Window> (mainWindow); })) << "minimised";
+    }
+
+    ChildProgram second ({ ZARN_STANDALONE_PROGRAM }, programEnvironment (changesFor (row.secondRuntimeFolder)), sandbox / "second.log");
+    ASSERT_EQ (second.waitForExit (startTimeoutMs), 0) << second.getLog();
+    EXPECT_TRUE (second.getLog().contains ("Zarn is running already (settings in " + sandbox.settingsFolder.getFullPathName()
+                                           + "); its window was brought to the front."))
+        << second.getLog();
+
+    EXPECT_TRUE (waitUntil ([&] { return windows.findMapped ("Zarn") == std::optional<Window> (mainWindow) && windows.isAbove (mainWindow, cover.getWindow()); }))
+        << "the main window is mapped and above the other program's";
+    if (waiting.has_value())
+    {
+        EXPECT_TRUE (waitUntil ([&] { return windows.findMapped (waitingTitle.toStdString()) == waiting && windows.isAbove (*waiting, mainWindow); }))
+            << waitingTitle << " stays above the main window";
+    }
+    screenshot ("standalone-second-start-" + juce::String (row.name) + ".png"); // for review only
+    EXPECT_TRUE (program->isRunning());
+}
+
+const SecondStartRow secondStartRows[] {
+    { "NeitherHasARuntimeFolder", nullptr, nullptr, false, nullptr },
+    { "OnlyTheFirstHasOne", "runtime", nullptr, true, nullptr },
+    { "OnlyTheSecondHasOne", nullptr, "runtime", false, nullptr },
+    { "EachHasItsOwn", "runtime", "runtime-2", true, nullptr },
+    { "OptionsOpen", "runtime", "runtime", true, "Options" },
+    { "LockErrorBoxOpen", "runtime", "runtime", false, "Lock Error" },
+};
+INSTANTIATE_TEST_SUITE_P (Rows, SecondStart, ::testing::ValuesIn (secondStartRows), rowName);
 
 } // namespace

@@ -166,8 +166,8 @@ TEST_F (UnopenableDevice, IsReportedOnStderrWithoutAMessageBoxAndTheProgramRuns)
     EXPECT_EQ (program->waitForExit (10000), 0);
 }
 
-// The user's lock: a second start ends at once, before its splash or window, and the first
-// one plays on.
+// The settings folder's lock: a second start ends at once, before its splash or window, and
+// the first one plays on (its window comes to the front: StandaloneXvfbTest's SecondStart).
 TEST_F (UnopenableDevice, ASecondStartEndsAtOnceAndLeavesTheFirstRunning)
 {
     const auto first = startProgram ("first.log");

@@ -1,7 +1,8 @@
 #pragma once
 
-// A program a test starts and owns: its arguments, a few environment variables of the
-// test's choosing on top of the test's own, stdout and stderr into a log file. It is asked to
+// A program a test starts and owns: its arguments, the test's environment with a few variables
+// of the test's choosing set or removed, stdout and stderr into a log file (or stderr into a
+// file of its own). It is asked to
 // end when the test process dies (PR_SET_PDEATHSIG with SIGTERM, which lets a JACK server
 // remove its files), so a crashed or killed test leaves nothing running; the destructor ends
 // it (SIGTERM, then SIGKILL) and reaps it.
@@ -27,9 +28,11 @@ namespace
 class ChildProgram
 {
 public:
-    using Environment = std::map<std::string, std::string>;
+    // A variable's value, or nothing to remove it.
+    using Environment = std::map<std::string, std::optional<std::string>>;
 
-    ChildProgram (const std::vector<std::string>& arguments, const Environment& additions, const juce::File& logFile)
+    ChildProgram (const std::vector<std::string>& arguments, const Environment& additions, const juce::File& logFile,
+                  const juce::File& errorLogFile = {})
         : log (logFile)
     {
         // Everything the child needs is made before fork: after it only async-signal-safe calls.
@@ -37,6 +40,8 @@ public:
         auto environment = withAdditions (additions);
         auto argv = pointersTo (argumentCopy);
         auto envp = pointersTo (environment);
+        const auto logPath = logFile.getFullPathName().toStdString();
+        const auto errorLogPath = (errorLogFile == juce::File() ? logFile : errorLogFile).getFullPathName().toStdString();
         const auto parent = ::getpid();
 
         pid = ::fork();
@@ -45,12 +50,12 @@ public:
             ::prctl (PR_SET_PDEATHSIG, SIGTERM);
             if (::getppid() != parent)
                 ::_exit (127);
-            const auto fd = ::open (logFile.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+            const auto fd = ::open (logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
             if (fd >= 0)
-            {
                 ::dup2 (fd, STDOUT_FILENO);
-                ::dup2 (fd, STDERR_FILENO);
-            }
+            const auto errorFd = ::open (errorLogPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+            if (errorFd >= 0)
+                ::dup2 (errorFd, STDERR_FILENO);
             ::execvpe (argv[0], argv.data(), envp.data());
             ::_exit (127);
         }
@@ -111,7 +116,8 @@ private:
                 result.push_back (entry);
         }
         for (const auto& [name, value] : additions)
-            result.push_back (name + "=" + value);
+            if (value.has_value())
+                result.push_back (name + "=" + *value);
         return result;
     }
 

@@ -2,8 +2,8 @@
 
 // What another program's top-level windows tell the X server (run on the private Xvfb of
 // tools/xvfb-run.sh, where no window manager adds frames unless a test starts one): the
-// mapped windows by title, their place on the screen, and the hints a window manager would
-// read to draw the title bar's buttons and to allow resizing.
+// mapped windows by title, their place on the screen and in the stack, and the hints a window
+// manager would read to draw the title bar's buttons and to allow resizing.
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -11,6 +11,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -151,6 +152,15 @@ public:
     // A window manager that follows the EWMH announces itself on the root window.
     bool hasWindowManager() const { return ! cardinalsOf (DefaultRootWindow (display), "_NET_SUPPORTING_WM_CHECK").empty(); }
 
+    // Whether the window (its frame, under a window manager) is stacked above the other's.
+    bool isAbove (Window window, Window other) const
+    {
+        const auto stack = childrenOf (DefaultRootWindow (display));
+        const auto placeOf = [&stack] (Window top) { return std::find (stack.begin(), stack.end(), top) - stack.begin(); };
+        const auto top = topLevelAncestorOf (window), otherTop = topLevelAncestorOf (other);
+        return top != 0 && otherTop != 0 && placeOf (top) > placeOf (otherTop);
+    }
+
     // A window manager has framed the window (and tells the frame's size).
     bool isFramed (Window window) const { return cardinalsOf (window, "_NET_FRAME_EXTENTS").size() == 4; }
 
@@ -177,6 +187,24 @@ private:
             for (auto framed : childrenOf (result[index]))
                 result.push_back (framed);
         return result;
+    }
+
+    // The root's child that holds the window: the window manager's frame, or the window itself.
+    Window topLevelAncestorOf (Window window) const
+    {
+        for (;;)
+        {
+            Window root {}, parent {};
+            Window* children = nullptr;
+            unsigned int count = 0;
+            if (XQueryTree (display, window, &root, &parent, &children, &count) == 0)
+                return 0;
+            if (children != nullptr)
+                XFree (children);
+            if (parent == root)
+                return window;
+            window = parent;
+        }
     }
 
     std::vector<Window> childrenOf (Window window) const
