@@ -3,6 +3,7 @@
 #include "common/ApplicationPropertiesUser.h"
 #include "engine/AudioEngine.h"
 #include "engine/SettingsKeys.h"
+#include "standalone/ServerBackedDeviceType.h"
 
 #include <iostream>
 
@@ -21,6 +22,17 @@ std::unique_ptr<juce::AudioProcessor> createEngine()
         return {};
     return created;
 }
+
+// JUCE's two device types in its order; a JACK device whose server went is kept, not deleted.
+std::unique_ptr<juce::AudioDeviceManager> createProgramDeviceManager()
+{
+    auto manager = std::make_unique<juce::AudioDeviceManager>();
+    if (auto* alsa = juce::AudioIODeviceType::createAudioIODeviceType_ALSA())
+        manager->addAudioDeviceType (std::unique_ptr<juce::AudioIODeviceType> (alsa));
+    if (auto* jack = juce::AudioIODeviceType::createAudioIODeviceType_JACK())
+        manager->addAudioDeviceType (std::make_unique<ServerBackedDeviceType> (std::unique_ptr<juce::AudioIODeviceType> (jack)));
+    return manager;
+}
 } // namespace
 
 StandaloneCore::Seams StandaloneCore::Seams::forProduct()
@@ -30,7 +42,7 @@ StandaloneCore::Seams StandaloneCore::Seams::forProduct()
     seams.lockFolder = SingleInstanceLock::getDefaultFolder (seams.settingsFolder);
     seams.fallbackLockFolder = SingleInstanceLock::getTemporaryFolder();
     seams.createProcessor = createEngine;
-    seams.createDeviceManager = [] { return std::make_unique<juce::AudioDeviceManager>(); };
+    seams.createDeviceManager = createProgramDeviceManager;
     return seams;
 }
 

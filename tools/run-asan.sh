@@ -19,7 +19,8 @@ if [[ ${#tests[@]} -eq 0 ]]; then
     tests=(TextWidgetsTest ImageWidgetsTest KeyboardTest LevelMeterDisplayTest LookAndFeelTest
            PresetTreeComponentTest PresetDropRuleTest MessageBoxTest AboutBoxTest PreferencesDialogTest
            LinkableKnobTest LinkClipboardTest LinkEditorTest LinkXmlTest MainControlPanelTest StandaloneCoreTest
-           PresetFileSafetyTest AudioEngineStateTest XmlTextCheckTest DisplayRefreshPollTest HoverTooltipsTest)
+           PresetFileSafetyTest AudioEngineStateTest XmlTextCheckTest DisplayRefreshPollTest HoverTooltipsTest
+           ServerBackedDeviceTypeTest)
 fi
 
 source "$root/tools/sanitizer-trees.sh"
