@@ -248,6 +248,9 @@ void AudioEngine::prepareToPlay (double sampleRate, int)
 void AudioEngine::releaseResources()
 {
     prepared.store (false, std::memory_order_release);
+    // No block follows that would let the meter fall: a device that went away mid-note
+    // would leave it lit.
+    levelMeter.clear();
 }
 
 bool AudioEngine::isBusesLayoutSupported (const BusesLayout& layouts) const

@@ -3,7 +3,7 @@
 // The peak follower behind the level meter: per channel the squared peak with a
 // 150 ms decay, and a clip counter that holds for 2 s after a full-scale sample.
 //
-// Threads: prepare while audio is stopped; process on the audio thread once per
+// Threads: prepare and clear while audio is stopped; process on the audio thread once per
 // finished block; the display reads levels and counters on the message thread.
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -20,6 +20,8 @@ public:
 
     // Host rate; clears levels and counters.
     void prepare (float sampleRate) noexcept;
+    // Levels and counters to 0: when audio stops, nothing plays that the meter could show.
+    void clear() noexcept;
     // Follows the first numChannels channels that the buffer has.
     void process (const juce::AudioBuffer<float>& buffer) noexcept;
 
@@ -30,7 +32,6 @@ public:
     int getClipCounter (int channel) const noexcept;
 
 private:
-    void clear() noexcept;
     void followSilence (int channels, int numSamples) noexcept;
 
     float decay = 0.0f;

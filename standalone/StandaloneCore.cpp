@@ -3,6 +3,9 @@
 #include "common/ApplicationPropertiesUser.h"
 #include "engine/AudioEngine.h"
 #include "engine/SettingsKeys.h"
+#include "gui/dialogs/ZarnMessageBox.h"
+#include "standalone/JackLibraryMessages.h"
+#include "standalone/ServerBackedDeviceType.h"
 
 #include <iostream>
 
@@ -21,6 +24,18 @@ std::unique_ptr<juce::AudioProcessor> createEngine()
         return {};
     return created;
 }
+
+// JUCE's two device types in its order; a JACK device whose server went is kept, not deleted.
+std::unique_ptr<juce::AudioDeviceManager> createProgramDeviceManager()
+{
+    quietJackLibraryMessages();
+    auto manager = std::make_unique<juce::AudioDeviceManager>();
+    if (auto* alsa = juce::AudioIODeviceType::createAudioIODeviceType_ALSA())
+        manager->addAudioDeviceType (std::unique_ptr<juce::AudioIODeviceType> (alsa));
+    if (auto* jack = juce::AudioIODeviceType::createAudioIODeviceType_JACK())
+        manager->addAudioDeviceType (std::make_unique<ServerBackedDeviceType> (std::unique_ptr<juce::AudioIODeviceType> (jack)));
+    return manager;
+}
 } // namespace
 
 StandaloneCore::Seams StandaloneCore::Seams::forProduct()
@@ -32,7 +47,7 @@ StandaloneCore::Seams StandaloneCore::Seams::forProduct()
     seams.lockFolder = seams.settingsFolder;
     seams.fallbackLockFolder = SingleInstanceLock::getTemporaryFolder();
     seams.createProcessor = createEngine;
-    seams.createDeviceManager = [] { return std::make_unique<juce::AudioDeviceManager>(); };
+    seams.createDeviceManager = createProgramDeviceManager;
     return seams;
 }
 
@@ -48,6 +63,8 @@ void StandaloneCore::setPanel (juce::Component* newPanel)
     panel = newPanel;
     if (cpuMonitor != nullptr)
         cpuMonitor->attachTo (newPanel);
+    if (deviceProblem.has_value() && deviceProblemBox == nullptr)
+        showDeviceProblemBox();
 }
 
 bool StandaloneCore::takeInstanceLock()
@@ -138,11 +155,14 @@ void StandaloneCore::openDevices (const juce::XmlElement* audioSettings)
         return;
 
     deviceManager->addAudioCallback (player.get());
-    const auto error = deviceManager->initialise (processor->getTotalNumInputChannels(),
-                                                  processor->getTotalNumOutputChannels(),
-                                                  audioSettings, true);
-    // No message box: the program runs silent until a device is chosen in the preferences.
-    if (error.isNotEmpty())
+    deviceKeeper = std::make_unique<AudioDeviceKeeper> (*deviceManager, processor->getTotalNumInputChannels(),
+                                                        processor->getTotalNumOutputChannels());
+    deviceKeeper->onProblem = [this] (const AudioDeviceKeeper::Problem& problem) { reportDeviceProblem (problem); };
+    deviceKeeper->onRecovered = [this] (const juce::String& line) { reportDeviceRecovered (line); };
+    const auto error = deviceKeeper->open (audioSettings);
+    // The default device, which nobody chose: no message box; the program runs silent until
+    // a device is chosen in the preferences.
+    if (error.isNotEmpty() && ! deviceKeeper->isMissingTheDevice())
         std::cerr << "Zarn: the audio device could not be opened: " << error << std::endl;
 
     connectMidiInputs();
@@ -160,6 +180,37 @@ void StandaloneCore::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
     if (deviceManager != nullptr && source == deviceManager.get())
         connectMidiInputs();
+}
+
+void StandaloneCore::reportDeviceProblem (const AudioDeviceKeeper::Problem& problem)
+{
+    std::cerr << "Zarn: " << problem.line << std::endl;
+    deviceProblem = problem;
+    if (deviceProblemBox != nullptr)
+        deviceProblemBox->exitModalState (0);
+    showDeviceProblemBox();
+}
+
+void StandaloneCore::reportDeviceRecovered (const juce::String& line)
+{
+    std::cerr << "Zarn: " << line << std::endl;
+    deviceProblem.reset();
+    if (deviceProblemBox != nullptr)
+        deviceProblemBox->exitModalState (0);
+}
+
+// Over the panel; without one (the start, before the window opens) setPanel shows it.
+void StandaloneCore::showDeviceProblemBox()
+{
+    if (panel == nullptr || ! deviceProblem.has_value())
+        return;
+
+    auto* box = new ZarnMessageBox(); // deleted when its modal state ends
+    box->setTitle (deviceProblem->title);
+    box->setMessage (deviceProblem->message);
+    box->setButton (3, "OK");
+    deviceProblemBox = box;
+    box->showModal (panel.getComponent(), nullptr);
 }
 
 void StandaloneCore::createCommandManager()
@@ -187,6 +238,7 @@ void StandaloneCore::shutdown (const std::function<void()>& closeWindow)
     if (auto* engine = dynamic_cast<AudioEngine*> (processor.get()))
         engine->setAudioDeviceManager (nullptr);
     player.reset();
+    deviceKeeper.reset();
     deviceManager.reset();
     processor.reset();
     instanceLock.reset();
@@ -209,8 +261,8 @@ void StandaloneCore::storeSettings()
         settings.setValue (SettingsKeys::lastState, stateToText (state));
     }
 
-    if (deviceManager != nullptr)
-        if (auto deviceSettings = deviceManager->createStateXml())
+    if (deviceKeeper != nullptr)
+        if (auto deviceSettings = deviceKeeper->getSettingsToStore())
             settings.setValue (SettingsKeys::audioSettings, deviceSettings.get());
 
     // The window may be gone by now: the terminal or the log is the one place left to say it.

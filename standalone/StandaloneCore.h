@@ -6,11 +6,14 @@
 // Start-up takes the single-instance lock of the settings folder first (a second program
 // ends before anything opens), creates the processor, restores "LastState" from the settings
 // file, plays the processor through a juce::AudioProcessorPlayer on a device manager opened
-// with the saved "AudioSettings" (else the default device, 0 inputs and 2 outputs),
+// with the saved "AudioSettings" (that device only; without them the default device; 0
+// inputs and 2 outputs),
 // connects the enabled MIDI inputs, and starts the 20 ms CPU monitor (on the panel's display
-// refresh while the panel is in a window, see DisplayRefreshPoll). Shutdown stores
-// "LastState" (the state bytes as lower-case hex) and, when the device manager has
-// explicit settings, "AudioSettings"; it copes with a start-up that failed or never ran.
+// refresh while the panel is in a window, see DisplayRefreshPoll). An AudioDeviceKeeper
+// keeps the chosen device: one that cannot be opened at the start, or is lost later, is
+// reported on stderr and in a box over the panel, looked for and opened again when it is
+// back (the box goes then). Shutdown stores "LastState" (the state bytes as lower-case hex)
+// and the keeper's "AudioSettings"; it copes with a start-up that failed or never ran.
 //
 // Seams, so tests run without a sound card and without the user's files: the settings
 // folder, the lock folder, the processor and device-manager factories and the CPU load
@@ -21,8 +24,10 @@
 
 #include "common/ApplicationPropertiesUser.h"
 #include "common/DisplayRefreshPoll.h"
+#include "standalone/AudioDeviceKeeper.h"
 #include "standalone/SingleInstanceLock.h"
 #include "gui/StandalonePanel.h"
+#include "gui/dialogs/MessageBox.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -31,6 +36,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class StandaloneCore : public juce::ApplicationCommandTarget,
                        private juce::ChangeListener
@@ -97,7 +103,8 @@ public:
     void shutdown (const std::function<void()>& closeWindow = nullptr);
 
     // The panel whose CPU displays the monitor drives and whose dialogs the commands
-    // open: a component that implements StandalonePanel, else it counts as none.
+    // open: a component that implements StandalonePanel, else it counts as none. A device
+    // problem found before there was a panel is shown over it now.
     void setPanel (juce::Component* newPanel);
 
     // One step of the CPU monitor (the poll's).
@@ -111,6 +118,9 @@ public:
     juce::AudioDeviceManager* getDeviceManager() const noexcept { return deviceManager.get(); }
     juce::AudioProcessorPlayer* getPlayer() const noexcept { return player.get(); }
     juce::ApplicationCommandManager* getCommandManager() const noexcept { return commandManager.get(); }
+    AudioDeviceKeeper* getDeviceKeeper() const noexcept { return deviceKeeper.get(); }
+    // The box that tells of a device problem, while it is shown.
+    Quellmark::GUI::MessageBox* getDeviceProblemBox() const noexcept { return deviceProblemBox.getComponent(); }
 
     // juce::ApplicationCommandTarget
     juce::ApplicationCommandTarget* getNextCommandTarget() override { return nullptr; }
@@ -125,6 +135,9 @@ private:
     void restoreState (const juce::String& lastState);
     void openDevices (const juce::XmlElement* audioSettings);
     void connectMidiInputs();
+    void reportDeviceProblem (const AudioDeviceKeeper::Problem& problem);
+    void reportDeviceRecovered (const juce::String& line);
+    void showDeviceProblemBox();
     void createCommandManager();
     void storeSettings();
     // The engine's settings, or, without an engine, an object of its own made in own.
@@ -142,6 +155,9 @@ private:
     std::unique_ptr<juce::AudioProcessor> processor;
     std::unique_ptr<juce::AudioProcessorPlayer> player;
     std::unique_ptr<juce::AudioDeviceManager> deviceManager;
+    std::unique_ptr<AudioDeviceKeeper> deviceKeeper;
+    std::optional<AudioDeviceKeeper::Problem> deviceProblem; // until the device plays again
+    juce::Component::SafePointer<Quellmark::GUI::MessageBox> deviceProblemBox;
     std::unique_ptr<juce::ApplicationCommandManager> commandManager;
     juce::Component::SafePointer<juce::Component> panel;
     CpuLoadState cpuLoadState = cpuLoadNormal;

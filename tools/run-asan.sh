@@ -20,7 +20,8 @@ if [[ ${#tests[@]} -eq 0 ]]; then
            PresetTreeComponentTest PresetDropRuleTest MessageBoxTest AboutBoxTest PreferencesDialogTest
            LinkableKnobTest LinkClipboardTest LinkEditorTest LinkXmlTest MainControlPanelTest StandaloneCoreTest
            PresetFileSafetyTest SettingsSharingTest ItemNamesTest AudioEngineStateTest XmlTextCheckTest
-           DisplayRefreshPollTest HoverTooltipsTest StateBlobTest ValueTreeDataCheckTest WrapperStateChecksTest)
+           DisplayRefreshPollTest HoverTooltipsTest StateBlobTest ValueTreeDataCheckTest WrapperStateChecksTest
+           ServerBackedDeviceTypeTest)
 fi
 
 source "$root/tools/sanitizer-trees.sh"

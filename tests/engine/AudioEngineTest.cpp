@@ -520,6 +520,22 @@ TEST_F (EngineTest, AMonoEngineMetersOnlyTheFirstChannel)
     EXPECT_EQ (engine->getLevelMeterSource().getLevel (1), 0.0f);
 }
 
+// A sound device that goes away mid-note (a JACK server that stops) calls no block again:
+// the meter must not stay lit at the last one's level.
+TEST_F (EngineTest, TheMeterIsDarkOnceAudioStopsMidNote)
+{
+    prepare();
+    render (blockSize, midiAt ({ { 0, noteOn (1, middleC) } }));
+    ASSERT_GT (engine->getLevelMeterSource().getLevel (0), audible * audible);
+
+    engine->releaseResources();
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        EXPECT_EQ (engine->getLevelMeterSource().getLevel (channel), 0.0f) << "channel " << channel;
+        EXPECT_EQ (engine->getLevelMeterSource().getClipCounter (channel), 0) << "channel " << channel;
+    }
+}
+
 //==============================================================================
 // Note routing over the receive channels: devices 2 and 4 listen on channel 3.
 

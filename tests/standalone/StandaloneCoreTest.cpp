@@ -1,6 +1,7 @@
 // The standalone program's core on a ticking test device, with settings and lock in a
 // scratch folder: start-up and shutdown with the settings file, the single-instance lock,
-// the CPU monitor, the commands and MIDI reaching the engine.
+// the CPU monitor, the commands, MIDI reaching the engine, and the chosen device kept when
+// it is missing at the start or goes away while it plays.
 
 #include "InertProcessor.h"
 #include "MessageLoop.h"
@@ -21,6 +22,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -134,23 +136,6 @@ TEST_F (StandaloneCoreTest, FirstStartOpensTheDefaultDeviceAndQuittingStoresOnly
     const auto settings = openSettings();
     EXPECT_TRUE (settings->getValue ("LastState").isNotEmpty());
     EXPECT_FALSE (settings->containsKey ("AudioSettings"));
-}
-
-TEST_F (StandaloneCoreTest, AudioSettingsNamingAMissingDeviceOpenTheDefault)
-{
-    juce::XmlElement saved ("DEVICESETUP");
-    saved.setAttribute ("deviceType", TickingDeviceType::typeName);
-    saved.setAttribute ("audioOutputDeviceName", "Unplugged Device");
-    openSettings()->setValue ("AudioSettings", &saved);
-
-    StandaloneCore core (engineSeams());
-    ASSERT_EQ (core.initialise(), StandaloneCore::StartResult::started);
-
-    auto* device = tickingDevice (core);
-    ASSERT_NE (device, nullptr);
-    EXPECT_EQ (device->getName(), TickingDeviceType::deviceName);
-    EXPECT_TRUE (waitForBlocks (*device, 3));
-    core.shutdown();
 }
 
 TEST_F (StandaloneCoreTest, ADeviceThatCannotOpenIsReportedOnStderrAndTheProgramRunsSilent)
@@ -624,6 +609,238 @@ TEST_F (StandaloneCoreTest, AnAlsaMidiInputPlaysWhileItIsEnabledInTheDeviceManag
     EXPECT_TRUE (deliverMessagesUntil ([&] { return device->getFirstSoundingBlock() >= 0; })) << "an enabled input plays";
     keys->sendMessageNow (juce::MidiMessage::noteOff (1, 62));
     core.shutdown();
+}
+
+//==============================================================================
+// The chosen device: "AudioSettings" naming the ticking device, which is unplugged and
+// plugged in again as a JACK server is stopped and started again.
+
+class ChosenDevice : public StandaloneCoreTest
+{
+protected:
+    void SetUp() override { storeChoiceOf (TickingDeviceType::deviceName); }
+    void TearDown() override
+    {
+        if (core != nullptr)
+            core->shutdown();
+        stopCapturing();
+    }
+
+    void storeChoiceOf (const juce::String& deviceName)
+    {
+        juce::XmlElement saved ("DEVICESETUP");
+        saved.setAttribute ("deviceType", TickingDeviceType::typeName);
+        saved.setAttribute ("audioOutputDeviceName", deviceName);
+        saved.setAttribute ("audioInputDeviceName", "");
+        openSettings()->setValue ("AudioSettings", &saved);
+    }
+
+    // The engine on the ticking device, plugged in or not, with a panel; stderr is caught.
+    void start (bool pluggedIn = true)
+    {
+        auto seams = engineSeams();
+        seams.createDeviceManager = [pluggedIn]
+        {
+            auto manager = TickingDeviceType::makeDeviceManager();
+            TickingDeviceType::of (*manager)->setPluggedIn (pluggedIn);
+            return manager;
+        };
+        ::testing::internal::CaptureStderr();
+        capturing = true;
+        core = std::make_unique<StandaloneCore> (seams);
+        ASSERT_EQ (core->initialise(), StandaloneCore::StartResult::started);
+        panel.setSize (800, 500);
+        core->setPanel (&panel);
+    }
+
+    std::string stopCapturing()
+    {
+        if (capturing)
+            printed += ::testing::internal::GetCapturedStderr();
+        capturing = false;
+        return printed;
+    }
+
+    void quit()
+    {
+        std::exchange (core, nullptr)->shutdown();
+    }
+
+    void unplug()
+    {
+        tickingDevice (*core)->unplug();
+        deliverPendingMessages();
+    }
+
+    // Plugged in, and one look of the keeper's poll.
+    void plugIn()
+    {
+        TickingDeviceType::of (manager())->setPluggedIn (true);
+        core->getDeviceKeeper()->lookForTheDevice();
+        deliverPendingMessages();
+    }
+
+    juce::AudioDeviceManager& manager() const { return *core->getDeviceManager(); }
+    const LevelMeterSource& meter() const { return dynamic_cast<AudioEngine&> (*core->getProcessor()).getLevelMeterSource(); }
+
+    bool boxGone() { return deliverMessagesUntil ([this] { return core->getDeviceProblemBox() == nullptr; }); }
+
+    // The stored "AudioSettings" as type and output device name.
+    std::pair<juce::String, juce::String> storedChoice() const
+    {
+        const auto stored = openSettings()->getXmlValue ("AudioSettings");
+        if (stored == nullptr)
+            return { "(none stored)", {} };
+        return { stored->getStringAttribute ("deviceType"), stored->getStringAttribute ("audioOutputDeviceName") };
+    }
+
+    static int countOf (const std::string& text, const std::string& part)
+    {
+        int count = 0;
+        for (auto at = text.find (part); at != std::string::npos; at = text.find (part, at + part.size()))
+            ++count;
+        return count;
+    }
+
+    std::unique_ptr<StandaloneCore> core;
+    PanelDouble panel;
+    bool capturing = false;
+    std::string printed;
+};
+
+TEST_F (ChosenDevice, ALostDeviceIsToldOfOnceDarkensTheMeterAndPlaysAgainWhenItIsBack)
+{
+    start();
+    ASSERT_FALSE (HasFatalFailure());
+
+    for (int loss = 1; loss <= 2; ++loss)
+    {
+        SCOPED_TRACE ("loss " + std::to_string (loss));
+        auto* device = tickingDevice (*core);
+        ASSERT_NE (device, nullptr);
+        core->getPlayer()->handleIncomingMidiMessage (nullptr, juce::MidiMessage::noteOn (1, 60 + loss, (juce::uint8) 100));
+        ASSERT_TRUE (deliverMessagesUntil ([&] { return device->getFirstSoundingBlock() >= 0; }));
+        ASSERT_GT (meter().getLevel (0), 0.0f);
+
+        unplug();
+        EXPECT_EQ (meter().getLevel (0), 0.0f) << "the meter does not stay lit";
+        EXPECT_EQ (meter().getLevel (1), 0.0f);
+        EXPECT_TRUE (core->getDeviceKeeper()->isMissingTheDevice());
+        auto* box = core->getDeviceProblemBox();
+        ASSERT_NE (box, nullptr);
+        EXPECT_EQ (box->getParentComponent(), &panel);
+        EXPECT_EQ (box->getTitle(), "Audio Device Lost");
+        EXPECT_TRUE (box->getMessage().contains ("\"Ticking Device\" (Ticking)")) << box->getMessage();
+
+        core->getDeviceKeeper()->lookForTheDevice();
+        deliverPendingMessages();
+        EXPECT_EQ (manager().getCurrentAudioDevice(), nullptr) << "still unplugged: nothing opens, and the stopped device is closed";
+
+        plugIn();
+        EXPECT_FALSE (core->getDeviceKeeper()->isMissingTheDevice());
+        auto* back = tickingDevice (*core);
+        ASSERT_NE (back, nullptr);
+        EXPECT_TRUE (waitForBlocks (*back, 3)) << "it plays again";
+        EXPECT_TRUE (boxGone());
+    }
+
+    const auto stderrText = stopCapturing();
+    EXPECT_EQ (countOf (stderrText, "Zarn: the audio device \"Ticking Device\" (Ticking) was lost."), 2) << stderrText;
+    EXPECT_EQ (countOf (stderrText, "Zarn: the audio device \"Ticking Device\" (Ticking) is there again"), 2) << stderrText;
+}
+
+// No other device takes its place: that one could hold the sound card the chosen one needs.
+TEST_F (ChosenDevice, MissingAtTheStartItIsNamedInABoxAndOnStderrAndOpensOncePluggedIn)
+{
+    start (false);
+    ASSERT_FALSE (HasFatalFailure());
+
+    EXPECT_EQ (manager().getCurrentAudioDevice(), nullptr);
+    auto* box = core->getDeviceProblemBox();
+    ASSERT_NE (box, nullptr) << "shown when the panel came";
+    EXPECT_EQ (box->getTitle(), "Audio Device Missing");
+    EXPECT_TRUE (box->getMessage().contains ("\"Ticking Device\" (Ticking) could not be opened: the ticking device is unplugged."))
+        << box->getMessage();
+
+    plugIn();
+    auto* device = tickingDevice (*core);
+    ASSERT_NE (device, nullptr);
+    EXPECT_TRUE (waitForBlocks (*device, 3));
+    EXPECT_TRUE (boxGone());
+
+    const auto stderrText = stopCapturing();
+    EXPECT_EQ (countOf (stderrText, "Zarn: the audio device \"Ticking Device\" (Ticking) could not be opened: the ticking device is unplugged. "
+                                    "It stays chosen"), 1) << stderrText;
+    EXPECT_EQ (countOf (stderrText, "is there again"), 1) << stderrText;
+}
+
+// Quitting while the chosen device is missing stores it, also after the device manager
+// wrote what it had left: it does so with every MIDI change (here an input that cannot be
+// opened), naming no device when the chosen one never opened, or its own fallback after
+// the list of devices changed.
+struct MissingAtQuitRow
+{
+    const char* name;
+    const char* storedDevice;
+    bool pluggedInAtStart;
+    bool unplugWhilePlaying;
+    bool listChanges;
+    bool midiChanges;
+};
+
+class MissingAtQuit : public ChosenDevice, public ::testing::WithParamInterface<MissingAtQuitRow>
+{
+};
+
+TEST_P (MissingAtQuit, StoresTheChosenDevice)
+{
+    const auto& row = GetParam();
+    storeChoiceOf (row.storedDevice);
+    start (row.pluggedInAtStart);
+    ASSERT_FALSE (HasFatalFailure());
+    if (row.unplugWhilePlaying)
+        unplug();
+    if (row.listChanges)
+    {
+        TickingDeviceType::of (manager())->rescanAndAnnounce();
+        deliverPendingMessages();
+    }
+    if (row.midiChanges)
+    {
+        manager().setMidiInputDeviceEnabled ("zarn-test-no-such-input", true);
+        deliverPendingMessages();
+    }
+    ASSERT_TRUE (core->getDeviceKeeper()->isMissingTheDevice());
+
+    quit();
+    EXPECT_EQ (storedChoice(), std::make_pair (juce::String (TickingDeviceType::typeName), juce::String (row.storedDevice)));
+}
+
+const MissingAtQuitRow missingAtQuitRows[] {
+    { "LostWhilePlaying", TickingDeviceType::deviceName, true, true, false, false },
+    { "LostAndMidiChanged", TickingDeviceType::deviceName, true, true, false, true },
+    { "LostListChangedAndMidiChanged", TickingDeviceType::deviceName, true, true, true, true },
+    { "UnpluggedAtTheStartAndMidiChanged", TickingDeviceType::deviceName, false, false, false, true },
+    { "NeverListedAndMidiChanged", "Unplugged Device", true, false, false, true },
+};
+INSTANTIATE_TEST_SUITE_P (Rows, MissingAtQuit, ::testing::ValuesIn (missingAtQuitRows), rowName);
+
+// "<< none >>" chosen in Options while the device plays is the player's choice.
+TEST_F (ChosenDevice, NoDeviceChosenWhileItPlaysIsStoredAndNotAProblem)
+{
+    start();
+    ASSERT_FALSE (HasFatalFailure());
+
+    auto none = manager().getAudioDeviceSetup();
+    none.outputDeviceName.clear();
+    none.inputDeviceName.clear();
+    EXPECT_EQ (manager().setAudioDeviceSetup (none, true), juce::String());
+    deliverPendingMessages();
+
+    EXPECT_FALSE (core->getDeviceKeeper()->isMissingTheDevice());
+    EXPECT_EQ (core->getDeviceProblemBox(), nullptr);
+    quit();
+    EXPECT_EQ (storedChoice(), std::make_pair (juce::String (TickingDeviceType::typeName), juce::String()));
 }
 
 } // namespace

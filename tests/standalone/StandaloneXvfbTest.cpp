@@ -5,8 +5,11 @@
 // and drives it with real input from xdotool: a key of the on-screen keyboard sounds on
 // Zarn:out_1/2 (recorded by jack_rec), the window follows the keyboard and browser buttons
 // and, under a window manager, keeps the panel's size when asked for another,
-// Ctrl+Q quits with the state and the device settings stored. Screenshots of the program, its
-// splash, its preferences and its about box go to the review folder.
+// Ctrl+Q quits with the state and the device settings stored. The JACK server is stopped and
+// started again under the playing program, and is missing at a start: the program says so,
+// keeps the JACK settings and plays again once the server is back. Screenshots of the
+// program, its splash, its preferences, its about box and its device messages go to the
+// review folder.
 //
 // Where the program's widgets are is learnt from a twin: the same editor panel built in this
 // process over a scratch engine, switched as the test switches the program's.
@@ -18,6 +21,7 @@
 #include "common/StateBlob.h"
 #include "gui/MainControlPanel.h"
 #include "gui/dialogs/PreferencesPanel.h"
+#include "gui/dialogs/ZarnMessageBox.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -164,6 +168,81 @@ protected:
 
     bool windowHasTheTwinsSize() const { return windowBounds().withZeroOrigin() == twin.panel->getLocalBounds(); }
 
+    // Presses middle C for a second while jack_rec records Zarn:out_1/2; the peaks in dB.
+    std::vector<double> recordAKeyPress (const juce::String& wavName, const std::function<void()>& whileHeld = {})
+    {
+        const auto recording = sandbox / wavName;
+        ChildProgram recorder ({ "jack_rec", "-f", recording.getFullPathName().toStdString(), "-d", "1", "-b", "16", "Zarn:out_1", "Zarn:out_2" },
+                               { { "JACK_DEFAULT_SERVER", jack.getName() } }, sandbox / (wavName + ".log"));
+        if (! waitUntil ([this] { return jack.isConnected ("Zarn:out_1", "jackrec:input1") && jack.isConnected ("Zarn:out_2", "jackrec:input2"); }))
+        {
+            ADD_FAILURE() << "jack_rec did not connect: " << recorder.getLog();
+            return {};
+        }
+
+        const auto middleC = onScreen (twin.pointOnKey (60));
+        EXPECT_TRUE (xdotool ("mousemove " + at (middleC) + " mousedown 1"));
+        if (whileHeld)
+            whileHeld();
+        EXPECT_TRUE (xdotool ("mouseup 1"));
+
+        EXPECT_EQ (recorder.waitForExit (changeTimeoutMs), 0) << recorder.getLog();
+        return peakLevelsOf (recording);
+    }
+
+    bool playsOnTheServer()
+    {
+        return waitUntil ([this] { return jack.isConnected ("Zarn:out_1", "system:playback_1")
+                                          && jack.isConnected ("Zarn:out_2", "system:playback_2"); }, startTimeoutMs);
+    }
+
+    int linesInTheLogWith (const juce::String& text) const
+    {
+        int count = 0;
+        for (const auto& line : juce::StringArray::fromLines (program->getLog()))
+            count += line.contains (text) ? 1 : 0;
+        return count;
+    }
+
+    // A message box over the panel lays a light veil over all of it: the panel's top left
+    // corner, dark art without anything that moves, turns light.
+    bool panelIsVeiled() const
+    {
+        const auto shown = juce::Colour ((juce::uint32) (0xff000000 | windows.pixelAt (onScreen ({ 2, 2 })))).getBrightness();
+        const auto art = twin.panel->createComponentSnapshot ({ 2, 2, 1, 1 }).getPixelAt (0, 0).getBrightness();
+        return shown > art + (1.0f - art) * 0.25f;
+    }
+
+    // Clicks the device message's "OK", where the program lays the box: centred on the panel.
+    bool clickOkInTheMessage() const
+    {
+        ZarnMessageBox box;
+        box.setButton (3, "OK");
+        const auto boxAt = twin.panel->getLocalBounds().getCentre() - juce::Point<int> (box.getWidth() / 2, box.getHeight() / 2);
+        return xdotool ("mousemove " + at (onScreen (boxAt + box.findChildButton ("Button 3")->getBounds().getCentre())) + " click 1");
+    }
+
+    // A lit meter is white from its left end; an unlit one dark grey, light grey under a veil.
+    bool metersLit() const
+    {
+        for (const auto* name : { "MeterL", "MeterR" })
+        {
+            const auto meter = twin.boundsOf (name);
+            const auto nearItsLeftEnd = onScreen ({ meter.getX() + meter.getWidth() / 20, meter.getCentreY() });
+            if (juce::Colour ((juce::uint32) (0xff000000 | windows.pixelAt (nearItsLeftEnd))).getBrightness() < 0.8f)
+                return false;
+        }
+        return true;
+    }
+
+    juce::String storedDeviceSettings() const
+    {
+        const auto audioSettings = sandbox.openSettings()->getXmlValue ("AudioSettings");
+        if (audioSettings == nullptr)
+            return "(none)";
+        return audioSettings->getStringAttribute ("deviceType") + " " + audioSettings->getStringAttribute ("audioOutputDeviceName").quoted();
+    }
+
     juce::String describeWindowAndTwin() const
     {
         return "window " + windowBounds().toString() + ", panel " + twin.panel->getLocalBounds().toString();
@@ -184,19 +263,7 @@ TEST_F (StandaloneProgram, AKeyClickedOnTheKeyboardSoundsOnBothJackOutputs)
     startProgram();
     ASSERT_FALSE (HasFatalFailure());
 
-    const auto recording = sandbox / "played.wav";
-    ChildProgram recorder ({ "jack_rec", "-f", recording.getFullPathName().toStdString(), "-d", "1", "-b", "16", "Zarn:out_1", "Zarn:out_2" },
-                           { { "JACK_DEFAULT_SERVER", jack.getName() } }, sandbox / "jack_rec.log");
-    ASSERT_TRUE (waitUntil ([this] { return jack.isConnected ("Zarn:out_1", "jackrec:input1") && jack.isConnected ("Zarn:out_2", "jackrec:input2"); }))
-        << recorder.getLog();
-
-    const auto middleC = onScreen (twin.pointOnKey (60));
-    ASSERT_TRUE (xdotool ("mousemove " + at (middleC) + " mousedown 1"));
-    EXPECT_TRUE (screenshot ("standalone-main.png"));
-    ASSERT_TRUE (xdotool ("mouseup 1"));
-
-    ASSERT_EQ (recorder.waitForExit (changeTimeoutMs), 0) << recorder.getLog();
-    const auto peaks = peakLevelsOf (recording);
+    const auto peaks = recordAKeyPress ("played.wav", [] { EXPECT_TRUE (screenshot ("standalone-main.png")); });
     ASSERT_EQ (peaks.size(), 2u);
     EXPECT_GT (peaks[0], -40.0) << "Zarn:out_1";
     EXPECT_GT (peaks[1], -40.0) << "Zarn:out_2";
@@ -638,5 +705,95 @@ const SecondStartRow secondStartRows[] {
     { "LockErrorBoxOpen", "runtime", "runtime", false, "Lock Error" },
 };
 INSTANTIATE_TEST_SUITE_P (Rows, SecondStart, ::testing::ValuesIn (secondStartRows), rowName);
+
+//==============================================================================
+// The JACK server goes away while the program plays, or is not there when it starts.
+
+const juce::String lostLine ("Zarn: the audio device \"system\" (JACK) was lost.");
+const juce::String missingLine ("Zarn: the audio device \"system\" (JACK) could not be opened: ");
+const juce::String backLine ("Zarn: the audio device \"system\" (JACK) is there again; Zarn plays through it.");
+
+TEST_F (StandaloneProgram, ALostJackServerIsToldOfOnceTheMetersGoDarkAndThePlayingGoesOnWhenItIsBack)
+{
+    startProgram();
+    ASSERT_FALSE (HasFatalFailure());
+    ASSERT_FALSE (panelIsVeiled());
+
+    // Lost with a key held: the meters must not stay lit.
+    ASSERT_TRUE (xdotool ("mousemove " + at (onScreen (twin.pointOnKey (60))) + " mousedown 1"));
+    ASSERT_TRUE (waitUntil ([this] { return metersLit(); })) << "the meters light up";
+    jack.stop();
+    ASSERT_TRUE (waitUntil ([this] { return linesInTheLogWith (lostLine) == 1; })) << program->getLog();
+    ASSERT_TRUE (waitUntil ([this] { return panelIsVeiled(); })) << "a message box over the panel";
+    EXPECT_TRUE (waitUntil ([this] { return ! metersLit(); })) << "the meters go dark";
+    EXPECT_TRUE (screenshot ("standalone-device-lost.png"));
+    ASSERT_TRUE (xdotool ("mouseup 1"));
+    ASSERT_TRUE (clickOkInTheMessage());
+    EXPECT_TRUE (waitUntil ([this] { return ! panelIsVeiled(); })) << "OK closes the box";
+    EXPECT_FALSE (metersLit());
+
+    ASSERT_TRUE (jack.restart (startTimeoutMs)) << jack.getLog();
+    ASSERT_TRUE (playsOnTheServer()) << "the program connects by itself:\n" << program->getLog();
+    EXPECT_TRUE (waitUntil ([this] { return linesInTheLogWith (backLine) == 1; })) << program->getLog();
+    const auto peaks = recordAKeyPress ("played-after-the-server-came-back.wav");
+    ASSERT_EQ (peaks.size(), 2u);
+    EXPECT_GT (peaks[0], -40.0) << "Zarn:out_1";
+    EXPECT_GT (peaks[1], -40.0) << "Zarn:out_2";
+
+    // Lost again, and left alone: the box goes by itself when the server is back.
+    jack.stop();
+    ASSERT_TRUE (waitUntil ([this] { return panelIsVeiled(); })) << program->getLog();
+    ASSERT_TRUE (jack.restart (startTimeoutMs)) << jack.getLog();
+    ASSERT_TRUE (playsOnTheServer()) << program->getLog();
+    EXPECT_TRUE (waitUntil ([this] { return ! panelIsVeiled(); }));
+    EXPECT_EQ (linesInTheLogWith (lostLine), 2) << "one line per loss:\n" << program->getLog();
+    EXPECT_EQ (linesInTheLogWith (backLine), 2) << program->getLog();
+}
+
+TEST_F (StandaloneProgram, QuittingWhileTheJackServerIsGoneKeepsTheJackSettingsAndTheNextStartPlays)
+{
+    startProgram();
+    ASSERT_FALSE (HasFatalFailure());
+    jack.stop();
+    ASSERT_TRUE (waitUntil ([this] { return linesInTheLogWith (lostLine) == 1 && panelIsVeiled(); })) << program->getLog();
+
+    ASSERT_TRUE (windows.requestClose (mainWindow));
+    ASSERT_EQ (program->waitForExit (changeTimeoutMs), 0) << program->getLog();
+    EXPECT_EQ (storedDeviceSettings(), "JACK \"system\"");
+
+    ASSERT_TRUE (jack.restart (startTimeoutMs)) << jack.getLog();
+    startProgram();
+    ASSERT_FALSE (HasFatalFailure());
+    EXPECT_FALSE (panelIsVeiled());
+    const auto peaks = recordAKeyPress ("played-at-the-next-start.wav");
+    ASSERT_EQ (peaks.size(), 2u);
+    EXPECT_GT (peaks[0], -40.0) << "Zarn:out_1";
+    EXPECT_GT (peaks[1], -40.0) << "Zarn:out_2";
+}
+
+TEST_F (StandaloneProgram, AStartWithoutTheJackServerNamesTheDeviceKeepsItAndPlaysOnceTheServerIsThere)
+{
+    jack.stop();
+    launchProgram();
+    ASSERT_TRUE (waitUntil ([this] { return windows.findMapped ("Zarn").has_value() || ! program->isRunning(); }, startTimeoutMs));
+    ASSERT_TRUE (program->isRunning()) << program->getLog();
+    mainWindow = *windows.findMapped ("Zarn");
+    ASSERT_TRUE (waitUntil ([this] { return windowHasTheTwinsSize(); })) << describeWindowAndTwin();
+    EXPECT_EQ (linesInTheLogWith (missingLine), 1) << program->getLog();
+    ASSERT_TRUE (waitUntil ([this] { return panelIsVeiled(); })) << "a message box over the panel";
+    EXPECT_TRUE (screenshot ("standalone-device-missing.png"));
+
+    ASSERT_TRUE (jack.restart (startTimeoutMs)) << jack.getLog();
+    ASSERT_TRUE (playsOnTheServer()) << "the program connects by itself:\n" << program->getLog();
+    EXPECT_TRUE (waitUntil ([this] { return ! panelIsVeiled(); })) << "the box goes";
+    EXPECT_EQ (linesInTheLogWith (backLine), 1) << program->getLog();
+    const auto peaks = recordAKeyPress ("played-once-the-server-was-there.wav");
+    ASSERT_EQ (peaks.size(), 2u);
+    EXPECT_GT (peaks[0], -40.0) << "Zarn:out_1";
+
+    ASSERT_TRUE (windows.requestClose (mainWindow));
+    ASSERT_EQ (program->waitForExit (changeTimeoutMs), 0) << program->getLog();
+    EXPECT_EQ (storedDeviceSettings(), "JACK \"system\"");
+}
 
 } // namespace

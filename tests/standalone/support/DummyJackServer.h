@@ -4,7 +4,8 @@
 // realtime priority), so a program plays "through a sound card" on a machine without one.
 // Its name is unique to the test process and the instance; programs reach it through
 // JACK_DEFAULT_SERVER. A client of the test's own looks at ports and connections. The
-// server stops with the object (and with the test process).
+// server stops with the object (and with the test process); a test may stop it before, as a
+// player does, and start it again under the same name.
 //
 // A machine runs at most eight JACK servers at once (jackd's registry), and tests running
 // side by side may hold them all for a moment: a server that gives up at its start is
@@ -18,6 +19,7 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -33,10 +35,20 @@ public:
         start();
     }
 
-    ~DummyJackServer()
+    ~DummyJackServer() { closeProbe(); }
+
+    // Ends the server (SIGTERM, as a player's stop does): its clients are told it shut down.
+    void stop()
     {
-        if (probe != nullptr)
-            jack_client_close (probe);
+        closeProbe();
+        server = nullptr;
+    }
+
+    // Starts it again; false when it did not come up in time.
+    bool restart (int timeoutMs)
+    {
+        start();
+        return waitUntilRunning (timeoutMs) && waitUntilListed ("system:playback_2", timeoutMs);
     }
 
     const std::string& getName() const noexcept { return name; }
@@ -62,13 +74,22 @@ public:
         return probe != nullptr;
     }
 
-    bool hasPort (const std::string& port) const { return jack_port_by_name (probe, port.c_str()) != nullptr; }
+    // While the server is stopped, there are no ports and no connections.
+    bool hasPort (const std::string& port) const { return probe != nullptr && jack_port_by_name (probe, port.c_str()) != nullptr; }
+
+    bool waitUntilListed (const std::string& port, int timeoutMs) const
+    {
+        const auto giveUpAt = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+        while (! hasPort (port) && juce::Time::getMillisecondCounter() < giveUpAt)
+            juce::Thread::sleep (20);
+        return hasPort (port);
+    }
 
     // The ports the port is connected to; empty when it is not there.
     std::vector<std::string> connectionsOf (const std::string& port) const
     {
         std::vector<std::string> result;
-        auto* handle = jack_port_by_name (probe, port.c_str());
+        auto* handle = probe != nullptr ? jack_port_by_name (probe, port.c_str()) : nullptr;
         if (handle == nullptr)
             return result;
         if (auto** names = jack_port_get_all_connections (probe, handle))
@@ -89,6 +110,12 @@ public:
     juce::String getLog() const { return log.loadFileAsString(); }
 
 private:
+    void closeProbe()
+    {
+        if (probe != nullptr)
+            jack_client_close (std::exchange (probe, nullptr));
+    }
+
     void start()
     {
         server = std::make_unique<ChildProgram> (std::vector<std::string> { "jackd", "-n", name, "--no-realtime", "-t", "10000", "-d", "dummy", "-r", "48000", "-p", "256" },

@@ -4,6 +4,10 @@
 // "Ticking Device" (two outputs, no inputs), whose thread calls the audio callback at the
 // rate its sample rate and block size give, as a real device would. It keeps the number of
 // blocks it played and the first block that carried sound, for tests to wait on.
+//
+// It can go away as a JACK server does: unplugged, the device stops and closes by itself
+// (the device manager still holds it), its type no longer lists it on the next scan, and a
+// device made then does not open; plugged in again, the next scan lists it.
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
@@ -15,14 +19,17 @@
 namespace
 {
 
+// Whether the device is plugged in; its type and the devices it made share it.
+using TickingPlug = std::shared_ptr<std::atomic<bool>>;
+
 class TickingDevice final : public juce::AudioIODevice, private juce::Thread
 {
 public:
     static constexpr double sampleRate = 48000.0;
     static constexpr int blockSize = 256;
 
-    TickingDevice (const juce::String& deviceName, const juce::String& errorOnOpen)
-        : juce::AudioIODevice (deviceName, "Ticking"), juce::Thread ("Ticking device"), openError (errorOnOpen)
+    TickingDevice (const juce::String& deviceName, const juce::String& errorOnOpen, TickingPlug pluggedIn)
+        : juce::AudioIODevice (deviceName, "Ticking"), juce::Thread ("Ticking device"), openError (errorOnOpen), plug (std::move (pluggedIn))
     {
     }
 
@@ -38,6 +45,8 @@ public:
     {
         if (openError.isNotEmpty())
             return openError;
+        if (! plug->load())
+            return "the ticking device is unplugged";
         activeOutputs = outputChannels;
         activeOutputs.setRange (2, activeOutputs.getHighestBit() + 1, false);
         opened = true;
@@ -79,6 +88,14 @@ public:
     int getOutputLatencyInSamples() override { return 0; }
     int getInputLatencyInSamples() override { return 0; }
 
+    // Stops and closes as a JACK device does when its server goes: the callback hears that
+    // audio stopped, and the device manager is not told otherwise.
+    void unplug()
+    {
+        plug->store (false);
+        close();
+    }
+
     int getBlocksPlayed() const noexcept { return blocksPlayed.load(); }
     // -1 while every sample played was silent.
     int getFirstSoundingBlock() const noexcept { return firstSoundingBlock.load(); }
@@ -112,6 +129,7 @@ private:
     }
 
     const juce::String openError;
+    const TickingPlug plug;
     juce::AudioIODeviceCallback* callback = nullptr;
     juce::BigInteger activeOutputs;
     bool opened = false;
@@ -131,10 +149,10 @@ public:
     {
     }
 
-    void scanForDevices() override {}
+    void scanForDevices() override { listed = plug->load(); }
     juce::StringArray getDeviceNames (bool wantInputNames) const override
     {
-        return wantInputNames ? juce::StringArray() : juce::StringArray (deviceName);
+        return wantInputNames || ! listed ? juce::StringArray() : juce::StringArray (deviceName);
     }
     int getDefaultDeviceIndex (bool forInput) const override { return forInput ? -1 : 0; }
     int getIndexOfDevice (juce::AudioIODevice* device, bool asInput) const override
@@ -145,7 +163,23 @@ public:
 
     juce::AudioIODevice* createDevice (const juce::String& outputName, const juce::String&) override
     {
-        return outputName == deviceName ? new TickingDevice (outputName, openError) : nullptr;
+        return outputName == deviceName && listed ? new TickingDevice (outputName, openError, plug) : nullptr;
+    }
+
+    // Takes effect with the next scan, as plugging in a card does.
+    void setPluggedIn (bool pluggedIn) { plug->store (pluggedIn); }
+
+    // Scans, and tells the device manager that the list changed, as Options opened and a
+    // JACK device that lost its ports do.
+    void rescanAndAnnounce()
+    {
+        scanForDevices();
+        callDeviceChangeListeners();
+    }
+
+    static TickingDeviceType* of (juce::AudioDeviceManager& manager)
+    {
+        return dynamic_cast<TickingDeviceType*> (manager.getAvailableDeviceTypes().getFirst());
     }
 
     // A device manager that knows only this type, so no real sound hardware is touched.
@@ -158,6 +192,8 @@ public:
 
 private:
     const juce::String openError;
+    const TickingPlug plug = std::make_shared<std::atomic<bool>> (true);
+    bool listed = true;
 };
 
 } // namespace
