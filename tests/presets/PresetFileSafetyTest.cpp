@@ -929,7 +929,8 @@ TEST_P (StrangeFile, FavouritesStartEmptyAndTheUserIsToldOnce)
     deliverPendingMessages();
     if (GetParam().kind == Strange::folder)
     {
-        EXPECT_EQ (window.errors, juce::StringArray (writeError));
+        EXPECT_EQ (window.errors, juce::StringArray ("Write Error: " + favoritesFile.getFullPathName()
+                                                     + " could not be written! The stars are as they were."));
     }
     else
     {
