@@ -1,10 +1,10 @@
 #include "common/ApplicationPropertiesUser.h"
 
-#include "common/FolderLock.h"
-#include "common/RegularFileReader.h"
-#include "common/SafeFileWriter.h"
-#include "common/UnreadableFile.h"
-#include "common/XmlTextCheck.h"
+#include "common/files/FolderLock.h"
+#include "common/files/RegularFileReader.h"
+#include "common/files/SafeFileWriter.h"
+#include "common/files/UnreadableFile.h"
+#include "common/checks/XmlTextCheck.h"
 
 #include <optional>
 

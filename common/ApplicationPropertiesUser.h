@@ -31,7 +31,7 @@
 // starts the juce::Timer of the delayed save. Save and reload never on the audio thread: they
 // read the file, and a save waits for the lock.
 
-#include "common/FileNotices.h"
+#include "common/files/FileNotices.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 

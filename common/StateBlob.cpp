@@ -1,6 +1,6 @@
 #include "common/StateBlob.h"
 
-#include "common/XmlTextCheck.h"
+#include "common/checks/XmlTextCheck.h"
 
 #include <charconv>
 #include <limits>

@@ -38,7 +38,7 @@
 // rename that would replace another preset asks through the editor, when one is open.
 
 #include "common/ApplicationPropertiesUser.h"
-#include "common/FileNotices.h"
+#include "common/files/FileNotices.h"
 #include "common/FunctionCallPostponer.h"
 #include "common/dsp/OversampledDspProcess.h"
 #include "common/ParameterGUILinker.h"

@@ -18,7 +18,7 @@
 #include "FuzzPresetTree.h"
 #include "FuzzRig.h"
 
-#include "common/XmlTextCheck.h"
+#include "common/checks/XmlTextCheck.h"
 #include "gui/layout/ComponentLayoutWriter.h"
 #include "presets/tree/PresetTreeItemBase.h"
 

@@ -1,6 +1,6 @@
 #include "plugin/WrapperStateChecks.h"
 
-#include "common/ValueTreeDataCheck.h"
+#include "common/checks/ValueTreeDataCheck.h"
 #include "engine/AudioEngine.h"
 #include "plugin/Lv2StateText.h"
 

@@ -9,9 +9,9 @@
 #include "presets/tree/FileItem.h"
 #include "presets/files/PresetFileOperations.h"
 
-#include "common/FolderLock.h"
-#include "common/RegularFileReader.h"
-#include "common/SafeFileWriter.h"
+#include "common/files/FolderLock.h"
+#include "common/files/RegularFileReader.h"
+#include "common/files/SafeFileWriter.h"
 
 #include <functional>
 #include <iostream>

@@ -1,9 +1,9 @@
 #include "presets/files/FavoritesFile.h"
 
-#include "common/RegularFileReader.h"
-#include "common/SafeFileWriter.h"
-#include "common/UnreadableFile.h"
-#include "common/XmlTextCheck.h"
+#include "common/files/RegularFileReader.h"
+#include "common/files/SafeFileWriter.h"
+#include "common/files/UnreadableFile.h"
+#include "common/checks/XmlTextCheck.h"
 
 #include <string_view>
 

@@ -1,7 +1,7 @@
 #include "presets/files/ItemNames.h"
 
-#include "common/SafeFileWriter.h"
-#include "common/XmlTextCheck.h"
+#include "common/files/SafeFileWriter.h"
+#include "common/checks/XmlTextCheck.h"
 
 #include <algorithm>
 

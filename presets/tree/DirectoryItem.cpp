@@ -1,7 +1,7 @@
 #include "presets/tree/DirectoryItem.h"
 
-#include "common/SafeFileWriter.h"
-#include "common/XmlTextCheck.h"
+#include "common/files/SafeFileWriter.h"
+#include "common/checks/XmlTextCheck.h"
 #include "presets/tree/FileItem.h"
 #include "presets/files/PresetFileOperations.h"
 #include "presets/tree/PresetTreeOrder.h"

@@ -1,6 +1,6 @@
 #include "presets/tree/FileItem.h"
 
-#include "common/SafeFileWriter.h"
+#include "common/files/SafeFileWriter.h"
 #include "presets/files/FavoriteList.h"
 
 namespace Quellmark::Misc

@@ -1,6 +1,6 @@
 #include "presets/tree/FileRepresentingItem.h"
 
-#include "common/SafeFileWriter.h"
+#include "common/files/SafeFileWriter.h"
 #include "presets/tree/DirectoryItem.h"
 #include "presets/files/FavoriteList.h"
 #include "presets/tree/FileItem.h"

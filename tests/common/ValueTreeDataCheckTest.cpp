@@ -2,7 +2,7 @@
 // JUCE writes passes, and every count, size or nesting the reader would trust beyond the
 // bytes there are is refused.
 
-#include "common/ValueTreeDataCheck.h"
+#include "common/checks/ValueTreeDataCheck.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 

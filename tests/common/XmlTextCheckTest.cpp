@@ -3,7 +3,7 @@
 // nesting from the check are refused. Randomized markup against the parser itself shows
 // that nothing the check lets through nests deeper than its bound.
 
-#include "common/XmlTextCheck.h"
+#include "common/checks/XmlTextCheck.h"
 
 #include <juce_core/juce_core.h>
 

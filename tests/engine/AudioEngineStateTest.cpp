@@ -5,7 +5,7 @@
 // also when restored on a host's thread.
 
 #include "common/StateBlob.h"
-#include "common/XmlTextCheck.h"
+#include "common/checks/XmlTextCheck.h"
 #include "engine/AudioEngine.h"
 #include "engine/parameters/ParameterTable.h"
 #include "presets/tree/DirectoryItem.h"

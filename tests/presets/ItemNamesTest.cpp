@@ -4,7 +4,7 @@
 // against the safe writer itself at the limit, so the two cannot drift apart. And how a name
 // on disk that is not valid UTF-8 is shown.
 
-#include "common/SafeFileWriter.h"
+#include "common/files/SafeFileWriter.h"
 #include "presets/files/ItemNames.h"
 
 #include "NamedRows.h"

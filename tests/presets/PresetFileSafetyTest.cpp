@@ -9,8 +9,8 @@
 // untouched.
 
 #include "common/ApplicationPropertiesUser.h"
-#include "common/FileNotices.h"
-#include "common/SafeFileWriter.h"
+#include "common/files/FileNotices.h"
+#include "common/files/SafeFileWriter.h"
 #include "presets/PresetManager.h"
 #include "presets/files/FavoriteList.h"
 #include "presets/files/FavoritesFile.h"

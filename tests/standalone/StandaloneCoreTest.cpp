@@ -718,7 +718,12 @@ TEST_F (ChosenDevice, ALostDeviceIsToldOfOnceDarkensTheMeterAndPlaysAgainWhenItI
         SCOPED_TRACE ("loss " + std::to_string (loss));
         auto* device = tickingDevice (*core);
         ASSERT_NE (device, nullptr);
-        core->getPlayer()->handleIncomingMidiMessage (nullptr, juce::MidiMessage::noteOn (1, 60 + loss, (juce::uint8) 100));
+        // Handed over once the device plays, stamped now, as a MIDI input's note would be: a
+        // restarting player drops what it collected before.
+        ASSERT_TRUE (waitForBlocks (*device, 2));
+        auto note = juce::MidiMessage::noteOn (1, 60 + loss, (juce::uint8) 100);
+        note.setTimeStamp (juce::Time::getMillisecondCounterHiRes() * 0.001);
+        core->getPlayer()->handleIncomingMidiMessage (nullptr, note);
         ASSERT_TRUE (deliverMessagesUntil ([&] { return device->getFirstSoundingBlock() >= 0; }));
         ASSERT_GT (meter().getLevel (0), 0.0f);
 

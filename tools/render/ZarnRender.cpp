@@ -7,7 +7,7 @@
 #include "RenderOptions.h"
 
 #include "common/StateBlob.h"
-#include "common/XmlTextCheck.h"
+#include "common/checks/XmlTextCheck.h"
 #include "engine/AudioEngine.h"
 
 #include <cstdio>

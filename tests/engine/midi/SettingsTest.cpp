@@ -1,5 +1,5 @@
 #include "common/ApplicationPropertiesUser.h"
-#include "common/XmlTextCheck.h"
+#include "common/checks/XmlTextCheck.h"
 #include "engine/midi/MidiControllerAssignments.h"
 #include "engine/midi/MidiMappingTable.h"
 #include "engine/parameters/ParameterTable.h"

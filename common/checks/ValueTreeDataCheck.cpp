@@ -1,6 +1,6 @@
-#include "common/ValueTreeDataCheck.h"
+#include "common/checks/ValueTreeDataCheck.h"
 
-#include "common/XmlTextCheck.h"
+#include "common/checks/XmlTextCheck.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "common/RegularFileReader.h"
+#include "common/files/RegularFileReader.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "common/UnreadableFile.h"
+#include "common/files/UnreadableFile.h"
 
 #include <cerrno>
 #include <cstdio>

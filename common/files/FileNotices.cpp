@@ -1,4 +1,4 @@
-#include "common/FileNotices.h"
+#include "common/files/FileNotices.h"
 
 #include <iostream>
 #include <utility>

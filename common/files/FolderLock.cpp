@@ -1,4 +1,4 @@
-#include "common/FolderLock.h"
+#include "common/files/FolderLock.h"
 
 #include <cerrno>
 #include <fcntl.h>

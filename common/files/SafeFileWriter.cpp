@@ -1,4 +1,4 @@
-#include "common/SafeFileWriter.h"
+#include "common/files/SafeFileWriter.h"
 
 #include <cerrno>
 #include <climits>

@@ -1,4 +1,4 @@
-#include "common/XmlTextCheck.h"
+#include "common/checks/XmlTextCheck.h"
 
 #include <juce_core/juce_core.h>
 
