@@ -673,14 +673,19 @@ void MainControlPanel::buttonClicked (juce::Button* button)
 
 void MainControlPanel::openPreferences()
 {
+    // Not yet shown (or hidden with the editor's window), it is not to be mapped from here.
     if (auto* open = preferencesDialog.getComponent())
-        return open->toFront (true);
+    {
+        if (open->isVisible())
+            open->toFront (true);
+        return;
+    }
 
     // A run without a display (tests) has no desktop to put the window on.
     const auto onDesktop = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
     auto* dialog = new PreferencesDialog (engine, engine.getAudioDeviceManager(), onDesktop);
     preferencesDialog = dialog;
-    dialog->showCentred();
+    dialog->showCentred (this);
 }
 
 void MainControlPanel::showAbout()

@@ -10,9 +10,12 @@
 // juce_linux_XWindowSystem.cpp, juce_TopLevelWindow.cpp); another JUCE version is checked
 // against each of these before the version below changes:
 // - a peer's native handle is its X window, on the display XWindowSystem::getDisplay() opened,
-//   guarded by XWindowSystemUtilities::ScopedXLock, with an error handler that returns;
+//   guarded by XWindowSystemUtilities::ScopedXLock, with an error handler that returns (for every
+//   connection of the process: X11OwnConnection relies on it too);
 // - XWindowSystem::setBounds replaces WM_NORMAL_HINTS by position and size alone, dropping the
 //   size limits updateConstraints wrote (X11WindowHints, FixedWindowSize);
+// - TopLevelWindow::recreateDesktopWindow maps the native window through toFront (true),
+//   visible or not, and the peer writes its hints without a window gravity (PreferencesDialog).
 #if defined(JUCE_GUI_BASICS_H_INCLUDED) && ! JUCE_GUI_BASICS_INCLUDE_XHEADERS
  #error "gui/x11/JuceX11.h comes before any JUCE header, in a file built without the precompiled header"
 #endif

@@ -1,0 +1,42 @@
+#include "gui/x11/JuceX11.h"
+
+#include "gui/x11/X11OwnConnection.h"
+
+X11OwnConnection::X11OwnConnection (std::function<void()> onEventsToCall)
+    : onEvents (std::move (onEventsToCall))
+{
+    if (juce::XWindowSystem::getInstance()->getDisplay() == nullptr)
+        return;
+
+    // The server JUCE connects to.
+    auto name = juce::SystemStats::getEnvironmentVariable ("DISPLAY", {});
+    if (name.isEmpty())
+        name = ":0.0";
+    auto& x11 = *juce::X11Symbols::getInstance();
+    display = x11.xOpenDisplay (name.toRawUTF8());
+    if (display != nullptr)
+        juce::LinuxEventLoop::registerFdCallback (x11.xConnectionNumber (display), [this] (int) { onEvents(); });
+}
+
+X11OwnConnection::~X11OwnConnection()
+{
+    if (display == nullptr)
+        return;
+
+    cancelPendingUpdate();
+    auto& x11 = *juce::X11Symbols::getInstance();
+    juce::LinuxEventLoop::unregisterFdCallback (x11.xConnectionNumber (display));
+    x11.xCloseDisplay (display);
+}
+
+// Xlib keeps what a round trip read ahead in its queue, where the socket no longer shows it.
+void X11OwnConnection::readEventsLeftBehind()
+{
+    if (display != nullptr && juce::X11Symbols::getInstance()->xEventsQueued (display, QueuedAlready) > 0)
+        triggerAsyncUpdate();
+}
+
+void X11OwnConnection::handleAsyncUpdate()
+{
+    onEvents();
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+// A connection of its own to the X server JUCE shows its windows on, read on the message
+// thread: for questions whose answers must not come over JUCE's connection, where a round
+// trip outside JUCE's reader leaves JUCE's events waiting (gui/x11/X11EventQueueWake.h).
+// Message thread only.
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+struct _XDisplay;
+
+class X11OwnConnection : private juce::AsyncUpdater
+{
+public:
+    // onEvents runs when events may be waiting; it reads all there are.
+    explicit X11OwnConnection (std::function<void()> onEvents);
+    ~X11OwnConnection() override;
+
+    // Null without a connection (or before JUCE has one, with the error handler that keeps a
+    // request about a window gone meanwhile from ending the process).
+    _XDisplay* getDisplay() const noexcept { return display; }
+
+    // After a round trip outside onEvents: what it read ahead reaches onEvents soon.
+    void readEventsLeftBehind();
+
+private:
+    void handleAsyncUpdate() override;
+
+    const std::function<void()> onEvents;
+    _XDisplay* display = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE (X11OwnConnection)
+};
