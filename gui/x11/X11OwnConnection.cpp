@@ -14,12 +14,19 @@ X11OwnConnection::X11OwnConnection (std::function<void()> onEventsToCall)
         name = ":0.0";
     auto& x11 = *juce::X11Symbols::getInstance();
     display = x11.xOpenDisplay (name.toRawUTF8());
+    // JUCE calls every callback of a wake-up in turn, this one maybe after an earlier one
+    // deleted the connection.
     if (display != nullptr)
-        juce::LinuxEventLoop::registerFdCallback (x11.xConnectionNumber (display), [this] (int) { onEvents(); });
+        juce::LinuxEventLoop::registerFdCallback (x11.xConnectionNumber (display), [alive = self] (int)
+        {
+            if (auto* connection = *alive)
+                connection->onEvents();
+        });
 }
 
 X11OwnConnection::~X11OwnConnection()
 {
+    *self = nullptr;
     if (display == nullptr)
         return;
 

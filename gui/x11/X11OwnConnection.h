@@ -8,6 +8,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <memory>
 
 struct _XDisplay;
 
@@ -29,6 +30,7 @@ private:
     void handleAsyncUpdate() override;
 
     const std::function<void()> onEvents;
+    const std::shared_ptr<X11OwnConnection*> self = std::make_shared<X11OwnConnection*> (this);
     _XDisplay* display = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE (X11OwnConnection)
