@@ -255,9 +255,13 @@ editor_picture() {
     read -r WIDTH HEIGHT X Y < <(geometry "$EDITOR_WINDOW")
     window_part >"$1"
 }
+# The LFOs' LEDs, lit in one picture and dark in the other, differ by some 0.022 levels per
+# sample on average; a patch of Options left on the editor by far more.
 editor_as_before_once() {
+    local mean
     editor_picture "$scratch/after.ppm"
-    same_picture "$scratch/before.ppm" "$scratch/after.ppm"
+    mean=$(pamarith -difference "$scratch/before.ppm" "$scratch/after.ppm" 2>/dev/null | pamsumm -mean -brief 2>/dev/null) || return 1
+    awk -v mean="$mean" 'BEGIN { exit !(mean < 0.2) }'
 }
 
 screenshot() {
