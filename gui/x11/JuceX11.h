@@ -10,8 +10,8 @@
 // juce_linux_XWindowSystem.cpp, juce_TopLevelWindow.cpp); another JUCE version is checked
 // against each of these before the version below changes:
 // - a peer's native handle is its X window, on the display XWindowSystem::getDisplay() opened,
-//   guarded by XWindowSystemUtilities::ScopedXLock, with an error handler that returns (for every
-//   connection of the process: X11OwnConnection relies on it too);
+//   guarded by XWindowSystemUtilities::ScopedXLock, with an error handler that returns (a host may
+//   install another: X11OwnConnection ignores the errors of its own requests itself);
 // - XWindowSystem::setBounds replaces WM_NORMAL_HINTS by position and size alone, dropping the
 //   size limits updateConstraints wrote (X11WindowHints, FixedWindowSize);
 // - TopLevelWindow::recreateDesktopWindow maps the native window through toFront (true),

@@ -17,7 +17,8 @@ void X11EventQueueWake::wakeReaderIfEventsWait()
 
     auto& x11 = *juce::X11Symbols::getInstance();
     juce::XWindowSystemUtilities::ScopedXLock lock;
-    if (x11.xEventsQueued (display, QueuedAlready) == 0)
+    // Xlib on XCB keeps what came with a reply in XCB's queue, which QueuedAlready does not count.
+    if (x11.xEventsQueued (display, QueuedAfterReading) == 0)
         return;
 
     // A type JUCE does not know: its reader drops the event after reading what waits before it.

@@ -50,6 +50,7 @@ X11FrameExtentsRequest::X11FrameExtentsRequest (unsigned long windowToFrame, Ans
         return;
     }
 
+    const X11OwnConnection::IgnoredErrors ignored { connection };
     extentsAtom = x11().xInternAtom (display, "_NET_FRAME_EXTENTS", False);
     x11().xSelectInput (display, window, PropertyChangeMask);
 

@@ -20,7 +20,7 @@ X11OwnConnection::X11OwnConnection (std::function<void()> onEventsToCall)
         juce::LinuxEventLoop::registerFdCallback (x11.xConnectionNumber (display), [alive = self] (int)
         {
             if (auto* connection = *alive)
-                connection->onEvents();
+                connection->readEvents();
         });
 }
 
@@ -45,5 +45,39 @@ void X11OwnConnection::readEventsLeftBehind()
 
 void X11OwnConnection::handleAsyncUpdate()
 {
-    onEvents();
+    readEvents();
+}
+
+void X11OwnConnection::readEvents()
+{
+    const IgnoredErrors ignored { *this };
+    onEvents(); // may delete the connection
+}
+
+namespace
+{
+using ErrorHandler = int (*) (::Display*, XErrorEvent*);
+
+int ignoreError (::Display*, XErrorEvent*)
+{
+    return 0;
+}
+} // namespace
+
+X11OwnConnection::IgnoredErrors::IgnoredErrors (const X11OwnConnection& connection)
+    : alive (connection.self),
+      previousHandler (reinterpret_cast<void*> (juce::X11Symbols::getInstance()->xSetErrorHandler (ignoreError)))
+{
+}
+
+// Errors come with the answer to a later request: the round trip brings them in while ignored.
+X11OwnConnection::IgnoredErrors::~IgnoredErrors()
+{
+    auto& x11 = *juce::X11Symbols::getInstance();
+    if (auto* connection = *alive; connection != nullptr && connection->display != nullptr)
+    {
+        x11.xSync (connection->display, False);
+        connection->readEventsLeftBehind();
+    }
+    x11.xSetErrorHandler (reinterpret_cast<ErrorHandler> (previousHandler));
 }

@@ -19,15 +19,31 @@ public:
     explicit X11OwnConnection (std::function<void()> onEvents);
     ~X11OwnConnection() override;
 
-    // Null without a connection (or before JUCE has one, with the error handler that keeps a
-    // request about a window gone meanwhile from ending the process).
+    // Null without a connection (or before JUCE has one).
     _XDisplay* getDisplay() const noexcept { return display; }
 
     // After a round trip outside onEvents: what it read ahead reaches onEvents soon.
     void readEventsLeftBehind();
 
+    // While one lives, a request on the connection about a window gone meanwhile fails quietly
+    // instead of reaching the error handler the host installed, which may end the process.
+    // onEvents runs under one.
+    class IgnoredErrors
+    {
+    public:
+        explicit IgnoredErrors (const X11OwnConnection& connection);
+        ~IgnoredErrors();
+
+    private:
+        const std::shared_ptr<X11OwnConnection*> alive;
+        void* const previousHandler;
+
+        JUCE_DECLARE_NON_COPYABLE (IgnoredErrors)
+    };
+
 private:
     void handleAsyncUpdate() override;
+    void readEvents();
 
     const std::function<void()> onEvents;
     const std::shared_ptr<X11OwnConnection*> self = std::make_shared<X11OwnConnection*> (this);

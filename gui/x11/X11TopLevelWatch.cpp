@@ -48,6 +48,7 @@ X11TopLevelWatch::X11TopLevelWatch (unsigned long windowToWatch, std::function<v
     if (connection.getDisplay() == nullptr || window == 0)
         return;
 
+    const X11OwnConnection::IgnoredErrors ignored { connection };
     followWindowsAbove();
     shown = readShown();
     connection.readEventsLeftBehind();
@@ -61,6 +62,7 @@ juce::Rectangle<int> X11TopLevelWatch::getScreenBounds()
     if (display == nullptr || window == 0)
         return {};
 
+    const X11OwnConnection::IgnoredErrors ignored { connection };
     ::Window root = 0, child = 0;
     int x = 0, y = 0, screenX = 0, screenY = 0;
     unsigned int width = 0, height = 0, border = 0, depth = 0;
