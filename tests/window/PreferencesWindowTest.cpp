@@ -111,6 +111,12 @@ public:
         XSync (display, False);
     }
 
+    void destroy (Window window)
+    {
+        XDestroyWindow (display, window);
+        XSync (display, False);
+    }
+
     void setMapped (Window window, bool mapped)
     {
         if (mapped)
@@ -284,6 +290,43 @@ TEST_P (PreferencesOverAHostedEditor, HidesAndShowsAgainWithTheHostsWindow)
     EXPECT_TRUE (deliverMessagesUntil ([this] { return screen.isMapped (windowOf (*dialog)); }));
     EXPECT_EQ (screen.boundsOf (windowOf (*dialog)), shownAt);
     EXPECT_TRUE (dialog->isCurrentlyModal (false));
+
+    dialog->closeButtonPressed();
+    EXPECT_TRUE (deliverMessagesUntil ([this] { return dialog == nullptr; }));
+}
+
+// The errors that requests about windows of the host's raise, on connections other than the
+// host's own: whichever handler a host installed receives them, and the default one ends the
+// process.
+class ErrorsAboutWindows
+{
+public:
+    explicit ErrorsAboutWindows (std::set<Window> windowsToWatch)
+    {
+        windows = std::move (windowsToWatch);
+        count = 0;
+        previous = XSetErrorHandler ([] (Display*, XErrorEvent* error) { count += windows.count (error->resourceid); return 0; });
+    }
+
+    ~ErrorsAboutWindows() { XSetErrorHandler (previous); }
+
+    static inline std::set<Window> windows;
+    static inline int count = 0;
+
+private:
+    XErrorHandler previous;
+};
+
+TEST_P (PreferencesOverAHostedEditor, RaisesNoErrorWhenTheHostDestroysItsWindow)
+{
+    open();
+    ASSERT_FALSE (HasFatalFailure());
+    const ErrorsAboutWindows errors { { place.topLevel } };
+
+    host.destroy (place.topLevel);
+    EXPECT_TRUE (deliverMessagesUntil ([this] { return ! screen.isMapped (windowOf (*dialog)); }));
+    settleFor (300);
+    EXPECT_EQ (ErrorsAboutWindows::count, 0);
 
     dialog->closeButtonPressed();
     EXPECT_TRUE (deliverMessagesUntil ([this] { return dialog == nullptr; }));
