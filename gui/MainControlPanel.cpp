@@ -693,8 +693,13 @@ void MainControlPanel::buttonClicked (juce::Button* button)
 
 void MainControlPanel::openPreferences()
 {
+    // Not yet shown (or hidden with the editor's window), it is not to be mapped from here.
     if (auto* open = preferencesDialog.getComponent())
-        return open->toFront (true);
+    {
+        if (open->isVisible())
+            open->toFront (true);
+        return;
+    }
 
     // A run without a display (tests) has no desktop to put the window on.
     const auto onDesktop = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
@@ -703,7 +708,7 @@ void MainControlPanel::openPreferences()
     // The dialog read the settings again: the editor follows what another instance changed.
     setCpuWarningEnabled (engine.getSettings().getBoolValue (SettingsKeys::enableCpuWarning, true));
     setKeyboardMidiChannel (engine.getMidiReceiveChannel (0));
-    dialog->showCentred();
+    dialog->showCentred (this);
 }
 
 void MainControlPanel::showAbout()

@@ -25,6 +25,7 @@
 #include "gui/widgets/ImageStripFrame.h"
 #include "gui/resources/SharedResourceManager.h"
 #include "gui/StandalonePanel.h"
+#include "gui/x11/X11EventQueueWake.h"
 #include "linking/NamedDataBlock.h"
 #include "gui/linking/ParameterLinkEditor.h"
 #include "presets/PresetManager.h"
@@ -232,6 +233,7 @@ private:
     NamedDataBlock linkClipboard;
     juce::Image coronaImage; // while building
     Quellmark::Misc::DisplayRefreshPoll ledPoll { timerInterval, [this] { updateLeds(); } };
+    const X11EventQueueWake eventQueueWake { *this }; // uncovered parts repaint, input arrives
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainControlPanel)
 };

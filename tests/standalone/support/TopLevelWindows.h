@@ -149,6 +149,20 @@ public:
         return MotifHints { values[0], values[1], values[2] };
     }
 
+    // The window and every window above it are mapped.
+    bool isMapped (Window window) const
+    {
+        XWindowAttributes attributes {};
+        return XGetWindowAttributes (display, window, &attributes) != 0 && attributes.map_state == IsViewable;
+    }
+
+    // The window it belongs to (WM_TRANSIENT_FOR), or 0.
+    Window transientForOf (Window window) const
+    {
+        const auto owner = cardinalsOf (window, "WM_TRANSIENT_FOR");
+        return owner.empty() ? 0 : (Window) owner.front();
+    }
+
     // A window manager that follows the EWMH announces itself on the root window.
     bool hasWindowManager() const { return ! cardinalsOf (DefaultRootWindow (display), "_NET_SUPPORTING_WM_CHECK").empty(); }
 
@@ -219,12 +233,6 @@ private:
             XFree (children);
         }
         return result;
-    }
-
-    bool isMapped (Window window) const
-    {
-        XWindowAttributes attributes {};
-        return XGetWindowAttributes (display, window, &attributes) != 0 && attributes.map_state == IsViewable;
     }
 
     // A property of 32-bit items, which Xlib hands over as longs.
