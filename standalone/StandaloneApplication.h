@@ -12,10 +12,10 @@
 // SIGHUP and SIGTERM quit as the quit command does, so the state is stored on logout; the
 // command keys (Ctrl+Q) work in every window of the program (KeysInEveryWindow).
 
-#include "standalone/KeysInEveryWindow.h"
-#include "standalone/MainWindow.h"
+#include "standalone/window/KeysInEveryWindow.h"
+#include "standalone/window/MainWindow.h"
 #include "standalone/QuitSignals.h"
-#include "standalone/RunningInstanceChannel.h"
+#include "standalone/instance/RunningInstanceChannel.h"
 #include "standalone/StandaloneCore.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

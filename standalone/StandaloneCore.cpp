@@ -4,8 +4,8 @@
 #include "engine/AudioEngine.h"
 #include "engine/SettingsKeys.h"
 #include "gui/dialogs/ZarnMessageBox.h"
-#include "standalone/JackLibraryMessages.h"
-#include "standalone/ServerBackedDeviceType.h"
+#include "standalone/audio/JackLibraryMessages.h"
+#include "standalone/audio/ServerBackedDeviceType.h"
 
 #include <iostream>
 

@@ -24,8 +24,8 @@
 
 #include "common/ApplicationPropertiesUser.h"
 #include "common/DisplayRefreshPoll.h"
-#include "standalone/AudioDeviceKeeper.h"
-#include "standalone/SingleInstanceLock.h"
+#include "standalone/audio/AudioDeviceKeeper.h"
+#include "standalone/instance/SingleInstanceLock.h"
 #include "gui/StandalonePanel.h"
 #include "gui/dialogs/MessageBox.h"
 

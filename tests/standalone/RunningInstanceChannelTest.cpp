@@ -3,7 +3,7 @@
 // longer than it said, whether nobody listens or the listener does not get round to it.
 
 #include "MessageLoop.h"
-#include "standalone/RunningInstanceChannel.h"
+#include "standalone/instance/RunningInstanceChannel.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 
 #include "NamedRows.h"
 #include "support/TickingDeviceType.h"
-#include "standalone/ServerBackedDevice.h"
-#include "standalone/ServerBackedDeviceType.h"
+#include "standalone/audio/ServerBackedDevice.h"
+#include "standalone/audio/ServerBackedDeviceType.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 
 #include "engine/AudioEngine.h"
 #include "gui/MainControlPanel.h"
-#include "standalone/MainWindow.h"
+#include "standalone/window/MainWindow.h"
 #include "standalone/StandaloneApplication.h"
 #include "standalone/StandaloneCore.h"
 

@@ -1,4 +1,4 @@
-#include "standalone/ServerBackedDevice.h"
+#include "standalone/audio/ServerBackedDevice.h"
 
 ServerBackedDevice::ServerBackedDevice (std::unique_ptr<juce::AudioIODevice> innerDevice, Keeper keepClosedByItself)
     : juce::AudioIODevice (innerDevice->getName(), innerDevice->getTypeName()),

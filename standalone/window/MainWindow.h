@@ -12,7 +12,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "standalone/FixedWindowSize.h"
+#include "standalone/window/FixedWindowSize.h"
 
 class MainWindow : public juce::DocumentWindow,
                    public juce::MenuBarModel

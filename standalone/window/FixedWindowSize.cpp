@@ -1,4 +1,4 @@
-#include "standalone/FixedWindowSize.h"
+#include "standalone/window/FixedWindowSize.h"
 
 #include "gui/x11/X11WindowHints.h"
 

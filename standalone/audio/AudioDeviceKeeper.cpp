@@ -1,4 +1,4 @@
-#include "standalone/AudioDeviceKeeper.h"
+#include "standalone/audio/AudioDeviceKeeper.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "standalone/JackLibraryMessages.h"
+#include "standalone/audio/JackLibraryMessages.h"
 
 #include <dlfcn.h>
 

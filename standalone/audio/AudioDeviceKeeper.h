@@ -20,7 +20,7 @@
 // Without stored settings the default device plays and is kept alike, but nothing is stored
 // for it until the player chooses. Message thread only; the manager must outlive the keeper.
 
-#include "standalone/AudioDeviceChoice.h"
+#include "standalone/audio/AudioDeviceChoice.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_events/juce_events.h>

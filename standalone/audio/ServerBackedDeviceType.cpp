@@ -1,6 +1,6 @@
-#include "standalone/ServerBackedDeviceType.h"
+#include "standalone/audio/ServerBackedDeviceType.h"
 
-#include "standalone/ServerBackedDevice.h"
+#include "standalone/audio/ServerBackedDevice.h"
 
 ServerBackedDeviceType::ServerBackedDeviceType (std::unique_ptr<juce::AudioIODeviceType> innerType)
     : juce::AudioIODeviceType (innerType->getTypeName()),

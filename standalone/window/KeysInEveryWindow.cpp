@@ -1,4 +1,4 @@
-#include "standalone/KeysInEveryWindow.h"
+#include "standalone/window/KeysInEveryWindow.h"
 
 #include <algorithm>
 

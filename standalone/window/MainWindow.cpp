@@ -1,4 +1,4 @@
-#include "standalone/MainWindow.h"
+#include "standalone/window/MainWindow.h"
 
 MainWindow::MainWindow (juce::AudioProcessor& processorToShow, juce::ApplicationCommandManager& commands)
     : juce::DocumentWindow ({}, juce::Colours::black, minimiseButton | closeButton, true),

@@ -1,4 +1,4 @@
-#include "standalone/RunningInstanceChannel.h"
+#include "standalone/instance/RunningInstanceChannel.h"
 
 #include <juce_events/juce_events.h>
 

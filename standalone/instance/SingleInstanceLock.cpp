@@ -1,4 +1,4 @@
-#include "standalone/SingleInstanceLock.h"
+#include "standalone/instance/SingleInstanceLock.h"
 
 #include <cerrno>
 #include <cstdint>

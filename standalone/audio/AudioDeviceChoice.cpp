@@ -1,4 +1,4 @@
-#include "standalone/AudioDeviceChoice.h"
+#include "standalone/audio/AudioDeviceChoice.h"
 
 namespace
 {
