@@ -69,15 +69,7 @@ fail() {
     exit 1
 }
 
-# Polls a command until it succeeds, for up to 15 s (wait_briefly: 0.5 s).
-wait_for() {
-    local _
-    for _ in $(seq 1 750); do
-        "$@" >/dev/null 2>&1 && return 0
-        sleep 0.02
-    done
-    return 1
-}
+# wait_for (tools/program-folders.sh) polls for up to 15 s; wait_briefly for 0.5 s.
 wait_for_seconds() {
     local seconds=$1 _
     shift

@@ -40,16 +40,6 @@ fail() {
     exit 1
 }
 
-# Polls a command until it succeeds, for up to 15 s.
-wait_for() {
-    local _
-    for _ in $(seq 1 750); do
-        "$@" >/dev/null 2>&1 && return 0
-        sleep 0.02
-    done
-    return 1
-}
-
 export JACK_DEFAULT_SERVER="zarn-play-$$"
 jackd -n "$JACK_DEFAULT_SERVER" --no-realtime -t 10000 -d dummy -r 48000 -p 256 >"$scratch/jackd.log" 2>&1 &
 pids+=($!)

@@ -1,5 +1,5 @@
 # Sourced by the scripts that start the standalone program on a dummy JACK server: its
-# scratch folders, and stopping what the script started.
+# scratch folders, waiting on what it does, and stopping what the script started.
 #
 #   prepare_program_folders DIR
 #
@@ -38,4 +38,14 @@ stop_started_programs() {
         wait "${pids[i]}" 2>/dev/null || true
     done
     pids=()
+}
+
+# Polls a command until it succeeds, for up to 15 s.
+wait_for() {
+    local _
+    for _ in $(seq 1 750); do
+        "$@" >/dev/null 2>&1 && return 0
+        sleep 0.02
+    done
+    return 1
 }
