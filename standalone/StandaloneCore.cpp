@@ -230,6 +230,8 @@ void StandaloneCore::shutdown (const std::function<void()>& closeWindow)
 {
     cpuMonitor.reset();
     storeSettings();
+    // Only its modal state's end deletes the box, and none comes once the program quits.
+    delete deviceProblemBox.getComponent();
     if (closeWindow)
         closeWindow();
     commandManager.reset();
