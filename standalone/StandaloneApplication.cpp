@@ -51,8 +51,19 @@ void StandaloneApplication::initialise (const juce::String&)
     }
 
     if (const auto& problem = core->getInstanceLockProblem(); problem.isNotEmpty() && mainWindow != nullptr)
-        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Lock Error", problem, {}, mainWindow.get());
+        showLockError (problem);
     splash->deleteAfterDelay (juce::RelativeTime::seconds (2.0), true);
+}
+
+// JUCE's message box as showMessageBoxAsync makes it, but handed to the command keys at once:
+// they would find it only when JUCE reports its focus, after a key typed at once.
+void StandaloneApplication::showLockError (const juce::String& problem)
+{
+    auto* box = mainWindow->getLookAndFeel().createAlertWindow ("Lock Error", problem, "OK", {}, {}, juce::MessageBoxIconType::WarningIcon,
+                                                                1, mainWindow.get());
+    box->enterModalState (true, nullptr, true);
+    if (keysInEveryWindow != nullptr)
+        keysInEveryWindow->listenTo (box);
 }
 
 juce::SplashScreen* StandaloneApplication::showSplash()

@@ -38,6 +38,8 @@ public:
     void shutdown() override;
     void anotherInstanceStarted (const juce::String&) override {}
 
+    // "Lock Error" over the main window, its keys the program's from the start.
+    void showLockError (const juce::String& problem);
     // "Welcome to Zarn": the splash image at its own size, centred, on top, until two
     // seconds after it opened or a click; it deletes itself.
     static juce::SplashScreen* showSplash();
