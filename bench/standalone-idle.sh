@@ -36,14 +36,8 @@ scratch=$(mktemp -d)
 pids=()
 trap 'stop_started_programs; rm -rf "$scratch"' EXIT
 
-wait_for() {
-    local _
-    for _ in $(seq 1 1500); do
-        "$@" >/dev/null 2>&1 && return 0
-        sleep 0.02
-    done
-    return 1
-}
+# Polls for up to 30 s.
+wait_for() { poll_until 1500 "$@"; }
 connected() { jack_lsp -c "$1" | grep -qx "   $2"; }
 main_window() { [[ -n "$(xdotool search --onlyvisible --name '^Zarn$' 2>/dev/null | head -n 1)" ]]; }
 splash_gone() { [[ -z "$(xdotool search --onlyvisible --name '^Welcome to Zarn$' 2>/dev/null)" ]]; }

@@ -38,15 +38,6 @@ trap 'stop_started_programs; rm -rf "$scratch"' EXIT
 
 fail() { echo "standalone-start: $1" >&2; exit 1; }
 
-wait_for() {
-    local limit=$1 _
-    shift
-    for _ in $(seq 1 "$limit"); do
-        "$@" >/dev/null 2>&1 && return 0
-        sleep 0.02
-    done
-    return 1
-}
 main_window() { [[ -n "$(xdotool search --onlyvisible --name '^Zarn$' 2>/dev/null | head -n 1)" ]]; }
 median() { sort -g | awk '{ v[NR] = $1 } END { printf "%.2f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
@@ -58,7 +49,7 @@ for spec in "${cases[@]}"; do
         export JACK_DEFAULT_SERVER="zarn-start-$$-$run"
         jackd -n "$JACK_DEFAULT_SERVER" --no-realtime -t 10000 -d dummy -r 48000 -p 256 >"$scratch/jackd.log" 2>&1 &
         pids+=($!)
-        wait_for 750 jack_lsp system:playback_2 || fail "the JACK server did not start"
+        poll_until 750 jack_lsp system:playback_2 || fail "the JACK server did not start"
 
         home="$scratch/run"
         rm -rf "$home"
@@ -70,7 +61,7 @@ for spec in "${cases[@]}"; do
         program_pid=$!
         pids+=($program_pid)
         # Up to 300 s: before the matching was linear, 18,000 presets took minutes.
-        wait_for 15000 main_window || fail "the window did not open"
+        poll_until 15000 main_window || fail "the window did not open"
         seconds=$(echo "$(date +%s.%N) - $started" | bc -l)
         # utime and stime, the 14th and 15th fields (the name, the 2nd, holds no blank).
         cpu=$(awk -v tick="$(getconf CLK_TCK)" '{ printf "%.2f", ($14 + $15) / tick }' "/proc/$program_pid/stat")

@@ -79,14 +79,7 @@ wait_for_seconds() {
         sleep 0.02
     done
 }
-wait_briefly() {
-    local _
-    for _ in $(seq 1 25); do
-        "$@" >/dev/null 2>&1 && return 0
-        sleep 0.02
-    done
-    return 1
-}
+wait_briefly() { poll_until 25 "$@"; }
 
 wait_for_not() { wait_for eval "! $*"; }
 

@@ -40,12 +40,16 @@ stop_started_programs() {
     pids=()
 }
 
-# Polls a command until it succeeds, for up to 15 s.
-wait_for() {
-    local _
-    for _ in $(seq 1 750); do
+# Polls a command every 20 ms until it succeeds, at most TRIES times: poll_until TRIES command...
+poll_until() {
+    local tries=$1 _
+    shift
+    for _ in $(seq 1 "$tries"); do
         "$@" >/dev/null 2>&1 && return 0
         sleep 0.02
     done
     return 1
 }
+
+# Polls a command until it succeeds, for up to 15 s.
+wait_for() { poll_until 750 "$@"; }

@@ -14,6 +14,15 @@
 # panel's LEDs follow free-running LFOs and may change between two readings (on a loaded
 # machine, mostly), a change of some 0.001; a widget still unpainted differs by far more.
 
+# Ends a process the script started (a host, a JACK server), if it still runs: stop PID.
+stop() {
+    local pid=$1
+    if [[ -n "$pid" ]] && kill -0 "$pid" 2>/dev/null; then
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    fi
+}
+
 until_true() {
     local deadline=$((SECONDS + 120))
     until "$@"; do

@@ -32,13 +32,6 @@ fi
 scratch=$(mktemp -d)
 jackd_pid=
 jalv_pid=
-stop() {
-    local pid=$1
-    if [[ -n "$pid" ]] && kill -0 "$pid" 2>/dev/null; then
-        kill "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    fi
-}
 cleanup() {
     stop "$jalv_pid"
     stop "$jackd_pid"

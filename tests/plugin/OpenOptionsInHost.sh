@@ -55,13 +55,6 @@ done
 
 scratch=$(mktemp -d)
 pids=()
-stop() {
-    local pid=$1
-    if [[ -n "$pid" ]] && kill -0 "$pid" 2>/dev/null; then
-        kill "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    fi
-}
 cleanup() {
     local i
     for ((i = ${#pids[@]} - 1; i >= 0; --i)); do
