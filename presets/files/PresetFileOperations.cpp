@@ -1,13 +1,67 @@
 #include "presets/files/PresetFileOperations.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <optional>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace Quellmark::Misc
 {
+namespace
+{
+std::optional<std::string> realPathOf (const std::filesystem::path& path)
+{
+    char resolved[PATH_MAX];
+    if (::realpath (path.c_str(), resolved) == nullptr)
+        return std::nullopt;
+    return std::string (resolved);
+}
+
+// The text of the link when it is relative; none for anything else.
+std::optional<std::filesystem::path> relativeLinkText (const std::string& path)
+{
+    struct stat status {};
+    if (::lstat (path.c_str(), &status) != 0 || ! S_ISLNK (status.st_mode))
+        return std::nullopt;
+
+    std::error_code error;
+    const auto text = std::filesystem::read_symlink (path, error);
+    if (error || text.empty() || text.is_absolute())
+        return std::nullopt;
+    return text;
+}
+
+// Where the link's text leads, as a path without links up to its last name, which is kept as
+// it is (it may be a link of its own, whose chain stays). None when the folders along the
+// text are not there.
+std::optional<std::filesystem::path> endOfText (const std::filesystem::path& linkFolder, const std::filesystem::path& text)
+{
+    auto end = linkFolder / text;
+    const auto name = end.filename();
+    if (name.empty() || name == "." || name == "..")
+        return realPathOf (end);
+
+    if (const auto folder = realPathOf (end.parent_path()))
+        return std::filesystem::path (*folder) / name;
+    return std::nullopt;
+}
+
+bool isSameEntry (const std::string& first, const std::string& second)
+{
+    struct stat a {}, b {};
+    const bool firstThere = ::stat (first.c_str(), &a) == 0;
+    const bool secondThere = ::stat (second.c_str(), &b) == 0;
+    if (firstThere != secondThere)
+        return false;
+    return ! firstThere || (a.st_dev == b.st_dev && a.st_ino == b.st_ino);
+}
+} // namespace
 
 juce::File getChildOf (const juce::File& folder, const juce::String& name)
 {
@@ -60,6 +114,13 @@ bool isSameFileOnDisk (const juce::File& first, const juce::File& second)
     return std::filesystem::equivalent (first.getFullPathName().toStdString(), second.getFullPathName().toStdString(), error) && ! error;
 }
 
+bool leadToTheSameFile (const juce::File& first, const juce::File& second)
+{
+    struct stat a {}, b {};
+    return ::stat (first.getFullPathName().toRawUTF8(), &a) == 0 && ::stat (second.getFullPathName().toRawUTF8(), &b) == 0
+           && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 bool moveWithoutReplacing (const juce::File& source, const juce::File& target)
 {
     const auto from = source.getFullPathName().toRawUTF8();
@@ -74,6 +135,45 @@ bool moveWithoutReplacing (const juce::File& source, const juce::File& target)
     // File systems without the no-replace flag: check, then rename.
     const bool flagUnsupported = errno == EINVAL || errno == ENOSYS || errno == ENOTSUP;
     return flagUnsupported && ! target.exists() && ! target.isSymbolicLink() && std::rename (from, to) == 0;
+}
+
+MoveOutcome moveKeepingLinks (const juce::File& source, const juce::File& target)
+{
+    const std::filesystem::path from (source.getFullPathName().toStdString()), to (target.getFullPathName().toStdString());
+    const auto text = relativeLinkText (from);
+    if (! text || source.getParentDirectory() == target.getParentDirectory())
+        return moveWithoutReplacing (source, target) ? MoveOutcome::moved : MoveOutcome::refused;
+
+    const auto oldFolder = realPathOf (from.parent_path());
+    const auto newFolder = realPathOf (to.parent_path());
+    if (! oldFolder || ! newFolder)
+        return MoveOutcome::refused;
+
+    const auto end = endOfText (*oldFolder, *text);
+    if (! end)
+        return MoveOutcome::linkWouldBreak;
+
+    // Both are free of links, so counting ".." from the new folder is exact.
+    const auto newText = end->lexically_relative (*newFolder);
+    if (newText.empty())
+        return MoveOutcome::linkWouldBreak;
+
+    // A new link never replaces anything; the old one goes only once the new one leads where it led.
+    if (::symlink (newText.c_str(), to.c_str()) != 0)
+        return MoveOutcome::refused;
+
+    if (! isSameEntry (from, to))
+    {
+        ::unlink (to.c_str());
+        return MoveOutcome::linkWouldBreak;
+    }
+
+    if (::unlink (from.c_str()) != 0)
+    {
+        ::unlink (to.c_str());
+        return MoveOutcome::refused;
+    }
+    return MoveOutcome::moved;
 }
 
 std::string getResolvedPath (const std::filesystem::path& folder)

@@ -24,9 +24,27 @@ juce::File getFreeChildOf (const juce::File& folder, const juce::String& name, c
 // links are two files here: renaming one onto the other would do nothing.
 bool isSameFileOnDisk (const juce::File& first, const juce::File& second);
 
+// Both lead, links followed, to one file that is there.
+bool leadToTheSameFile (const juce::File& first, const juce::File& second);
+
 // Renames a file or folder; fails rather than replace anything that exists at the target,
 // unless the target is the item's own file under another spelling.
 bool moveWithoutReplacing (const juce::File& source, const juce::File& target);
+
+enum class MoveOutcome
+{
+    moved,
+    refused,         // by the disk, or something has the target's name; nothing changed
+    linkWouldBreak   // a relative link whose end cannot be named from the new folder
+};
+
+// moveWithoutReplacing, but a symbolic link whose text is relative still leads to the same
+// place from another folder: the link is made again there with a text that does (relative
+// again), then the old one is removed. Within its folder, or with an absolute text, a link
+// moves as it is. A link that leads into a folder that is not there cannot be made to lead
+// anywhere from elsewhere: it stays (linkWouldBreak). A folder that is a link goes the same
+// way; links inside a moved folder move with it unchanged.
+MoveOutcome moveKeepingLinks (const juce::File& source, const juce::File& target);
 
 // The folder's path with every symbolic link resolved; the plain path when that fails.
 std::string getResolvedPath (const std::filesystem::path& folder);

@@ -1,11 +1,15 @@
 #include "presets/tree/FileRepresentingItem.h"
 
+#include "common/files/RegularFileReader.h"
 #include "common/files/SafeFileWriter.h"
 #include "presets/tree/DirectoryItem.h"
 #include "presets/files/FavoriteList.h"
 #include "presets/tree/FileItem.h"
 #include "presets/files/PresetFileOperations.h"
 #include "presets/tree/PresetTreeOrder.h"
+
+#include <filesystem>
+#include <system_error>
 
 namespace Quellmark::Misc
 {
@@ -174,6 +178,8 @@ void PresetManager::FileRepresentingItem::renameTo (const juce::String& newName,
             return;
 
         case RenameMode::overwrite:
+            if (leadsElsewhere (target))
+                return overwriteThroughLink (target);
             if (removeSiblingPreset (target))
                 moveTo (target);
             else
@@ -190,20 +196,62 @@ void PresetManager::FileRepresentingItem::renameTo (const juce::String& newName,
 // item shows goes alone. The target takes the sibling's spelling.
 bool PresetManager::FileRepresentingItem::removeSiblingPreset (juce::File& target)
 {
+    if (auto* sibling = findSiblingShowing (target))
+    {
+        target = sibling->getFile();
+        return sibling->deleteItem();
+    }
+
+    return target.existsAsFile() && target.deleteFile();
+}
+
+PresetManager::FileItem* PresetManager::FileRepresentingItem::findSiblingShowing (const juce::File& target) const
+{
     if (auto* parent = getParentItem())
     {
         for (int i = 0; i < parent->getNumSubItems(); ++i)
         {
             auto* sibling = dynamic_cast<FileItem*> (parent->getSubItem (i));
             if (sibling != nullptr && sibling != this && isSameFileOnDisk (sibling->getFile(), target))
-            {
-                target = sibling->getFile();
-                return sibling->deleteItem();
-            }
+                return sibling;
         }
     }
+    return nullptr;
+}
 
-    return target.existsAsFile() && target.deleteFile();
+// A link that does not lead to this item's own file: overwriting it writes through to its end.
+bool PresetManager::FileRepresentingItem::leadsElsewhere (const juce::File& target) const
+{
+    return target.isSymbolicLink() && ! leadToTheSameFile (target, file);
+}
+
+// The link stays a link: this preset's bytes replace the file at its end, and only then is
+// this file removed. A failed step says Write Error and loses nothing: before the write all is
+// as it was, after it the link holds the bytes and this file still does.
+void PresetManager::FileRepresentingItem::overwriteThroughLink (juce::File link)
+{
+    auto* sibling = findSiblingShowing (link);
+    if (sibling != nullptr)
+        link = sibling->getFile();
+
+    const auto source = readRegularFile (file, (size_t) maxPresetFileSize);
+    if (source.kind != RegularFileContents::Kind::read || ! replaceFileSafely (link, source.bytes)
+        || ! file.deleteFile())
+        return reportWriteError();
+
+    auto& parent = *getParentItem();
+    if (sibling != nullptr)
+        sibling->leaveTree();
+
+    // Undone, the file comes back, and the link is shown again with the bytes it now holds.
+    placeKeepingStars (link, parent, [&parent, bytes = source.bytes, link] (const juce::File& formerFile)
+                       {
+                           if (! replaceFileSafely (formerFile, bytes))
+                               return false;
+                           PresetTreeOrder order;
+                           parent.addSubItemSorted (order, new FileItem (link, false));
+                           return true;
+                       });
 }
 
 void PresetManager::FileRepresentingItem::moveTo (const juce::File& target)
@@ -218,12 +266,20 @@ bool PresetManager::FileRepresentingItem::moveOnDisk (const juce::File& target, 
     if (target != juce::File() && ! acceptsName (targetName, getNamePlace (target.getParentDirectory())))
         return false;
 
-    if (target == juce::File() || ! moveWithoutReplacing (file, target))
-    {
+    const auto outcome = target == juce::File() ? MoveOutcome::refused : moveKeepingLinks (file, target);
+    if (outcome == MoveOutcome::linkWouldBreak)
+        reportLinkWouldBreak();
+    else if (outcome == MoveOutcome::refused)
         reportWriteError();
-        return false;
-    }
 
+    return outcome == MoveOutcome::moved
+           && placeKeepingStars (target, newParent, [this] (const juce::File& formerFile)
+                                 { return moveKeepingLinks (file, formerFile) == MoveOutcome::moved; });
+}
+
+bool PresetManager::FileRepresentingItem::placeKeepingStars (const juce::File& target, juce::TreeViewItem& newParent,
+                                                             const std::function<bool (const juce::File&)>& undoOnDisk)
+{
     auto* manager = getPresetManager();
     const auto starsBefore = manager != nullptr ? manager->getFavoriteList().getPresetPaths() : juce::StringArray();
     const auto formerFile = file;
@@ -234,7 +290,7 @@ bool PresetManager::FileRepresentingItem::moveOnDisk (const juce::File& target, 
         return true;
 
     // The stored stars still name the old paths: back there, nothing is lost.
-    const bool undone = moveWithoutReplacing (file, formerFile);
+    const bool undone = undoOnDisk (formerFile);
     if (undone)
         placeAt (formerFile, formerParent);
 
@@ -310,6 +366,15 @@ void PresetManager::FileRepresentingItem::reportWriteError()
         manager->reportWriteError();
 }
 
+void PresetManager::FileRepresentingItem::reportLinkWouldBreak()
+{
+    std::error_code error;
+    const auto text = std::filesystem::read_symlink (file.getFullPathName().toStdString(), error).string();
+    if (auto* manager = getPresetManager())
+        manager->windowActions->showError ("Move Error", getUniqueName().quoted() + " is a symbolic link to " + juce::String (text).quoted()
+                                                             + ", which leads into a folder that is not there, so it cannot be made to lead there from another folder. It stays where it was.");
+}
+
 bool PresetManager::FileRepresentingItem::acceptsName (const juce::String& name, const ItemNamePlace& place)
 {
     const auto problem = findItemNameProblem (name, place);
@@ -349,6 +414,12 @@ bool PresetManager::FileRepresentingItem::deleteItem()
     if (readOnly || isTopLevel() || hasUnreadablePath() || ! file.deleteFile())
         return false;
 
+    leaveTree();
+    return true;
+}
+
+void PresetManager::FileRepresentingItem::leaveTree()
+{
     auto* manager = getPresetManager();
     if (manager != nullptr && manager->getCurrentItem() == this)
         openAdjacentPreset (false);
@@ -357,8 +428,6 @@ bool PresetManager::FileRepresentingItem::deleteItem()
         manager->discardItem (*this);
     else if (auto* parent = getParentItem())
         parent->removeSubItem (getIndexInParent(), true);
-
-    return true;
 }
 
 bool PresetManager::FileRepresentingItem::moveInto (DirectoryItem& folder)

@@ -8,6 +8,7 @@
 #include "presets/files/ItemNames.h"
 #include "presets/tree/PresetTreeItemBase.h"
 
+#include <functional>
 #include <vector>
 
 namespace Quellmark::Misc
@@ -70,15 +71,18 @@ public:
     // present one changes nothing; a name that findItemNameProblem refuses changes nothing
     // and is reported with the reason ("Name Error"). A folder of that name is never
     // replaced: the item takes a numbered name. Another preset of that name: the mode
-    // decides. A refusal of the disk is reported.
+    // decides. Overwriting a preset that is a symbolic link (to another file) keeps the link:
+    // this preset's bytes replace the file at its end, then this file is removed. A refusal
+    // of the disk is reported.
     void renameTo (const juce::String& newName, RenameMode mode);
     // Deletes the file (a folder only when it is empty on disk), then the item. When the
     // item is the current preset, the next preset is opened first. False when the disk
     // refused; then nothing changed.
     bool deleteItem();
     // Moves the file or folder into the folder (a numbered name when the name is taken); a
-    // name that does not fit there, or a refusal of the disk, is reported. False when it
-    // stayed where it was.
+    // name that does not fit there, or a refusal of the disk, is reported. A relative link
+    // still leads to its file from there (see moveKeepingLinks); one that leads into no
+    // folder there is stays and says so ("Move Error"). False when it stayed where it was.
     //
     // A rename or move stores the stars of the presets it moved under their new paths at
     // once. When the favourites file cannot be written, it is undone, so that the stored
@@ -122,8 +126,18 @@ private:
     void dismissNameEditor();
 
     bool removeSiblingPreset (juce::File& target);
+    FileItem* findSiblingShowing (const juce::File& target) const;
+    bool leadsElsewhere (const juce::File& target) const;
+    void overwriteThroughLink (juce::File link);
+    // Takes the item out of the tree (and deletes it) after its file went.
+    void leaveTree();
     void moveTo (const juce::File& target);
     bool moveOnDisk (const juce::File& target, juce::TreeViewItem& newParent);
+    // Shows the item at the target after it moved on disk, and stores the stars at once; when
+    // they cannot be, undoOnDisk (given the former file) puts it back and the tree follows.
+    bool placeKeepingStars (const juce::File& target, juce::TreeViewItem& newParent,
+                            const std::function<bool (const juce::File&)>& undoOnDisk);
+    void reportLinkWouldBreak();
     void placeAt (const juce::File& newFile, juce::TreeViewItem& parent);
     juce::String describeStarsAfterUndo (bool undone, bool wasRename) const;
     juce::String describeUnreadablePath() const;

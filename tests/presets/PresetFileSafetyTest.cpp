@@ -14,6 +14,7 @@
 #include "presets/PresetManager.h"
 #include "presets/files/FavoriteList.h"
 #include "presets/files/FavoritesFile.h"
+#include "presets/files/PresetFileOperations.h"
 #include "presets/tree/DirectoryItem.h"
 #include "presets/tree/FileItem.h"
 #include "presets/tree/PresetTreeRootItem.h"
@@ -75,10 +76,12 @@ struct FakeClient final : PresetManager::PresetClient
         return true;
     }
     juce::String getDefaultPresetName() const override { return "New Preset"; }
+    void confirmPresetOverwrite (std::unique_ptr<PresetOverwriteRequest> request) override { request->reply (answerOverwrite); }
     void reportFileNotice (const juce::String& text) override { notices.add (text); }
     juce::String soundName() const { return sound.toString().fromFirstOccurrenceOf (":", false, false); }
 
     juce::StringArray notices;
+    bool answerOverwrite = false;
 };
 
 struct RecordingWindow final : PresetManager::WindowActions
@@ -1201,6 +1204,198 @@ TEST_F (PresetFileSafety, StartingRemovesOnlyOurLeftOverTemporaries)
     for (const auto& row : leftOverRows)
         EXPECT_EQ (kindAt (scratch.getChildFile (row.path)), row.removed ? 0 : row.kind) << row.name;
     EXPECT_EQ (outside(), outsideBefore);
+}
+
+//==============================================================================
+// A rename that overwrites a linked preset keeps the link and writes through it; a drag keeps a
+// relative link leading to its file, or refuses.
+
+struct OverwriteRow
+{
+    const char* name;
+    bool relative;
+    bool savedFirst; // the new preset Save made is renamed, as a save over an existing one
+};
+
+const OverwriteRow overwriteRows[] {
+    { "RenamedOntoAnAbsoluteLink", false, false },
+    { "RenamedOntoARelativeLink", true, false },
+    { "SavedAndRenamedOntoALink", true, true },
+};
+
+struct LinkOverwrite : LinkedFiles, ::testing::WithParamInterface<OverwriteRow>
+{
+    void SetUp() override
+    {
+        writeFile (dotfiles.getChildFile ("Pad.prs"), "ZPRS:old pad");
+        writeFile (user.getChildFile ("Lead.prs"), "ZPRS:lead");
+        user.createDirectory();
+        std::filesystem::create_symlink (linkText.toStdString(), link.getFullPathName().toStdString());
+    }
+
+    const juce::File link = user.getChildFile ("Pad.prs");
+    const juce::String linkText = GetParam().relative ? juce::String ("../../../dotfiles/Pad.prs") : dotfiles.getChildFile ("Pad.prs").getFullPathName();
+};
+
+TEST_P (LinkOverwrite, WritesThroughTheLinkAndTheRenamedPresetGoes)
+{
+    start();
+    auto* renamed = &itemAt<FileItem> ("/PresetFiles/User Presets/Lead");
+    if (GetParam().savedFirst)
+    {
+        client.sound = presetData ("saved");
+        manager->saveCurrentPreset();
+        renamed = &itemAt<FileItem> ("/PresetFiles/User Presets/New Preset");
+    }
+    const auto expected = GetParam().savedFirst ? "ZPRS:saved" : "ZPRS:lead";
+    const auto renamedFile = renamed->getFile();
+    renamed->setFavorite (true);
+    deliverPendingMessages();
+
+    client.answerOverwrite = true;
+    renamed->renameTo ("Pad", RenameMode::ask);
+    deliverPendingMessages();
+
+    EXPECT_EQ (window.errors, juce::StringArray());
+    EXPECT_EQ (kindAt (link), S_IFLNK);
+    EXPECT_EQ (linkTextOf (link), linkText);
+    EXPECT_EQ (textOf (dotfiles.getChildFile ("Pad.prs")), expected);
+    EXPECT_FALSE (renamedFile.exists());
+    EXPECT_EQ (hiddenFiles(), std::vector<juce::String>());
+
+    // One row for the link, the renamed preset's, with its star.
+    EXPECT_EQ (renamed->getFile(), link);
+    EXPECT_TRUE (renamed->isFavorite());
+    EXPECT_TRUE (textOf (favoritesFile).contains ("\"/PresetFiles/User Presets/Pad\""));
+    EXPECT_FALSE (textOf (favoritesFile).contains (renamedFile.getFileNameWithoutExtension() + "\""));
+    auto names = namesBelow (userItem());
+    names.removeString ("Lead");
+    EXPECT_EQ (names, juce::StringArray ("Pad"));
+    client.sound = presetData ("other");
+    ASSERT_TRUE (itemAt<FileItem> ("/PresetFiles/User Presets/Pad").openPreset (true));
+    EXPECT_EQ ("ZPRS:" + client.soundName(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P (Rows, LinkOverwrite, ::testing::ValuesIn (overwriteRows), rowName);
+
+// The write through the link fails (the link's folder is another user's): all stays as it was.
+TEST_F (LinkedFiles, AnOverwriteThatCannotWriteThroughTheLinkChangesNothingAndSaysWriteError)
+{
+    writeFile (dotfiles.getChildFile ("Pad.prs"), "ZPRS:old pad");
+    writeFile (user.getChildFile ("Lead.prs"), "ZPRS:lead");
+    std::filesystem::create_symlink (dotfiles.getChildFile ("Pad.prs").getFullPathName().toStdString(), user.getChildFile ("Pad.prs").getFullPathName().toStdString());
+    ::chmod (user.getFullPathName().toRawUTF8(), 0777);
+    start();
+    auto& lead = itemAt<FileItem> ("/PresetFiles/User Presets/Lead");
+
+    {
+        const ReadOnlyFolder guard (dotfiles);
+        lead.renameTo ("Pad", RenameMode::overwrite);
+    }
+
+    EXPECT_EQ (window.errors, juce::StringArray (writeError));
+    EXPECT_EQ (textOf (dotfiles.getChildFile ("Pad.prs")), "ZPRS:old pad");
+    EXPECT_EQ (textOf (user.getChildFile ("Lead.prs")), "ZPRS:lead");
+    EXPECT_EQ (kindAt (user.getChildFile ("Pad.prs")), S_IFLNK);
+    EXPECT_EQ (lead.getFile(), user.getChildFile ("Lead.prs"));
+    EXPECT_EQ (namesBelow (userItem()), juce::StringArray ({ "Lead", "Pad" }));
+}
+
+// A drop never overwrites: a linked name in the folder makes the dropped preset take a numbered one.
+TEST_F (LinkedFiles, ADropOntoALinkedNameKeepsBoth)
+{
+    writeFile (dotfiles.getChildFile ("Pad.prs"), "ZPRS:linked pad");
+    writeFile (user.getChildFile ("Bank/Pad.prs"), "ZPRS:pad");
+    std::filesystem::create_symlink ("../../../dotfiles/Pad.prs", user.getChildFile ("Pad.prs").getFullPathName().toStdString());
+    start();
+
+    EXPECT_TRUE (itemAt<FileItem> ("/PresetFiles/User Presets/Bank/Pad").moveInto (userItem()));
+
+    EXPECT_EQ (textOf (user.getChildFile ("Pad(2).prs")), "ZPRS:pad");
+    EXPECT_EQ (linkTextOf (user.getChildFile ("Pad.prs")), "../../../dotfiles/Pad.prs");
+    EXPECT_EQ (textOf (dotfiles.getChildFile ("Pad.prs")), "ZPRS:linked pad");
+}
+
+struct LinkMoveRow
+{
+    const char* name;
+    const char* text;         // of the link Bank/Pad.prs
+    const char* into;         // below the user folder
+    const char* expectedText; // of the moved link; "" when it must stay
+};
+
+// user is <scratch>/settings/Presets/Zarn; Bank/Real.prs and <scratch>/dotfiles/Pad.prs hold presets.
+const LinkMoveRow linkMoveRows[] {
+    { "IntoASubfolder", "../../../../dotfiles/Pad.prs", "Bank/Sub", "../../../../../dotfiles/Pad.prs" },
+    { "IntoTheParent", "../../../../dotfiles/Pad.prs", "", "../../../dotfiles/Pad.prs" },
+    { "IntoASiblingFolder", "../../../../dotfiles/Pad.prs", "Crate", "../../../../dotfiles/Pad.prs" },
+    { "ToItsNeighbourIntoASubfolder", "Real.prs", "Bank/Sub", "../Real.prs" },
+    { "ThroughADotDotPath", "Sub/../Real.prs", "Crate", "../Bank/Real.prs" },
+    { "AnAbsoluteLink", "@", "Bank/Sub", "@" },
+    { "IntoAFolderThatIsNotThere", "../Gone/Pad.prs", "Bank/Sub", "" },
+};
+
+struct LinkMove : LinkedFiles, ::testing::WithParamInterface<LinkMoveRow>
+{
+    static juce::String resolve (juce::String text, const juce::File& dotfilesPad)
+    {
+        return text == "@" ? dotfilesPad.getFullPathName() : text;
+    }
+};
+
+TEST_P (LinkMove, LeadsToItsFileFromTheNewFolderOrStaysAndSaysWhy)
+{
+    const auto pad = dotfiles.getChildFile ("Pad.prs");
+    writeFile (pad, "ZPRS:pad");
+    writeFile (user.getChildFile ("Bank/Real.prs"), "ZPRS:pad");
+    user.getChildFile ("Bank/Sub").createDirectory();
+    user.getChildFile ("Crate").createDirectory();
+    const auto link = user.getChildFile ("Bank/Pad.prs");
+    const auto text = resolve (GetParam().text, pad);
+    std::filesystem::create_symlink (text.toStdString(), link.getFullPathName().toStdString());
+    start();
+    auto& moved = itemAt<FileItem> ("/PresetFiles/User Presets/Bank/Pad");
+    auto& folder = GetParam().into[0] == 0 ? userItem() : itemAt<FolderItem> ("/PresetFiles/User Presets/" + juce::String (GetParam().into));
+
+    const bool stays = GetParam().expectedText[0] == 0;
+    EXPECT_EQ (moved.moveInto (folder), ! stays);
+
+    const auto movedLink = (GetParam().into[0] == 0 ? user : user.getChildFile (GetParam().into)).getChildFile ("Pad.prs");
+    if (stays)
+    {
+        EXPECT_EQ (window.errors, juce::StringArray ("Move Error: \"Pad\" is a symbolic link to \"" + text + "\", which leads into a folder that is not there,"
+                                                     " so it cannot be made to lead there from another folder. It stays where it was."));
+        EXPECT_EQ (linkTextOf (link), text);
+        EXPECT_EQ (moved.getFile(), link);
+        EXPECT_EQ (kindAt (movedLink), 0);
+        return;
+    }
+
+    EXPECT_EQ (window.errors, juce::StringArray());
+    EXPECT_EQ (kindAt (link), 0);
+    EXPECT_EQ (kindAt (movedLink), S_IFLNK);
+    EXPECT_EQ (linkTextOf (movedLink), resolve (GetParam().expectedText, pad));
+    EXPECT_EQ (moved.getFile(), movedLink);
+    client.sound = presetData ("other");
+    ASSERT_TRUE (moved.openPreset (true));
+    EXPECT_EQ (client.soundName(), "pad");
+}
+
+INSTANTIATE_TEST_SUITE_P (Rows, LinkMove, ::testing::ValuesIn (linkMoveRows), rowName);
+
+// A folder that is a link moves by the same rule, and what it holds is reached through it.
+TEST_F (LinkedFiles, AFolderLinkMovesByTheSameRule)
+{
+    writeFile (dotfiles.getChildFile ("Kit/Hit.prs"), "ZPRS:hit");
+    const auto from = user.getChildFile ("Bank/Kit"), to = user.getChildFile ("Bank/Sub/Kit");
+    to.getParentDirectory().createDirectory();
+    std::filesystem::create_directory_symlink ("../../../../dotfiles/Kit", from.getFullPathName().toStdString());
+
+    EXPECT_EQ (Quellmark::Misc::moveKeepingLinks (from, to), Quellmark::Misc::MoveOutcome::moved);
+
+    EXPECT_EQ (linkTextOf (to), "../../../../../dotfiles/Kit");
+    EXPECT_EQ (textOf (to.getChildFile ("Hit.prs")), "ZPRS:hit");
+    EXPECT_EQ (kindAt (from), 0);
 }
 
 } // namespace
