@@ -293,7 +293,8 @@ void PresetManager::saveCurrentPreset()
         return;
     }
 
-    if (item != nullptr)
+    // A save whose folder flush failed leaves its file in place: the row stays with it.
+    if (item != nullptr && ! item->getFile().existsAsFile())
         discardItem (*item);
 
     reportWriteError();

@@ -122,17 +122,26 @@ bool keepPermissionsOf (const std::string& target, int descriptor)
     return ::fchmod (descriptor, status.st_mode & 07777) == 0;
 }
 
+int (*folderFsync) (int) = ::fsync;
+
 // The rename is in the folder's entries, which reach the disk only with the folder's own
-// flush. Some file systems flush folders on their own and refuse: the rename has happened.
-void flushFolder (const std::string& folder)
+// flush: when that fails (EIO), the new file may be gone after a power cut, so the save has
+// failed. Some file systems flush folders on their own and refuse the call; that is no failure.
+bool flushFolder (const std::string& folder)
 {
     const auto descriptor = ::open (folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0)
-        return;
-    (void) ::fsync (descriptor);
+        return true;
+    const bool flushed = folderFsync (descriptor) == 0 || errno == EINVAL || errno == EOPNOTSUPP || errno == ENOSYS;
     ::close (descriptor);
+    return flushed;
 }
 } // namespace
+
+void setFolderFsyncForTests (int (*fsyncFolder) (int)) noexcept
+{
+    folderFsync = fsyncFolder != nullptr ? fsyncFolder : ::fsync;
+}
 
 juce::File getFinalTarget (const juce::File& file)
 {
@@ -159,11 +168,9 @@ bool replaceFileSafely (const juce::File& file, const void* data, size_t numByte
     // Some file systems report a failed write only when the file is closed.
     written = ::close (descriptor) == 0 && written;
 
+    // Once renamed, the new bytes are in place whatever the flush says.
     if (written && std::rename (temporaryPath.c_str(), target.c_str()) == 0)
-    {
-        flushFolder (folderOf (target));
-        return true;
-    }
+        return flushFolder (folderOf (target));
 
     ::unlink (temporaryPath.c_str());
     return false;

@@ -7,6 +7,10 @@
 // old file stays byte for byte as it was and the temporary file is removed. Every file Zarn
 // writes goes through here.
 //
+// The one failure after which the new bytes are in place: the folder's flush fails (EIO), so
+// the rename may not survive a power cut. That is a failed save too, though the file then
+// holds the new bytes.
+//
 // A symbolic link stays a link (dotfile managers make them): what is replaced is the file at
 // the end of its chain, with the temporary beside it. That file need not exist yet when its
 // folder does. Only a regular file is ever replaced: a link that ends at a folder, a pipe or
@@ -26,6 +30,9 @@ constexpr size_t temporaryNameExtraBytes = 21;
 bool replaceFileSafely (const juce::File& file, const void* data, size_t numBytes);
 bool replaceFileSafely (const juce::File& file, const juce::MemoryBlock& data);
 bool replaceFileSafely (const juce::File& file, const juce::String& utf8Text);
+
+// Tests put a failing call in place of the folder's fsync here; null puts fsync back.
+void setFolderFsyncForTests (int (*fsyncFolder) (int descriptor)) noexcept;
 
 // The file itself, or the end of its chain of symbolic links (which need not exist); an
 // empty File for a loop or a link that cannot be read.

@@ -1398,4 +1398,49 @@ TEST_F (LinkedFiles, AFolderLinkMovesByTheSameRule)
     EXPECT_EQ (kindAt (from), 0);
 }
 
+//==============================================================================
+// The folder's flush after the rename failing (EIO) is a failed save, though the new bytes are
+// in place; a file system that cannot flush folders (EINVAL) is no failure.
+
+int folderFlushFails (int)
+{
+    errno = EIO;
+    return -1;
+}
+
+int folderFlushUnsupported (int)
+{
+    errno = EINVAL;
+    return -1;
+}
+
+struct FolderFlush
+{
+    explicit FolderFlush (int (*flush) (int)) { Quellmark::Misc::setFolderFsyncForTests (flush); }
+    ~FolderFlush() { Quellmark::Misc::setFolderFsyncForTests (nullptr); }
+};
+
+TEST_F (PresetFileSafety, AFailedFolderFlushIsAFailedSave)
+{
+    const auto file = settings.getChildFile ("plain.txt");
+    writeFile (file, "old");
+    start();
+    client.sound = presetData ("new");
+
+    {
+        const FolderFlush failing (folderFlushFails);
+        EXPECT_FALSE (Quellmark::Misc::replaceFileSafely (file, juce::String ("new")));
+        manager->saveCurrentPreset();
+    }
+
+    EXPECT_EQ (textOf (file), "new");
+    EXPECT_EQ (window.errors, juce::StringArray (writeError));
+    // The saved file is there: its row stays, so that it can be renamed or deleted.
+    EXPECT_EQ (textOf (user.getChildFile ("New Preset.prs")), "ZPRS:new");
+    EXPECT_EQ (namesBelow (userItem()), juce::StringArray ("New Preset"));
+
+    const FolderFlush unsupported (folderFlushUnsupported);
+    EXPECT_TRUE (Quellmark::Misc::replaceFileSafely (file, juce::String ("newer")));
+}
+
 } // namespace
