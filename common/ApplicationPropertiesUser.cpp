@@ -165,8 +165,10 @@ bool ApplicationPropertiesUser::save()
     if (! reading.writable)
         return false;
 
+    // Never more than the next read takes: that file would be set aside, every setting lost.
     const auto merged = withChangesOn (reading.values);
-    if (! replaceFileSafely (file, makeDocument (merged).toString()))
+    const auto text = makeDocument (merged).toString();
+    if (text.getNumBytesAsUTF8() > maxXmlTextBytes || ! replaceFileSafely (file, text))
         return false;
 
     stored = merged;

@@ -22,7 +22,8 @@
 // changes winning.
 //
 // Saving goes through replaceFileSafely: a save that fails (a full disk, a read-only
-// folder) leaves the old file as it was and returns false. What an interrupted save left
+// folder, a file that would be larger than the read takes) leaves the old file as it was and
+// returns false. What an interrupted save left
 // (its temporary file, see removeLeftOverTemporariesOf) is removed when the file is opened. juce::PropertiesFile's own save
 // and file are hidden (the base is given no file at all, so it can neither read nor write
 // one), so call getFile(), save() and saveIfNeeded() on this class, not through the base.

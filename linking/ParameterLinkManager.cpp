@@ -1,5 +1,7 @@
 #include "linking/ParameterLinkManager.h"
 
+#include "linking/LinkNameLength.h"
+
 #include "common/StateBlob.h"
 
 #include <algorithm>
@@ -194,7 +196,7 @@ void ParameterLinkManager::setLinkName (int index, const juce::String& name)
 
     {
         const std::lock_guard<std::mutex> guard (lock);
-        entries[(size_t) index].name = name;
+        entries[(size_t) index].name = name.substring (0, maxLinkNameLength);
     }
 
     notifyListeners();
@@ -207,7 +209,7 @@ void ParameterLinkManager::setDefaultLinkName (int index, const juce::String& na
 
     {
         const std::lock_guard<std::mutex> guard (lock);
-        entries[(size_t) index].defaultName = name;
+        entries[(size_t) index].defaultName = name.substring (0, maxLinkNameLength);
     }
 
     setLinkName (index, name);
@@ -570,7 +572,7 @@ void ParameterLinkManager::readParameter (const juce::XmlElement& element)
         entry.ratio = (float) ratio;
 
     if (const auto name = element.getStringAttribute ("Name"); name.isNotEmpty())
-        entry.name = name;
+        entry.name = name.substring (0, maxLinkNameLength);
 }
 
 bool ParameterLinkManager::readConnection (const juce::XmlElement& element)

@@ -1,5 +1,7 @@
 #include "gui/linking/ParameterLinkEditor.h"
 
+#include "linking/LinkNameLength.h"
+
 #include <algorithm>
 
 namespace
@@ -273,7 +275,7 @@ void ParameterLinkEditor::startRenaming (LinkItem& item)
 
 void ParameterLinkEditor::setUpEditor (juce::TextEditor& editor)
 {
-    editor.setInputRestrictions (0, renameCharacters);
+    editor.setInputRestrictions (maxLinkNameLength, renameCharacters);
 
     for (const auto id : { juce::TextEditor::backgroundColourId, juce::TextEditor::outlineColourId, juce::TextEditor::focusedOutlineColourId })
         editor.setColour (id, transparentWhite);

@@ -50,8 +50,9 @@ bool PresetManager::FileItem::savePreset()
     juce::MemoryBlock data;
     manager->client.getPresetData (data);
 
-    // No data is no preset; a file that was there stays.
-    return data.getSize() > 0 && replaceFileSafely (file, data);
+    // No data is no preset, and a preset larger than a read takes would be one no longer: a
+    // file that was there stays.
+    return data.getSize() > 0 && data.getSize() <= (size_t) maxPresetFileSize && replaceFileSafely (file, data);
 }
 
 bool PresetManager::FileItem::isFavorite() const

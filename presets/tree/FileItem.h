@@ -24,8 +24,9 @@ public:
     // file with an unreadable path is not read.
     bool loadPreset (bool reportFailure);
     // Writes the client's data into the file (replacing it whole, see replaceFileSafely);
-    // false for a read-only item, without a manager or when the write fails, and then the
-    // file is as it was.
+    // false for a read-only item, without a manager, for data larger than maxPresetFileSize
+    // or when the write fails, and then the file is as it was (but see replaceFileSafely on
+    // a failed folder flush).
     bool savePreset();
 
     bool isFavorite() const;

@@ -4,10 +4,14 @@
 // trips and by what damaged or partial blobs may and may not change, its preset tree part
 // also when restored on a host's thread.
 
+#include "common/ApplicationPropertiesUser.h"
 #include "common/StateBlob.h"
 #include "common/checks/XmlTextCheck.h"
 #include "engine/AudioEngine.h"
+#include "engine/SettingsKeys.h"
+#include "linking/LinkNameLength.h"
 #include "engine/parameters/ParameterTable.h"
+#include "presets/PresetManager.h"
 #include "presets/tree/DirectoryItem.h"
 #include "presets/tree/PresetTreeItemBase.h"
 
@@ -649,6 +653,78 @@ TEST_F (AudioEngineState, OverlongUtf8InALinkNameRefusesThePreset)
 
     EXPECT_FALSE (engine->setPresetData (blobOf (std::string ("<ZARN_Preset Version=\"1\">") + linking + "</ZARN_Preset>")));
     EXPECT_EQ (engine->getLinkManager().getLinkName (3), "");
+}
+
+//==============================================================================
+// The largest preset and settings file Zarn can write are read back whole, far below the
+// bounds of the reads: every parameter linked to every other, every link named with the
+// longest name of the character that grows most when written (" as &quot;), ratios and values
+// with twenty digits; the settings with a controller for every parameter and that state as
+// the program's last one.
+TEST_F (AudioEngineState, TheLargestPresetAndSettingsFileAreReadBackWhole)
+{
+    const auto engine = makeEngine();
+    auto& links = engine->getLinkManager();
+    const auto longestName = juce::String::repeatedString ("\"", maxLinkNameLength);
+    for (int index = 0; index < ParameterLinkManager::numLinkableParameters; ++index)
+    {
+        engine->setParameterValue (index, 0.1f + 0.0001f * (float) index);
+        for (int other = index + 1; other < ParameterLinkManager::numLinkableParameters; ++other)
+            links.link (index, other);
+        const ParameterLinkManager::ParameterController knob (links, index);
+        links.setRatio (index, -1.17549435e-38f);
+        // Longer than the editor lets through, as a preset from elsewhere may hold.
+        links.setLinkName (index, longestName + "cut");
+    }
+    EXPECT_EQ (links.getLinkName (3), longestName);
+
+    const auto preset = presetOf (*engine);
+    EXPECT_LT (preset.getSize(), (size_t) Quellmark::Misc::PresetManager::maxPresetFileSize / 4);
+    const auto fresh = makeEngine();
+    ASSERT_TRUE (fresh->setPresetData (preset));
+    const auto before = Snapshot::of (*engine);
+    EXPECT_EQ (Snapshot::of (*fresh).connections, before.connections);
+    EXPECT_EQ (Snapshot::of (*fresh).linkNames, before.linkNames);
+    EXPECT_EQ (Snapshot::of (*fresh).ratios, before.ratios);
+
+    const auto lastState = juce::String::toHexString (stateOf (*engine).getData(), (int) stateOf (*engine).getSize(), 0);
+    const auto settingsFolder = scratch / "largest";
+    {
+        Quellmark::Misc::ApplicationPropertiesUser settings ("Zarn", settingsFolder);
+        for (int index = 0; index < numRecords; ++index)
+            settings.setValue (SettingsKeys::midiController (recordName (index)), 127);
+        for (int which = 0; which <= 4; ++which)
+            settings.setValue (SettingsKeys::midiReceiveChannel (which), 16);
+        settings.setValue (SettingsKeys::sustainPedalController, 127);
+        settings.setValue (SettingsKeys::enableCpuWarning, true);
+        settings.setValue (SettingsKeys::lastState, lastState);
+        ASSERT_TRUE (settings.save());
+    }
+
+    const auto file = settingsFolder.getChildFile ("Zarn.prop");
+    EXPECT_LT (file.getSize(), (juce::int64) Quellmark::Misc::maxXmlTextBytes / 4);
+    const Quellmark::Misc::ApplicationPropertiesUser reread ("Zarn", settingsFolder);
+    EXPECT_EQ (reread.getValue (SettingsKeys::lastState), lastState);
+    EXPECT_EQ (reread.getIntValue (SettingsKeys::midiController (recordName (numRecords - 1))), 127);
+    EXPECT_FALSE (reread.getSetAsideFile().exists());
+}
+
+// Beyond the bound of the read, the settings writer refuses: the file stays as it was.
+TEST_F (AudioEngineState, SettingsLargerThanTheReadTakesAreNotWritten)
+{
+    const auto settingsFolder = scratch / "huge";
+    {
+        Quellmark::Misc::ApplicationPropertiesUser settings ("Zarn", settingsFolder);
+        settings.setValue (SettingsKeys::enableCpuWarning, false);
+        ASSERT_TRUE (settings.save());
+    }
+    const auto file = settingsFolder.getChildFile ("Zarn.prop");
+    const auto before = file.loadFileAsString();
+
+    Quellmark::Misc::ApplicationPropertiesUser settings ("Zarn", settingsFolder);
+    settings.setValue (SettingsKeys::lastState, juce::String::repeatedString ("0", (int) Quellmark::Misc::maxXmlTextBytes));
+    EXPECT_FALSE (settings.save());
+    EXPECT_EQ (file.loadFileAsString(), before);
 }
 
 //==============================================================================
