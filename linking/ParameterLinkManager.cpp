@@ -1,7 +1,5 @@
 #include "linking/ParameterLinkManager.h"
 
-#include "linking/LinkNameLength.h"
-
 #include "common/StateBlob.h"
 
 #include <algorithm>
@@ -196,7 +194,7 @@ void ParameterLinkManager::setLinkName (int index, const juce::String& name)
 
     {
         const std::lock_guard<std::mutex> guard (lock);
-        entries[(size_t) index].name = name.substring (0, maxLinkNameLength);
+        entries[(size_t) index].name = name;
     }
 
     notifyListeners();
@@ -209,7 +207,7 @@ void ParameterLinkManager::setDefaultLinkName (int index, const juce::String& na
 
     {
         const std::lock_guard<std::mutex> guard (lock);
-        entries[(size_t) index].defaultName = name.substring (0, maxLinkNameLength);
+        entries[(size_t) index].defaultName = name;
     }
 
     setLinkName (index, name);
@@ -572,7 +570,7 @@ void ParameterLinkManager::readParameter (const juce::XmlElement& element)
         entry.ratio = (float) ratio;
 
     if (const auto name = element.getStringAttribute ("Name"); name.isNotEmpty())
-        entry.name = name.substring (0, maxLinkNameLength);
+        entry.name = name;
 }
 
 bool ParameterLinkManager::readConnection (const juce::XmlElement& element)

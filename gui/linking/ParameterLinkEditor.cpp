@@ -1,7 +1,5 @@
 #include "gui/linking/ParameterLinkEditor.h"
 
-#include "linking/LinkNameLength.h"
-
 #include <algorithm>
 
 namespace
@@ -275,7 +273,7 @@ void ParameterLinkEditor::startRenaming (LinkItem& item)
 
 void ParameterLinkEditor::setUpEditor (juce::TextEditor& editor)
 {
-    editor.setInputRestrictions (maxLinkNameLength, renameCharacters);
+    editor.setInputRestrictions (0, renameCharacters);
 
     for (const auto id : { juce::TextEditor::backgroundColourId, juce::TextEditor::outlineColourId, juce::TextEditor::focusedOutlineColourId })
         editor.setColour (id, transparentWhite);

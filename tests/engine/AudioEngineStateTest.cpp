@@ -9,7 +9,6 @@
 #include "common/checks/XmlTextCheck.h"
 #include "engine/AudioEngine.h"
 #include "engine/SettingsKeys.h"
-#include "linking/LinkNameLength.h"
 #include "engine/parameters/ParameterTable.h"
 #include "presets/PresetManager.h"
 #include "presets/tree/DirectoryItem.h"
@@ -656,16 +655,15 @@ TEST_F (AudioEngineState, OverlongUtf8InALinkNameRefusesThePreset)
 }
 
 //==============================================================================
-// The largest preset and settings file Zarn can write are read back whole, far below the
-// bounds of the reads: every parameter linked to every other, every link named with the
-// longest name of the character that grows most when written (" as &quot;), ratios and values
-// with twenty digits; the settings with a controller for every parameter and that state as
-// the program's last one.
-TEST_F (AudioEngineState, TheLargestPresetAndSettingsFileAreReadBackWhole)
+// A preset with every parameter linked to every other and every link named (with long names
+// of the character that grows most when written, " as &quot;), ratios and values of twenty
+// digits, and settings with a controller for every parameter and that state as the program's
+// last one, are read back whole, far below the bounds of the reads.
+TEST_F (AudioEngineState, AFullyLinkedPresetAndItsSettingsAreReadBackWhole)
 {
     const auto engine = makeEngine();
     auto& links = engine->getLinkManager();
-    const auto longestName = juce::String::repeatedString ("\"", maxLinkNameLength);
+    const auto longName = juce::String::repeatedString ("\"", 64);
     for (int index = 0; index < ParameterLinkManager::numLinkableParameters; ++index)
     {
         engine->setParameterValue (index, 0.1f + 0.0001f * (float) index);
@@ -673,10 +671,8 @@ TEST_F (AudioEngineState, TheLargestPresetAndSettingsFileAreReadBackWhole)
             links.link (index, other);
         const ParameterLinkManager::ParameterController knob (links, index);
         links.setRatio (index, -1.17549435e-38f);
-        // Longer than the editor lets through, as a preset from elsewhere may hold.
-        links.setLinkName (index, longestName + "cut");
+        links.setLinkName (index, longName);
     }
-    EXPECT_EQ (links.getLinkName (3), longestName);
 
     const auto preset = presetOf (*engine);
     EXPECT_LT (preset.getSize(), (size_t) Quellmark::Misc::PresetManager::maxPresetFileSize / 4);

@@ -1414,6 +1414,19 @@ int folderFlushUnsupported (int)
     return -1;
 }
 
+// A preset larger than a read takes would be set aside as unreadable at its next open: the
+// save refuses it and says so, and no file is left.
+TEST_F (PresetFileSafety, APresetLargerThanAReadTakesIsNotSaved)
+{
+    start();
+    client.sound = presetData (juce::String::repeatedString ("x", (int) Quellmark::Misc::PresetManager::maxPresetFileSize));
+    manager->saveCurrentPreset();
+
+    EXPECT_EQ (window.errors, juce::StringArray (writeError));
+    EXPECT_FALSE (user.getChildFile ("New Preset.prs").exists());
+    EXPECT_TRUE (namesBelow (userItem()).isEmpty());
+}
+
 struct FolderFlush
 {
     explicit FolderFlush (int (*flush) (int)) { Quellmark::Misc::setFolderFsyncForTests (flush); }
