@@ -127,7 +127,7 @@ ApplicationPropertiesUser::Reading ApplicationPropertiesUser::setAside (const ju
 
 ApplicationPropertiesUser::~ApplicationPropertiesUser()
 {
-    saveIfNeeded();
+    saveAtClose();
     setNeedsToBeSaved (false); // the base would try once more, without the safe write
 }
 
@@ -152,6 +152,33 @@ juce::StringPairArray ApplicationPropertiesUser::withChangesOn (juce::StringPair
 bool ApplicationPropertiesUser::save()
 {
     const juce::ScopedLock held (getLock());
+    const auto saved = writeChanges();
+    if (! saved && ! failedSaveTold)
+        notices.addWriteFailure (describeFailedSave ("The settings changed since its last save apply until " + applicationName
+                                                     + " closes; the next change and the close try again to store them."));
+    failedSaveTold = ! saved;
+    return saved;
+}
+
+bool ApplicationPropertiesUser::saveAtClose()
+{
+    const juce::ScopedLock held (getLock());
+    if (! needsToBeSaved() || writeChanges())
+        return true;
+
+    notices.addWriteFailure (describeFailedSave ("The settings changed since its last save are lost."));
+    failedSaveTold = true;
+    setNeedsToBeSaved (false); // told lost: nothing tries again
+    return false;
+}
+
+juce::String ApplicationPropertiesUser::describeFailedSave (const juce::String& consequence) const
+{
+    return file.getFullPathName() + " could not be written! " + consequence;
+}
+
+bool ApplicationPropertiesUser::writeChanges()
+{
     delayedSave.stopTimer();
 
     if (file == juce::File() || ! file.getParentDirectory().createDirectory())

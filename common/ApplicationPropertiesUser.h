@@ -23,7 +23,9 @@
 //
 // Saving goes through replaceFileSafely: a save that fails (a full disk, a read-only
 // folder, a file that would be larger than the read takes) leaves the old file as it was and
-// returns false. What an interrupted save left
+// returns false, and is told through the FileNotices as a write failure naming the file: once
+// until a save succeeds again, and at the close (saveAtClose, the destructor) as changes lost.
+// What an interrupted save left
 // (its temporary file, see removeLeftOverTemporariesOf) is removed when the file is opened. juce::PropertiesFile's own save
 // and file are hidden (the base is given no file at all, so it can neither read nor write
 // one), so call getFile(), save() and saveIfNeeded() on this class, not through the base.
@@ -48,7 +50,7 @@ public:
     // go to the given ones (which must outlive this object), else to stderr.
     ApplicationPropertiesUser (const juce::String& applicationName, const juce::File& folder, FileNotices* notices = nullptr);
 
-    // Writes pending changes.
+    // Writes pending changes (saveAtClose).
     ~ApplicationPropertiesUser() override;
 
     const juce::File& getFile() const noexcept { return file; }
@@ -57,6 +59,9 @@ public:
     // otherwise.
     bool save();
     bool saveIfNeeded();
+    // The last save of a program or instance that closes: a failure tells that the changes
+    // are lost, and nothing tries to store them again.
+    bool saveAtClose();
 
     // The values of the file as it is now, with this instance's unsaved changes on top (they
     // are still to be saved). False when the file could not be read (it is then set aside,
@@ -91,6 +96,8 @@ private:
         juce::StringPairArray values { false };
     };
 
+    bool writeChanges();
+    juce::String describeFailedSave (const juce::String& consequence) const;
     Reading readFile (const juce::String& consequenceOfSettingAside);
     Reading setAside (const juce::String& problem, const juce::String& consequence);
     // The values with this instance's changes since the file was last read or written.
@@ -105,6 +112,7 @@ private:
     juce::File setAsideFile;
     // The values as the file held them when it was last read or written.
     juce::StringPairArray stored { false };
+    bool failedSaveTold = false; // since the last save that succeeded
 
     JUCE_DECLARE_NON_COPYABLE (ApplicationPropertiesUser)
 };

@@ -578,6 +578,25 @@ void MainControlPanel::showFileNotices()
     const auto notices = engine.getFileNotices().takeAll();
     if (! notices.isEmpty())
         engine.getPresetManager().getWindowActions().showError ("Read Error", notices.joinIntoString ("\n\n"));
+
+    const auto writeFailures = engine.getFileNotices().takeWriteFailures();
+    if (! writeFailures.isEmpty())
+        showWriteError (writeFailures.joinIntoString ("\n\n"));
+}
+
+void MainControlPanel::showWriteError (const juce::String& message)
+{
+    // A settings change is made in Options: while it is open the box is laid over it, where the
+    // player looks (and Options, being modal, would keep a box elsewhere from the clicks).
+    auto* options = preferencesDialog.getComponent();
+    if (options == nullptr)
+        return engine.getPresetManager().getWindowActions().showError ("Write Error", message);
+
+    auto* box = new ZarnMessageBox(); // deleted when its modal state ends
+    box->setTitle ("Write Error");
+    box->setMessage (message);
+    box->setButton (3, "OK");
+    box->showModal (options, nullptr);
 }
 
 void MainControlPanel::changeListenerCallback (juce::ChangeBroadcaster*)

@@ -128,7 +128,8 @@ public:
     juce::Component* getPresetNameLabel() override;
 
     // The engine's file notices not shown yet, all in one "Read Error" box, the box the preset
-    // browser says "Write Error" in. Soon after the editor is made, and whenever new ones come.
+    // browser says "Write Error" in; failed writes of the settings in a "Write Error" box, over
+    // Options while it is open. Soon after the editor is made, and whenever new ones come.
     void showFileNotices();
 
     // PresetOverwriteCallback: a message box over the panel, "Overwrite" or "Keep Both".
@@ -187,6 +188,7 @@ private:
     void applyLayout();
     void wireLayoutChildren();
     void readSettings();
+    void showWriteError (const juce::String& message);
     void addLinkItems();
     void addGroupItemOf (int device, size_t groupRow);
 

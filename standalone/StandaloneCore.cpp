@@ -267,10 +267,11 @@ void StandaloneCore::storeSettings()
         if (auto deviceSettings = deviceKeeper->getSettingsToStore())
             settings.setValue (SettingsKeys::audioSettings, deviceSettings.get());
 
-    // The window may be gone by now: the terminal or the log is the one place left to say it.
-    if (! settings.saveIfNeeded())
+    // The window may be gone by now: the terminal or the log is the one place left to say it
+    // (the settings say on their own that their changes are lost).
+    if (! settings.saveAtClose())
         std::cerr << "Zarn: File could not be written! The last state was not stored in "
-                  << settings.getFile().getFullPathName() << "; the file there is as it was." << std::endl;
+                  << settings.getFile().getFullPathName() << " and is lost; the file there is as it was." << std::endl;
 }
 
 Quellmark::Misc::ApplicationPropertiesUser& StandaloneCore::getSettings (std::unique_ptr<Quellmark::Misc::ApplicationPropertiesUser>& own) const

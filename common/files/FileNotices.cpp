@@ -19,7 +19,20 @@ void FileNotices::add (const juce::String& text)
         told.add (text);
         pending.add (text);
     }
+    tell (text);
+}
 
+void FileNotices::addWriteFailure (const juce::String& text)
+{
+    {
+        const juce::ScopedLock held (lock);
+        pendingWriteFailures.add (text);
+    }
+    tell (text);
+}
+
+void FileNotices::tell (const juce::String& text)
+{
     std::cerr << programName << ": " << text << std::endl;
     sendChangeMessage();
 }
@@ -30,10 +43,16 @@ juce::StringArray FileNotices::takeAll()
     return std::exchange (pending, {});
 }
 
+juce::StringArray FileNotices::takeWriteFailures()
+{
+    const juce::ScopedLock held (lock);
+    return std::exchange (pendingWriteFailures, {});
+}
+
 bool FileNotices::hasPending() const
 {
     const juce::ScopedLock held (lock);
-    return ! pending.isEmpty();
+    return ! pending.isEmpty() || ! pendingWriteFailures.isEmpty();
 }
 
 } // namespace Quellmark::Misc

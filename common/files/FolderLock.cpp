@@ -1,5 +1,6 @@
 #include "common/files/FolderLock.h"
 
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -7,6 +8,18 @@
 
 namespace Quellmark::Misc
 {
+namespace
+{
+// When a lock of this process was last let go of (the millisecond counter).
+std::atomic<juce::uint32> lastLetGoAt { 0 };
+
+void giveAWaiterItsTurn()
+{
+    const auto sinceLetGo = juce::Time::getMillisecondCounter() - lastLetGoAt.load();
+    if (sinceLetGo < (juce::uint32) FolderLock::handOverMs)
+        juce::Thread::sleep (FolderLock::handOverMs - (int) sinceLetGo);
+}
+} // namespace
 
 FolderLock::FolderLock (const juce::File& folder, int timeoutMs)
 {
@@ -14,6 +27,7 @@ FolderLock::FolderLock (const juce::File& folder, int timeoutMs)
     if (opened < 0)
         return;
 
+    giveAWaiterItsTurn();
     const auto giveUpAt = juce::Time::getMillisecondCounter() + (juce::uint32) juce::jmax (0, timeoutMs);
     for (;;)
     {
@@ -31,8 +45,10 @@ FolderLock::FolderLock (const juce::File& folder, int timeoutMs)
 
 FolderLock::~FolderLock()
 {
-    if (descriptor >= 0)
-        ::close (descriptor); // which releases the lock
+    if (descriptor < 0)
+        return;
+    ::close (descriptor); // which releases the lock
+    lastLetGoAt = juce::Time::getMillisecondCounter();
 }
 
 } // namespace Quellmark::Misc

@@ -4,11 +4,13 @@
 // file's values and keeps the unsaved changes. Every test has a settings folder of its own.
 
 #include "common/ApplicationPropertiesUser.h"
+#include "common/files/FolderLock.h"
 
 #include "ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 namespace
@@ -121,6 +123,41 @@ TEST_F (SettingsSharing, SavesOfTwoProcessesAtOnceLoseNoKey)
         for (int i = 0; i < keysEach; ++i)
             EXPECT_TRUE (file.containsKey (prefix + juce::String (i))) << prefix << i;
     EXPECT_EQ (file["Old"], "old");
+}
+
+// flock keeps no queue. A holder that takes the lock again at once after each save (save after
+// save, each long on a grown file or a loaded machine) would find it free before a waiting
+// process ever did, and keep it longer than that process waits: its save failed. Here the lock
+// is held 100 ms at a time and taken again each time; the other process's save has its turn.
+TEST_F (SettingsSharing, ASaveGetsItsTurnFromAHolderThatTakesTheLockAgainAndAgain)
+{
+    constexpr int runs = 5;
+    for (int run = 0; run < runs; ++run)
+    {
+        std::atomic<bool> childDone { false };
+        std::thread holder ([this, &childDone]
+                            {
+                                const auto giveUpAt = juce::Time::getMillisecondCounter() + 20000;
+                                while (! childDone && juce::Time::getMillisecondCounter() < giveUpAt)
+                                {
+                                    const Quellmark::Misc::FolderLock held (folder);
+                                    EXPECT_TRUE (held.isHeld());
+                                    juce::Thread::sleep (100);
+                                }
+                            });
+
+        juce::ChildProcess child;
+        const auto started = child.start (juce::StringArray { ZARN_SETTINGS_WRITER, folder.getFullPathName(), "Run" + juce::String (run) + "_", "1" }, 0);
+        const auto finished = started && child.waitForProcessToFinish (30000);
+        childDone = true;
+        holder.join();
+        ASSERT_TRUE (finished);
+        EXPECT_EQ (child.getExitCode(), 0u) << "run " << run;
+    }
+
+    const auto file = inTheFile();
+    for (int run = 0; run < runs; ++run)
+        EXPECT_TRUE (file.containsKey ("Run" + juce::String (run) + "_0")) << run;
 }
 
 } // namespace

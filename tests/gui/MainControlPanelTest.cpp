@@ -37,10 +37,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <map>
 #include <optional>
 #include <set>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
 
@@ -768,6 +770,96 @@ TEST_F (MainControlPanelTest, TheFirstEditorShowsTheFileNoticesInOneBox)
     deliverPendingMessages();
     EXPECT_EQ (window.errors[1], "Read Error: Later.");
     noticed.getPresetManager().setWindowActions (nullptr);
+}
+
+// A full disk while it lasts: every write of a byte fails (a file-size limit of none).
+class FullDisk
+{
+public:
+    FullDisk()
+    {
+        std::signal (SIGXFSZ, SIG_IGN);
+        ::getrlimit (RLIMIT_FSIZE, &saved);
+        rlimit none = saved;
+        none.rlim_cur = 0;
+        ::setrlimit (RLIMIT_FSIZE, &none);
+    }
+    ~FullDisk() { ::setrlimit (RLIMIT_FSIZE, &saved); }
+
+private:
+    rlimit saved {};
+};
+
+// A settings change that the disk refuses says "Write Error", naming the settings file: over
+// Options while it is open (the change was made there), in the editor's box otherwise, in the
+// next editor when none was open; once until a save succeeds again. The delayed save is
+// called at once here. When the last save at the close fails, the change is told lost.
+TEST_F (MainControlPanelTest, ASettingThatCannotBeStoredSaysWriteErrorWhereThePlayerIsLooking)
+{
+    const auto settingsFile = scratch.folder.getChildFile ("Zarn.prop").getFullPathName();
+    RecordingWindow window;
+    engine.getPresetManager().setWindowActions (&window);
+    build();
+    child<juce::Button> ("SettingsButton")->triggerClick();
+    deliverPendingMessages();
+    juce::Component::SafePointer<PreferencesDialog> options (dynamic_cast<PreferencesDialog*> (juce::Component::getCurrentlyModalComponent()));
+    ASSERT_NE (options, nullptr);
+    dynamic_cast<juce::Button*> (ResourceManager::findChildByName (options->getPanel().getPage (0), "EnableCPUWarn"))->triggerClick();
+    deliverPendingMessages();
+    ASSERT_TRUE (engine.getSettings().needsToBeSaved());
+
+    {
+        const FullDisk full;
+        EXPECT_FALSE (engine.getSettings().saveIfNeeded());
+        deliverPendingMessages();
+        auto* box = dynamic_cast<Quellmark::GUI::MessageBox*> (juce::Component::getCurrentlyModalComponent());
+        ASSERT_NE (box, nullptr);
+        EXPECT_TRUE (options->isParentOf (box));
+        EXPECT_EQ (box->getTitle(), "Write Error");
+        EXPECT_TRUE (box->getMessage().startsWith (settingsFile + " could not be written! ")) << box->getMessage();
+
+        juce::ModalComponentManager::getInstance()->cancelAllModalComponents(); // the box, then Options, which saves
+        deliverPendingMessages();
+        EXPECT_EQ (options, nullptr);
+        EXPECT_TRUE (window.errors.isEmpty()) << "told once: " << window.errors.joinIntoString ("; ");
+    }
+    EXPECT_TRUE (engine.getSettings().saveIfNeeded());
+
+    engine.getSettings().setValue ("EnableCPUWarning", true);
+    {
+        const FullDisk full;
+        EXPECT_FALSE (engine.getSettings().saveIfNeeded());
+        deliverPendingMessages();
+    }
+    ASSERT_EQ (window.errors.size(), 1);
+    EXPECT_TRUE (window.errors[0].startsWith ("Write Error: " + settingsFile + " could not be written! ")) << window.errors[0];
+    EXPECT_TRUE (engine.getSettings().saveIfNeeded());
+
+    panel.reset();
+    engine.getSettings().setValue ("EnableCPUWarning", false);
+    {
+        const FullDisk full;
+        EXPECT_FALSE (engine.getSettings().saveIfNeeded());
+    }
+    deliverPendingMessages();
+    EXPECT_EQ (window.errors.size(), 1) << "no editor to show it";
+    build();
+    deliverPendingMessages();
+    ASSERT_EQ (window.errors.size(), 2) << "the next editor shows it";
+    EXPECT_TRUE (window.errors[1].startsWith ("Write Error: " + settingsFile)) << window.errors[1];
+
+    panel.reset();
+    engine.getPresetManager().setWindowActions (nullptr);
+
+    // The last save, as the engine's settings make it when they go.
+    Quellmark::Misc::FileNotices notices ("Zarn");
+    {
+        Quellmark::Misc::ApplicationPropertiesUser closing ("Zarn", scratch.folder, &notices);
+        closing.setValue ("MIDIReceiveChannel", 3);
+        const FullDisk full;
+        EXPECT_FALSE (closing.saveAtClose());
+    }
+    EXPECT_EQ (notices.takeWriteFailures(), juce::StringArray (settingsFile + " could not be written! The settings changed since its last save are lost."));
 }
 
 //==============================================================================

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Runs a test program on a real full disk: a small tmpfs over /tmp, mounted in a mount
-# namespace of a user namespace of its own, so nothing outside sees it and no privilege is
-# needed. The program's scratch folders land there, and ZARN_TEST_REAL_FULL_DISK makes its
-# full-disk helper fill that file system instead of limiting the file size.
+# Runs a test program on a real full disk: a small tmpfs on a fresh folder of its own (never
+# over /tmp, where the build itself may live), mounted in a mount namespace of a user
+# namespace of its own, so nothing outside sees it and no privilege is needed. TMPDIR names
+# that folder, so the program's scratch folders land there, and ZARN_TEST_REAL_FULL_DISK
+# makes its full-disk helper fill that file system instead of limiting the file size.
 #
 #   tests/presets/full-tmpfs.sh build/tests/PresetFileSafetyTest --gtest_filter='Rows/FullDisk.*'
 #
@@ -14,6 +15,13 @@ if ! unshare --user --map-root-user --mount true 2>/dev/null; then
     exit 77
 fi
 
-exec unshare --user --map-root-user --mount bash -c '
-    mount -t tmpfs -o size=8m zarn-full-disk /tmp
-    TMPDIR=/tmp ZARN_TEST_REAL_FULL_DISK=1 exec "$@"' full-tmpfs "$@"
+disk=$(mktemp -d "${TMPDIR:-/tmp}/zarn-full-disk.XXXXXX")
+trap 'rmdir "$disk"' EXIT
+
+status=0
+unshare --user --map-root-user --mount bash -c '
+    disk=$1
+    shift
+    mount -t tmpfs -o size=8m zarn-full-disk "$disk"
+    TMPDIR=$disk ZARN_TEST_REAL_FULL_DISK=1 exec "$@"' full-tmpfs "$disk" "$@" || status=$?
+exit "$status"

@@ -155,7 +155,7 @@ TEST_F (StandaloneCoreTest, ADeviceThatCannotOpenIsReportedOnStderrAndTheProgram
 }
 
 // A full disk at quit (writes stop at 4 KiB): the settings file stays as it was, and the
-// player reads why on stderr.
+// player reads on stderr why, and that the last state and the changed settings are lost.
 TEST_F (StandaloneCoreTest, ASettingsFileThatCannotBeWrittenAtQuitStaysAndIsReported)
 {
     const auto file = scratch / "Zarn.prop";
@@ -177,7 +177,10 @@ TEST_F (StandaloneCoreTest, ASettingsFileThatCannotBeWrittenAtQuitStaysAndIsRepo
     ::setrlimit (RLIMIT_FSIZE, &saved);
 
     EXPECT_EQ (file.loadFileAsString(), before);
-    EXPECT_NE (printed.find ("File could not be written!"), std::string::npos) << printed;
+    EXPECT_NE (printed.find ("File could not be written! The last state was not stored in " + file.getFullPathName().toStdString() + " and is lost"),
+               std::string::npos) << printed;
+    EXPECT_NE (printed.find (file.getFullPathName().toStdString() + " could not be written! The settings changed since its last save are lost."),
+               std::string::npos) << printed;
     EXPECT_EQ (scratch.getFolder().findChildFiles (juce::File::findFiles, false, ".*").size(), 0) << "no temporary file is left";
 }
 

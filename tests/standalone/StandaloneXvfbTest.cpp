@@ -49,6 +49,8 @@ namespace
 
 constexpr int startTimeoutMs = 15000;
 constexpr int changeTimeoutMs = 5000;
+// How long a held key may take to be heard on the outputs.
+constexpr int playTimeoutMs = 20000;
 
 juce::String at (juce::Point<int> screen)
 {
@@ -168,8 +170,30 @@ protected:
 
     bool windowHasTheTwinsSize() const { return windowBounds().withZeroOrigin() == twin.panel->getLocalBounds(); }
 
-    // Presses middle C for a second while jack_rec records Zarn:out_1/2; the peaks in dB.
+    // Holds middle C down while jack_rec records Zarn:out_1/2 in takes of one second, until a
+    // take holds the note on both outputs or playTimeoutMs has passed (a loaded machine may
+    // play it late); the peaks of the last take in dB, none when jack_rec did not connect.
     std::vector<double> recordAKeyPress (const juce::String& wavName, const std::function<void()>& whileHeld = {})
+    {
+        EXPECT_TRUE (xdotool ("mousemove " + at (onScreen (twin.pointOnKey (60))) + " mousedown 1"));
+        if (whileHeld)
+            whileHeld();
+
+        const auto giveUpAt = juce::Time::getMillisecondCounter() + (juce::uint32) playTimeoutMs;
+        auto peaks = recordOneSecond (wavName);
+        while (! peaks.empty() && ! isHeard (peaks) && juce::Time::getMillisecondCounter() < giveUpAt)
+            peaks = recordOneSecond (wavName);
+
+        EXPECT_TRUE (xdotool ("mouseup 1"));
+        return peaks;
+    }
+
+    static bool isHeard (const std::vector<double>& peaks)
+    {
+        return peaks.size() == 2 && peaks[0] > -40.0 && peaks[1] > -40.0;
+    }
+
+    std::vector<double> recordOneSecond (const juce::String& wavName)
     {
         const auto recording = sandbox / wavName;
         ChildProgram recorder ({ "jack_rec", "-f", recording.getFullPathName().toStdString(), "-d", "1", "-b", "16", "Zarn:out_1", "Zarn:out_2" },
@@ -179,12 +203,6 @@ protected:
             ADD_FAILURE() << "jack_rec did not connect: " << recorder.getLog();
             return {};
         }
-
-        const auto middleC = onScreen (twin.pointOnKey (60));
-        EXPECT_TRUE (xdotool ("mousemove " + at (middleC) + " mousedown 1"));
-        if (whileHeld)
-            whileHeld();
-        EXPECT_TRUE (xdotool ("mouseup 1"));
 
         EXPECT_EQ (recorder.waitForExit (changeTimeoutMs), 0) << recorder.getLog();
         return peakLevelsOf (recording);
