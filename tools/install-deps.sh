@@ -10,6 +10,7 @@ packages=(
     juce-modules-source
     libasound2-dev libjack-jackd2-dev
     libfreetype-dev libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev
+    libxcb1-dev # the X connections of the editor's own (gui/x11)
     libxtst-dev # the plug-in host test clicks into a hosted editor
     zlib1g-dev libpng-dev libjpeg-dev
     libgtest-dev libfftw3-dev

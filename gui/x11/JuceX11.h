@@ -11,14 +11,15 @@
 // against each of these before the version below changes:
 // - a peer's native handle is its X window, on the display XWindowSystem::getDisplay() opened,
 //   guarded by XWindowSystemUtilities::ScopedXLock, with an error handler that returns (a host may
-//   install another: X11OwnConnection ignores the errors of its own requests itself);
+//   install another, for the whole process: the requests here on JUCE's connection name only
+//   windows of Zarn's own that no host can destroy, and X11OwnConnection's errors come back to it);
 // - XWindowSystem::setBounds replaces WM_NORMAL_HINTS by position and size alone, dropping the
 //   size limits updateConstraints wrote (X11WindowHints, FixedWindowSize);
 // - TopLevelWindow::recreateDesktopWindow maps the native window through toFront (true),
 //   visible or not, and the peer writes its hints without a window gravity (PreferencesDialog);
 // - JUCE reads its connection only when the socket is readable; events Xlib read ahead during
 //   a round trip wait in Xlib's queue, and a ClientMessage of a type JUCE does not know, sent
-//   to one of its windows, is read and dropped (X11EventQueueWake).
+//   to a window JUCE has no peer for, is read and dropped (X11EventQueueWake).
 #if defined(JUCE_GUI_BASICS_H_INCLUDED) && ! JUCE_GUI_BASICS_INCLUDE_XHEADERS
  #error "gui/x11/JuceX11.h comes before any JUCE header, in a file built without the precompiled header"
 #endif

@@ -10,6 +10,10 @@
 // the component's window this looks for waiting events and, when there are some, sends the
 // connection an event of its own, which wakes JUCE's reader; it reads them all.
 //
+// The event goes to a window of this object's own, never mapped, not to the component's: a
+// host may have destroyed that one with its own window before JUCE hears of it, and an error
+// on JUCE's connection reaches whichever handler the process has, a host's that ends it.
+//
 // Message thread only; does nothing while the component is in no window.
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -18,12 +22,14 @@ class X11EventQueueWake
 {
 public:
     explicit X11EventQueueWake (juce::Component& componentInAWindow);
+    ~X11EventQueueWake();
 
 private:
     void wakeReaderIfEventsWait();
 
     juce::Component& component;
     unsigned long wakeType = 0;
+    unsigned long wakeWindow = 0;
     juce::VBlankAttachment refresh;
 
     JUCE_DECLARE_NON_COPYABLE (X11EventQueueWake)

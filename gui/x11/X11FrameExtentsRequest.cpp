@@ -1,66 +1,71 @@
-#include "gui/x11/JuceX11.h"
-
 #include "gui/x11/X11FrameExtentsRequest.h"
+
+#include "gui/x11/XcbReply.h"
+
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 
 namespace
 {
 
 constexpr int answerTimeoutMs = 500;
 
-auto& x11()
+xcb_atom_t atomNamed (xcb_connection_t* connection, const char* name, bool onlyIfExists)
 {
-    return *juce::X11Symbols::getInstance();
+    const XcbReply<xcb_intern_atom_reply_t> reply {
+        xcb_intern_atom_reply (connection, xcb_intern_atom (connection, onlyIfExists ? 1 : 0, (uint16_t) std::strlen (name), name), nullptr)
+    };
+    return reply != nullptr ? reply->atom : (xcb_atom_t) XCB_ATOM_NONE;
 }
 
 // The running window manager lists the request among what it supports.
-bool windowManagerAnswers (::Display* display, Atom request)
+bool windowManagerAnswers (xcb_connection_t* connection, xcb_window_t root, xcb_atom_t request)
 {
-    const auto supported = x11().xInternAtom (display, "_NET_SUPPORTED", True);
-    if (supported == None || request == None)
+    const auto supported = atomNamed (connection, "_NET_SUPPORTED", true);
+    if (supported == XCB_ATOM_NONE || request == XCB_ATOM_NONE)
         return false;
 
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, bytesLeft = 0;
-    unsigned char* data = nullptr;
-    auto found = false;
-    if (x11().xGetWindowProperty (display, x11().xDefaultRootWindow (display), supported, 0, 1024, False, XA_ATOM,
-                                  &type, &format, &count, &bytesLeft, &data) == Success
-        && data != nullptr)
-    {
-        const auto* atoms = reinterpret_cast<const Atom*> (data);
-        found = format == 32 && std::find (atoms, atoms + count, request) != atoms + count;
-    }
-    if (data != nullptr)
-        x11().xFree (data);
-    return found;
+    const XcbReply<xcb_get_property_reply_t> reply {
+        xcb_get_property_reply (connection, xcb_get_property (connection, 0, root, supported, XCB_ATOM_ATOM, 0, 1024), nullptr)
+    };
+    if (reply == nullptr || reply->format != 32)
+        return false;
+    const auto* atoms = static_cast<const xcb_atom_t*> (xcb_get_property_value (reply.get()));
+    const auto count = xcb_get_property_value_length (reply.get()) / (int) sizeof (xcb_atom_t);
+    return std::find (atoms, atoms + count, request) != atoms + count;
 }
 
 } // namespace
 
+// Options' own window, but the connection asks without an error handler all the same
+// (gui/x11/X11OwnConnection.h).
 X11FrameExtentsRequest::X11FrameExtentsRequest (unsigned long windowToFrame, Answer whenAnsweredToCall)
     : window (windowToFrame),
       whenAnswered (std::move (whenAnsweredToCall))
 {
-    auto* display = connection.getDisplay();
-    const auto request = display != nullptr ? x11().xInternAtom (display, "_NET_REQUEST_FRAME_EXTENTS", True) : None;
-    if (display == nullptr || window == 0 || ! windowManagerAnswers (display, request))
+    auto* own = connection.get();
+    const auto request = own != nullptr ? atomNamed (own, "_NET_REQUEST_FRAME_EXTENTS", true) : (xcb_atom_t) XCB_ATOM_NONE;
+    if (own == nullptr || window == 0 || ! windowManagerAnswers (own, connection.getRoot(), request))
     {
         startTimer (1); // answers nothing, but not from in here
         return;
     }
 
-    const X11OwnConnection::IgnoredErrors ignored { connection };
-    extentsAtom = x11().xInternAtom (display, "_NET_FRAME_EXTENTS", False);
-    x11().xSelectInput (display, window, PropertyChangeMask);
+    extentsAtom = atomNamed (own, "_NET_FRAME_EXTENTS", false);
+    const uint32_t propertyEvents = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes (own, (xcb_window_t) window, XCB_CW_EVENT_MASK, &propertyEvents);
 
-    XEvent message {};
-    message.xclient.type = ClientMessage;
-    message.xclient.window = window;
-    message.xclient.message_type = request;
-    message.xclient.format = 32;
-    x11().xSendEvent (display, x11().xDefaultRootWindow (display), False, SubstructureRedirectMask | SubstructureNotifyMask, &message);
-    x11().xFlush (display);
+    xcb_client_message_event_t message {};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = (xcb_window_t) window;
+    message.type = request;
+    xcb_send_event (own, 0, connection.getRoot(), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                    reinterpret_cast<const char*> (&message));
+    xcb_flush (own);
     connection.readEventsLeftBehind();
     startTimer (answerTimeoutMs);
 }
@@ -74,14 +79,16 @@ void X11FrameExtentsRequest::timerCallback()
 
 void X11FrameExtentsRequest::readEvents()
 {
-    auto* display = connection.getDisplay();
     auto extentsWritten = false;
-    while (x11().xPending (display) > 0)
+    while (auto* event = xcb_poll_for_event (connection.get()))
     {
-        XEvent event;
-        x11().xNextEvent (display, &event);
-        extentsWritten = extentsWritten || (event.type == PropertyNotify && event.xproperty.atom == extentsAtom
-                                            && event.xproperty.state == PropertyNewValue);
+        // Type 0: the error of a request without a reply.
+        if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY)
+        {
+            const auto* change = reinterpret_cast<const xcb_property_notify_event_t*> (event);
+            extentsWritten = extentsWritten || (change->atom == extentsAtom && change->state == XCB_PROPERTY_NEW_VALUE);
+        }
+        std::free (event);
     }
 
     if (! extentsWritten)
@@ -95,22 +102,16 @@ void X11FrameExtentsRequest::readEvents()
 
 std::optional<juce::BorderSize<int>> X11FrameExtentsRequest::readExtents() const
 {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, bytesLeft = 0;
-    unsigned char* data = nullptr;
-    std::optional<juce::BorderSize<int>> extents;
-    if (x11().xGetWindowProperty (connection.getDisplay(), window, extentsAtom, 0, 4, False, XA_CARDINAL,
-                                  &type, &format, &count, &bytesLeft, &data) == Success
-        && data != nullptr && format == 32 && count == 4)
-    {
-        // left, right, top, bottom
-        const auto* widths = reinterpret_cast<const long*> (data);
-        extents = juce::BorderSize<int> ((int) widths[2], (int) widths[0], (int) widths[3], (int) widths[1]);
-    }
-    if (data != nullptr)
-        x11().xFree (data);
-    return extents;
+    auto* own = connection.get();
+    const XcbReply<xcb_get_property_reply_t> reply {
+        xcb_get_property_reply (own, xcb_get_property (own, 0, (xcb_window_t) window, (xcb_atom_t) extentsAtom, XCB_ATOM_CARDINAL, 0, 4), nullptr)
+    };
+    if (reply == nullptr || reply->format != 32 || xcb_get_property_value_length (reply.get()) != 4 * (int) sizeof (uint32_t))
+        return std::nullopt;
+
+    // left, right, top, bottom
+    const auto* widths = static_cast<const uint32_t*> (xcb_get_property_value (reply.get()));
+    return juce::BorderSize<int> ((int) widths[2], (int) widths[0], (int) widths[3], (int) widths[1]);
 }
 
 // Last in every call of this class: the answer may delete it.

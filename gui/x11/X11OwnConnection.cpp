@@ -2,6 +2,8 @@
 
 #include "gui/x11/X11OwnConnection.h"
 
+#include <xcb/xcb.h>
+
 X11OwnConnection::X11OwnConnection (std::function<void()> onEventsToCall)
     : onEvents (std::move (onEventsToCall))
 {
@@ -12,34 +14,44 @@ X11OwnConnection::X11OwnConnection (std::function<void()> onEventsToCall)
     auto name = juce::SystemStats::getEnvironmentVariable ("DISPLAY", {});
     if (name.isEmpty())
         name = ":0.0";
-    auto& x11 = *juce::X11Symbols::getInstance();
-    display = x11.xOpenDisplay (name.toRawUTF8());
+    int screenNumber = 0;
+    connection = xcb_connect (name.toRawUTF8(), &screenNumber);
+    if (xcb_connection_has_error (connection) != 0)
+    {
+        xcb_disconnect (connection);
+        connection = nullptr;
+        return;
+    }
+
+    auto screens = xcb_setup_roots_iterator (xcb_get_setup (connection));
+    for (; screens.rem > 0 && screenNumber > 0; --screenNumber)
+        xcb_screen_next (&screens);
+    root = screens.rem > 0 ? screens.data->root : 0;
+
     // JUCE calls every callback of a wake-up in turn, this one maybe after an earlier one
     // deleted the connection.
-    if (display != nullptr)
-        juce::LinuxEventLoop::registerFdCallback (x11.xConnectionNumber (display), [alive = self] (int)
-        {
-            if (auto* connection = *alive)
-                connection->readEvents();
-        });
+    juce::LinuxEventLoop::registerFdCallback (xcb_get_file_descriptor (connection), [alive = self] (int)
+    {
+        if (auto* own = *alive)
+            own->readEvents();
+    });
+    reading = true;
 }
 
 X11OwnConnection::~X11OwnConnection()
 {
     *self = nullptr;
-    if (display == nullptr)
+    if (connection == nullptr)
         return;
 
     cancelPendingUpdate();
-    auto& x11 = *juce::X11Symbols::getInstance();
-    juce::LinuxEventLoop::unregisterFdCallback (x11.xConnectionNumber (display));
-    x11.xCloseDisplay (display);
+    stopReading();
+    xcb_disconnect (connection);
 }
 
-// Xlib keeps what a round trip read ahead in its queue, where the socket no longer shows it.
 void X11OwnConnection::readEventsLeftBehind()
 {
-    if (display != nullptr && juce::X11Symbols::getInstance()->xEventsQueued (display, QueuedAlready) > 0)
+    if (connection != nullptr)
         triggerAsyncUpdate();
 }
 
@@ -50,34 +62,17 @@ void X11OwnConnection::handleAsyncUpdate()
 
 void X11OwnConnection::readEvents()
 {
-    const IgnoredErrors ignored { *this };
+    // A connection the server closed stays readable for ever and yields nothing.
+    if (xcb_connection_has_error (connection) != 0)
+    {
+        stopReading();
+        return;
+    }
     onEvents(); // may delete the connection
 }
 
-namespace
+void X11OwnConnection::stopReading()
 {
-using ErrorHandler = int (*) (::Display*, XErrorEvent*);
-
-int ignoreError (::Display*, XErrorEvent*)
-{
-    return 0;
-}
-} // namespace
-
-X11OwnConnection::IgnoredErrors::IgnoredErrors (const X11OwnConnection& connection)
-    : alive (connection.self),
-      previousHandler (reinterpret_cast<void*> (juce::X11Symbols::getInstance()->xSetErrorHandler (ignoreError)))
-{
-}
-
-// Errors come with the answer to a later request: the round trip brings them in while ignored.
-X11OwnConnection::IgnoredErrors::~IgnoredErrors()
-{
-    auto& x11 = *juce::X11Symbols::getInstance();
-    if (auto* connection = *alive; connection != nullptr && connection->display != nullptr)
-    {
-        x11.xSync (connection->display, False);
-        connection->readEventsLeftBehind();
-    }
-    x11.xSetErrorHandler (reinterpret_cast<ErrorHandler> (previousHandler));
+    if (std::exchange (reading, false))
+        juce::LinuxEventLoop::unregisterFdCallback (xcb_get_file_descriptor (connection));
 }

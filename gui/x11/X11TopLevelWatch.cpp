@@ -1,42 +1,40 @@
-#include "gui/x11/JuceX11.h"
-
 #include "gui/x11/X11TopLevelWatch.h"
 
+#include "gui/x11/XcbReply.h"
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+
+// Every request here may name a window a host destroyed meanwhile: its error comes back with
+// the reply (null then), or, for a request without one, as an event the reader drops.
 namespace
 {
 
-auto& x11()
+xcb_atom_t findAtom (xcb_connection_t* connection, const char* name)
 {
-    return *juce::X11Symbols::getInstance();
+    const XcbReply<xcb_intern_atom_reply_t> reply {
+        xcb_intern_atom_reply (connection, xcb_intern_atom (connection, 1, (uint16_t) std::strlen (name), name), nullptr)
+    };
+    return reply != nullptr ? reply->atom : (xcb_atom_t) XCB_ATOM_NONE;
 }
 
-bool hasProperty (::Display* display, ::Window window, const char* name)
+bool hasProperty (xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property)
 {
-    const auto property = x11().xInternAtom (display, name, True);
-    if (property == None)
+    if (property == XCB_ATOM_NONE)
         return false;
-
-    Atom type = None;
-    int format = 0;
-    unsigned long items = 0, bytesLeft = 0;
-    unsigned char* data = nullptr;
-    const auto read = x11().xGetWindowProperty (display, window, property, 0, 0, False, AnyPropertyType,
-                                                &type, &format, &items, &bytesLeft, &data);
-    if (data != nullptr)
-        x11().xFree (data);
-    return read == Success && type != None;
+    const XcbReply<xcb_get_property_reply_t> reply {
+        xcb_get_property_reply (connection, xcb_get_property (connection, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 0), nullptr)
+    };
+    return reply != nullptr && reply->type != XCB_ATOM_NONE;
 }
 
-::Window parentOf (::Display* display, ::Window window)
+// 0 when the window is gone.
+xcb_window_t parentOf (xcb_connection_t* connection, xcb_window_t window)
 {
-    ::Window root = 0, parent = 0;
-    ::Window* children = nullptr;
-    unsigned int count = 0;
-    if (x11().xQueryTree (display, window, &root, &parent, &children, &count) == 0)
-        return 0;
-    if (children != nullptr)
-        x11().xFree (children);
-    return parent;
+    const XcbReply<xcb_query_tree_reply_t> reply { xcb_query_tree_reply (connection, xcb_query_tree (connection, window), nullptr) };
+    return reply != nullptr ? reply->parent : 0;
 }
 
 } // namespace
@@ -45,10 +43,9 @@ X11TopLevelWatch::X11TopLevelWatch (unsigned long windowToWatch, std::function<v
     : window (windowToWatch),
       onShownChanged (std::move (onShownChangedToCall))
 {
-    if (connection.getDisplay() == nullptr || window == 0)
+    if (connection.get() == nullptr || window == 0)
         return;
 
-    const X11OwnConnection::IgnoredErrors ignored { connection };
     followWindowsAbove();
     shown = readShown();
     connection.readEventsLeftBehind();
@@ -58,39 +55,46 @@ X11TopLevelWatch::~X11TopLevelWatch() = default;
 
 juce::Rectangle<int> X11TopLevelWatch::getScreenBounds()
 {
-    auto* display = connection.getDisplay();
-    if (display == nullptr || window == 0)
+    auto* own = connection.get();
+    if (own == nullptr || window == 0 || destroyed)
         return {};
 
-    const X11OwnConnection::IgnoredErrors ignored { connection };
-    ::Window root = 0, child = 0;
-    int x = 0, y = 0, screenX = 0, screenY = 0;
-    unsigned int width = 0, height = 0, border = 0, depth = 0;
-    const auto known = x11().xGetGeometry (display, window, &root, &x, &y, &width, &height, &border, &depth) != 0
-                    && x11().xTranslateCoordinates (display, window, root, 0, 0, &screenX, &screenY, &child) != 0;
+    const auto held = (xcb_window_t) window;
+    const auto geometryAsked = xcb_get_geometry (own, held);
+    const auto placeAsked = xcb_translate_coordinates (own, held, connection.getRoot(), 0, 0);
+    const XcbReply<xcb_get_geometry_reply_t> geometry { xcb_get_geometry_reply (own, geometryAsked, nullptr) };
+    const XcbReply<xcb_translate_coordinates_reply_t> place { xcb_translate_coordinates_reply (own, placeAsked, nullptr) };
     connection.readEventsLeftBehind();
-    return known ? juce::Rectangle<int> (screenX, screenY, (int) width, (int) height) : juce::Rectangle<int>();
+    if (geometry == nullptr || place == nullptr)
+        return {};
+    return { place->dst_x, place->dst_y, geometry->width, geometry->height };
 }
 
 void X11TopLevelWatch::readEvents()
 {
-    auto* display = connection.getDisplay();
+    auto* own = connection.get();
     auto treeChanged = false, mapChanged = false;
-    while (x11().xPending (display) > 0)
+    while (auto* event = xcb_poll_for_event (own))
     {
-        XEvent event;
-        x11().xNextEvent (display, &event);
-        treeChanged = treeChanged || event.type == ReparentNotify || event.type == DestroyNotify;
-        mapChanged = mapChanged || event.type == MapNotify || event.type == UnmapNotify;
+        // Type 0: the error of a request without a reply, about a window gone.
+        const auto type = event->response_type & 0x7f;
+        treeChanged = treeChanged || type == XCB_REPARENT_NOTIFY || type == XCB_DESTROY_NOTIFY;
+        mapChanged = mapChanged || type == XCB_MAP_NOTIFY || type == XCB_UNMAP_NOTIFY;
+        if (type == XCB_DESTROY_NOTIFY && reinterpret_cast<xcb_destroy_notify_event_t*> (event)->window == (xcb_window_t) window)
+            destroyed = true;
+        std::free (event);
     }
 
     if (! treeChanged && ! mapChanged)
         return;
 
-    if (treeChanged)
+    // A window that is gone has no place, no parents and is shown nowhere: nothing to ask.
+    if (destroyed)
+        topLevel = 0;
+    else if (treeChanged)
         followWindowsAbove();
 
-    const auto nowShown = readShown();
+    const auto nowShown = ! destroyed && readShown();
     connection.readEventsLeftBehind();
     if (nowShown == shown)
         return;
@@ -104,14 +108,15 @@ void X11TopLevelWatch::readEvents()
 // another parent or destroyed.
 void X11TopLevelWatch::followWindowsAbove()
 {
-    auto* display = connection.getDisplay();
-    const auto root = x11().xDefaultRootWindow (display);
+    auto* own = connection.get();
+    const auto wmState = findAtom (own, "WM_STATE");
+    const uint32_t structureEvents = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
     topLevel = 0;
-    ::Window outermost = 0;
-    for (auto each = (::Window) window; each != 0 && each != root; each = parentOf (display, each))
+    xcb_window_t outermost = 0;
+    for (auto each = (xcb_window_t) window; each != 0 && each != connection.getRoot(); each = parentOf (own, each))
     {
-        x11().xSelectInput (display, each, StructureNotifyMask);
-        if (topLevel == 0 && hasProperty (display, each, "WM_STATE"))
+        xcb_change_window_attributes (own, each, XCB_CW_EVENT_MASK, &structureEvents);
+        if (topLevel == 0 && hasProperty (own, each, wmState))
             topLevel = each;
         outermost = each;
     }
@@ -121,7 +126,9 @@ void X11TopLevelWatch::followWindowsAbove()
 
 bool X11TopLevelWatch::readShown() const
 {
-    XWindowAttributes attributes;
-    return x11().xGetWindowAttributes (connection.getDisplay(), window, &attributes) != 0
-        && attributes.map_state == IsViewable;
+    auto* own = connection.get();
+    const XcbReply<xcb_get_window_attributes_reply_t> attributes {
+        xcb_get_window_attributes_reply (own, xcb_get_window_attributes (own, (xcb_window_t) window), nullptr)
+    };
+    return attributes != nullptr && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
 }

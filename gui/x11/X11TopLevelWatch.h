@@ -5,8 +5,10 @@
 // main window. Tells when the held window is shown or hidden with the windows above it (a
 // host hides its plug-in window, a window manager iconifies it) and where it is on the screen.
 //
-// It asks the X server on a connection of its own (X11OwnConnection). Message thread only;
-// without a connection it knows no top-level window and calls the held window shown.
+// It asks the X server on a connection of its own (X11OwnConnection), where a request about a
+// window gone meanwhile fails quietly. Once the held window is destroyed it asks nothing more.
+// Message thread only; without a connection it knows no top-level window and calls the held
+// window shown.
 
 #include "gui/x11/X11OwnConnection.h"
 
@@ -19,7 +21,7 @@ public:
     ~X11TopLevelWatch();
 
     // The window a window manager manages (it carries WM_STATE), else the outermost one below
-    // the root; 0 without a connection.
+    // the root; 0 without a connection or once the window is gone.
     unsigned long getTopLevel() const noexcept { return topLevel; }
     // The window and every window above it are mapped.
     bool isShown() const noexcept { return shown; }
@@ -36,6 +38,7 @@ private:
     X11OwnConnection connection { [this] { readEvents(); } };
     unsigned long topLevel = 0;
     bool shown = true;
+    bool destroyed = false;
 
     JUCE_DECLARE_NON_COPYABLE (X11TopLevelWatch)
 };

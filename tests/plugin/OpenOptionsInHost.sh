@@ -8,7 +8,13 @@
 # hides and shows with it, and goes with the editor (in Ardour, which opens the window again,
 # it comes back if the host kept the editor, and not if it made a new one).
 #
+# Two more runs repeat one of those last steps instead: "closes" closes the plug-in's window
+# with Options open and opens it again, n times (Ardour only: jalv ends with its window);
+# "hides" iconifies the window with Options open and shows it again, n times. After every
+# step the host must still run, with no X error on its output.
+#
 #   OpenOptionsInHost.sh <host> <bundle> <opens> [<picture folder>]
+#   OpenOptionsInHost.sh <host> <bundle> closes|hides <n> [<picture folder>]
 #   tools/xvfb-run.sh build/tools/xvfb/zarn-intern-atoms \
 #       tests/plugin/OpenOptionsInHost.sh ardour-vst3 build/Zarn_artefacts/Release/VST3/Zarn.vst3 50 /tmp/options
 #
@@ -22,9 +28,10 @@
 #
 # One line per open, and a summary:
 #   open <i> options <w>x<h>+<x>+<y> editor <w>x<h>+<x>+<y> off_centre <dx>,<dy> transient <yes|no> repainted <yes|late|no> <ok|FAULT ...>
-#   editor_hidden options_left <yes|no> editor_shown editor_kept <yes|no> options_back <yes|no|elsewhere>
-#   editor_closed options_left <yes|no> [editor_reopened editor_kept <yes|no> options_back <yes|no>]
+#   [hide <i>] editor_hidden options_left <yes|no> editor_shown editor_kept <yes|no> options_back <yes|no|elsewhere>
+#   [close <i>] editor_closed options_left <yes|no> [options_windows <n> host_sockets <n> editor_reopened editor_kept <yes|no> options_back <yes|no>]
 #   summary host <host> opens <n> small <n> cornered <n> off_centre <n> not_transient <n> not_repainted <n> left_on_screen <n>
+#   summary host <host> closes|hides <n> left_on_screen <n>
 # Exit status: 0 when every open was right; 77 when the host or a tool is missing (skipped);
 # 1 otherwise.
 set -euo pipefail
@@ -32,8 +39,15 @@ source "$(dirname "${BASH_SOURCE[0]}")/../../tools/xvfb-window.sh"
 
 host=$1
 bundle=$(cd "$2" && pwd)
-opens=$3
-pictures=${4:-}
+if [[ $3 == closes || $3 == hides ]]; then
+    mode=$3 opens=$4 pictures=${5:-}
+else
+    mode=opens opens=$3 pictures=${4:-}
+fi
+if [[ $mode == closes && $host == jalv ]]; then
+    echo "jalv ends when its window closes: closes is for Ardour" >&2
+    exit 1
+fi
 
 # The Options window's size (resources/PanelGeometry.h) and the centre of the editor's SETUP
 # button.
@@ -122,6 +136,7 @@ start_jalv() {
     HOST_PID=$!
     pids+=("$HOST_PID")
     HOST_TITLE='^Quellmark Zarn$'
+    HOST_LOG="$scratch/jalv.log"
 }
 
 # Ardour starts on the JACK server with a session that has the plug-in on a MIDI track and
@@ -187,6 +202,7 @@ EOF
     HOST_PID=$!
     pids+=("$HOST_PID")
     HOST_TITLE="^Synth: Quellmark Zarn .*\\[${format^^}\\]\$"
+    HOST_LOG="$scratch/ardour.log"
 }
 
 start_host() {
@@ -325,11 +341,28 @@ editor_was_kept() {
     ! grep -q DestroyNotify "$scratch/editor-events.log"
 }
 
-# Options open, the window manager iconifies the editor's window and shows it again: Options
-# hides with it and comes back at its place if the host kept the editor (else it went with it).
-hide_the_editor_with_options_open() {
+# What ends a plug-in host: an X error on any of its connections (Zarn's among them) reaches
+# the handler the host installed, which prints it and, in Ardour, ends the process.
+readonly xErrorLine='X Window System error|X Error of failed request|BadWindow|BadDrawable|BadMatch'
+check_host() {
+    if ! kill -0 "$HOST_PID" 2>/dev/null; then
+        local status=0
+        wait "$HOST_PID" || status=$?
+        fail "$1: the host ended (exit status $status)"
+    fi
+    check_no_x_error "$1"
+}
+check_no_x_error() {
+    if grep -Eq "$xErrorLine" "$HOST_LOG"; then
+        fail "$1: an X error reached the host: $(grep -Em 1 "$xErrorLine" "$HOST_LOG")"
+    fi
+}
+
+# hide_and_show_the_editor <label>: with Options open, the window manager iconifies the
+# editor's window and shows it again. Options hides with it and comes back at its place if
+# the host kept the editor (else it went with it).
+hide_and_show_the_editor() {
     local back=no left=no kept=yes before
-    open_options || fail "no Options window to hide with the editor"
     before=$(geometry "$OPTIONS_WINDOW")
     watch_editor
     xdotool windowminimize --sync "$HOST_WINDOW"
@@ -339,8 +372,8 @@ hide_the_editor_with_options_open() {
         screenshot "options-$host-left-with-the-editor-hidden"
     fi
     xdotool windowactivate --sync "$HOST_WINDOW" 2>/dev/null || xdotool windowmap --sync "$HOST_WINDOW"
-    within 20 host_window_back_once || fail "the editor's window did not come back"
-    until_true find_editor || fail "no editor in the editor's window shown again"
+    within 20 host_window_back_once || fail "$1: the editor's window did not come back"
+    until_true find_editor || fail "$1: no editor in the editor's window shown again"
     editor_was_kept || kept=no
     if within 10 options_window_once; then
         [[ "$(geometry "$OPTIONS_WINDOW")" == "$before" ]] && back=yes || back=elsewhere
@@ -350,50 +383,77 @@ hide_the_editor_with_options_open() {
         screenshot "options-$host-shown-again"
         back="$back FAULT"
     fi
-    echo "editor_hidden options_left $left editor_shown editor_kept $kept options_back $back"
+    check_host "$1"
+    echo "${1:+$1 }editor_hidden options_left $left editor_shown editor_kept $kept options_back $back"
+}
+
+close_options() {
     if options_window_once; then
         xdotool windowactivate --sync "$OPTIONS_WINDOW" 2>/dev/null || true
         xdotool key --clearmodifiers alt+F4
         within 20 no_options_window || fail "Alt+F4 did not close Options"
     fi
+}
+
+hide_the_editor_with_options_open() {
+    open_options || fail "no Options window to hide with the editor"
+    hide_and_show_the_editor ""
+    close_options
     wait_until_painted "$scratch/shown.ppm" true || fail "the editor was not painted again"
 }
 
-# Options open, the editor's window closes: Options goes with it. Ardour opens the plug-in's
-# window again on a double click on the plug-in in the mixer strip: Options comes back with
-# the editor if the host only hid it, not if it made a new one.
-close_the_editor_with_options_open() {
+# close_and_reopen_the_editor <label>: with Options open, the editor's window closes, and
+# Options goes with it. Ardour opens the plug-in's window again on a double click on the
+# plug-in in the mixer strip: Options comes back with the editor if the host only hid it,
+# not if it made a new one.
+close_and_reopen_the_editor() {
     local left=no back=no kept=yes
-    open_options || fail "no Options window to close with the editor"
     watch_editor
     xdotool windowactivate --sync "$HOST_WINDOW" 2>/dev/null || true
     xdotool key --clearmodifiers alt+F4
-    within 20 host_window_gone_once || fail "Alt+F4 did not close the editor's window"
+    within 20 host_window_gone_once || fail "$1: Alt+F4 did not close the editor's window"
     if ! within 5 no_options_window; then
         left=yes
         leftOnScreen=$((leftOnScreen + 1))
         screenshot "options-$host-left-on-screen"
     fi
     if [[ $host == jalv ]]; then
-        echo "editor_closed options_left $left"
+        echo "${1:+$1 }editor_closed options_left $left"
         return
     fi
+    check_host "$1"
+    # What stays while the window is closed: Options' window, hidden, with a kept editor only;
+    # the host's open sockets (X connections among them) do not grow from close to close.
+    local windows sockets
+    windows=$( (xdotool search --name '^Options$' 2>/dev/null || true) | wc -l)
+    sockets=$(find "/proc/$HOST_PID/fd" -lname 'socket:*' 2>/dev/null | wc -l)
 
     local main x y w h
     main=$(xdotool search --onlyvisible --name ' - Ardour$' | head -n 1)
     read -r w h x y < <(geometry "$main")
     xdotool mousemove "$((x + 64))" "$((y + 186))" click --repeat 2 --delay 80 1
-    find_window "$HOST_TITLE" || fail "the plug-in window did not open again"
+    find_window "$HOST_TITLE" || fail "$1: the plug-in window did not open again"
     HOST_WINDOW=$WINDOW
-    until_true find_editor || fail "no editor in the plug-in window opened again"
+    until_true find_editor || fail "$1: no editor in the plug-in window opened again"
     editor_was_kept || kept=no
-    within 10 options_window_once && back=yes
+    # A new editor has no Options to show: a short look tells one shown by mistake.
+    within "$([[ $kept == yes ]] && echo 10 || echo 2)" options_window_once && back=yes
     if [[ $kept != "$back" ]]; then
         leftOnScreen=$((leftOnScreen + 1))
         screenshot "options-$host-reopened"
         back="$back FAULT"
     fi
-    echo "editor_closed options_left $left editor_reopened editor_kept $kept options_back $back"
+    check_host "$1"
+    if [[ $kept == no ]] && ((windows > 0)); then
+        leftOnScreen=$((leftOnScreen + 1))
+        back="$back FAULT options_kept_without_its_editor"
+    fi
+    echo "${1:+$1 }editor_closed options_left $left options_windows $windows host_sockets $sockets editor_reopened editor_kept $kept options_back $back"
+}
+
+close_the_editor_with_options_open() {
+    open_options || fail "no Options window to close with the editor"
+    close_and_reopen_the_editor ""
 }
 
 start_host
@@ -402,12 +462,27 @@ wait_until_painted "$scratch/before.ppm" true || fail "the editor was not painte
 editor_picture "$scratch/before.ppm"
 [[ -z "$pictures" ]] || { mkdir -p "$pictures" && pnmtopng "$scratch/before.ppm" >"$pictures/options-$host-editor-before.png"; }
 
+case $mode in
+    closes | hides)
+        for ((i = 1; i <= opens; ++i)); do
+            # Options comes back with a kept editor; a new editor needs SETUP again.
+            options_window_once || open_options || fail "${mode%s} $i: no Options window after a click on SETUP"
+            if [[ $mode == closes ]]; then close_and_reopen_the_editor "close $i"; else hide_and_show_the_editor "hide $i"; fi
+        done
+        close_options
+        check_host "after the last"
+        echo "summary host $host $mode $opens left_on_screen $leftOnScreen"
+        exit $((leftOnScreen == 0 ? 0 : 1))
+        ;;
+esac
+
 for ((i = 1; i <= opens; ++i)); do
     open_options || fail "open $i: no Options window after a click on SETUP"
     check_one_open "$i"
 done
 hide_the_editor_with_options_open
 close_the_editor_with_options_open
+check_no_x_error "at the end"
 
 echo "summary host $host opens $opens small $small cornered $cornered off_centre $offCentre not_transient $notTransient not_repainted $notRepainted left_on_screen $leftOnScreen"
 ((small + cornered + offCentre + notTransient + notRepainted + leftOnScreen == 0))

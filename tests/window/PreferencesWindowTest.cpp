@@ -14,8 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
 #include <set>
+#include <thread>
 
 namespace
 {
@@ -110,6 +112,8 @@ public:
         XChangeProperty (display, window, state, state, 32, PropModeReplace, reinterpret_cast<const unsigned char*> (normal), 2);
         XSync (display, False);
     }
+
+    const std::set<Window>& ownWindows() const noexcept { return own; }
 
     void destroy (Window window)
     {
@@ -295,38 +299,67 @@ TEST_P (PreferencesOverAHostedEditor, HidesAndShowsAgainWithTheHostsWindow)
     EXPECT_TRUE (deliverMessagesUntil ([this] { return dialog == nullptr; }));
 }
 
-// The errors that requests about windows of the host's raise, on connections other than the
-// host's own: whichever handler a host installed receives them, and the default one ends the
-// process.
-class ErrorsAboutWindows
+// Xlib's error handler is one for the whole process, and a host's thread may install its own
+// at any moment: this one does so again and again, from a thread of its own, and counts the
+// times it found another handler in place of its own, and the errors about the windows of
+// the host's. A request of Options' about such a window raises no error that reaches it, and
+// Options never swaps the handler. (JUCE asks about the editor's own window, gone with the
+// host's, on its own connection: those errors are JUCE's, and go to the handler it installs.)
+class ErrorHandlerOfAHost
 {
 public:
-    explicit ErrorsAboutWindows (std::set<Window> windowsToWatch)
+    explicit ErrorHandlerOfAHost (std::set<Window> windowsToWatch)
     {
         windows = std::move (windowsToWatch);
-        count = 0;
-        previous = XSetErrorHandler ([] (Display*, XErrorEvent* error) { count += windows.count (error->resourceid); return 0; });
+        errors = 0;
+        previous = XSetErrorHandler (countError);
+        installer = std::thread ([this] { keepInstalled(); });
     }
 
-    ~ErrorsAboutWindows() { XSetErrorHandler (previous); }
+    ~ErrorHandlerOfAHost()
+    {
+        stop = true;
+        installer.join();
+        XSetErrorHandler (previous);
+    }
 
     static inline std::set<Window> windows;
-    static inline int count = 0;
+    static inline std::atomic<int> errors { 0 };
+    std::atomic<int> swaps { 0 };
 
 private:
+    static int countError (Display*, XErrorEvent* error)
+    {
+        errors += (int) windows.count (error->resourceid);
+        return 0;
+    }
+
+    void keepInstalled()
+    {
+        while (! stop)
+        {
+            if (XSetErrorHandler (countError) != countError)
+                ++swaps;
+            std::this_thread::yield();
+        }
+    }
+
     XErrorHandler previous;
+    std::atomic<bool> stop { false };
+    std::thread installer;
 };
 
 TEST_P (PreferencesOverAHostedEditor, RaisesNoErrorWhenTheHostDestroysItsWindow)
 {
     open();
     ASSERT_FALSE (HasFatalFailure());
-    const ErrorsAboutWindows errors { { place.topLevel } };
+    const ErrorHandlerOfAHost hostsHandler { host.ownWindows() };
 
     host.destroy (place.topLevel);
     EXPECT_TRUE (deliverMessagesUntil ([this] { return ! screen.isMapped (windowOf (*dialog)); }));
     settleFor (300);
-    EXPECT_EQ (ErrorsAboutWindows::count, 0);
+    EXPECT_EQ (ErrorHandlerOfAHost::errors, 0);
+    EXPECT_EQ (hostsHandler.swaps, 0);
 
     dialog->closeButtonPressed();
     EXPECT_TRUE (deliverMessagesUntil ([this] { return dialog == nullptr; }));

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/Xproto.h>
+
 namespace
 {
 
@@ -37,6 +39,62 @@ TEST (X11EventQueueWake, AnEventReadDuringARoundTripOfJucesReachesTheWindow)
 
     EXPECT_TRUE (deliverMessagesUntil ([&] { return window.getScreenPosition() == juce::Point<int> (300, 250); }))
         << "at " << window.getScreenPosition().toString();
+    XCloseDisplay (display);
+}
+
+// The errors of SendEvent requests about one window, whatever the connection: the handler is
+// one for the whole process, as a host's would be.
+struct SendEventErrors
+{
+    explicit SendEventErrors (Window aboutWindow)
+    {
+        window = aboutWindow;
+        count = 0;
+        previous = XSetErrorHandler ([] (Display*, XErrorEvent* error)
+        {
+            count += error->request_code == X_SendEvent && error->resourceid == window ? 1 : 0;
+            return 0;
+        });
+    }
+    ~SendEventErrors() { XSetErrorHandler (previous); }
+
+    static inline Window window = 0;
+    static inline int count = 0;
+    XErrorHandler previous;
+};
+
+// A plug-in host destroys its window, and the editor's with it, before JUCE hears of it: the
+// wake, with the news waiting in Xlib's queue, must not name the editor's window.
+TEST (X11EventQueueWake, WakesWithoutNamingAWindowAHostDestroyed)
+{
+    ASSERT_TRUE (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty()) << "run me under tools/xvfb-run.sh";
+    const juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    const TopLevelWindows screen;
+    auto* display = XOpenDisplay (nullptr);
+    ASSERT_NE (display, nullptr);
+
+    const auto hostWindow = XCreateSimpleWindow (display, DefaultRootWindow (display), 100, 100, 500, 400, 0, 0, 0);
+    XMapWindow (display, hostWindow);
+    XSync (display, False);
+    juce::Component editor;
+    editor.setBounds (0, 0, 400, 300);
+    editor.addToDesktop (0, reinterpret_cast<void*> (hostWindow));
+    editor.setVisible (true);
+    const X11EventQueueWake wake { editor };
+    const auto editorWindow = (Window) (juce::pointer_sized_uint) editor.getPeer()->getNativeHandle();
+    ASSERT_TRUE (deliverMessagesUntil ([&] { return screen.isMapped (editorWindow); }));
+    settleFor (200);
+
+    const SendEventErrors errors { editorWindow };
+    XDestroyWindow (display, hostWindow);
+    XSync (display, False);
+    // JUCE asks where the pointer is: Xlib reads the news of the destruction along with the answer.
+    juce::ignoreUnused (juce::Desktop::getMousePosition());
+    settleFor (300);
+    juce::ignoreUnused (juce::Desktop::getMousePosition()); // brings in the errors of what went before
+
+    EXPECT_EQ (SendEventErrors::count, 0);
+    editor.removeFromDesktop();
     XCloseDisplay (display);
 }
 
