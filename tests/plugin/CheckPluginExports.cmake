@@ -1,5 +1,5 @@
 # Checks a plug-in binary's dynamic symbol table: it may define the plug-in format's entry
-# points and the C++ standard library's template instances (which the compiler exports
+# points, the linker's end-of-data markers and the C++ standard library's template instances (which the compiler exports
 # whatever the visibility), nothing else. Anything of ours or of a library linked in
 # statically would be shared with every other plug-in a host loads into one namespace.
 #
@@ -35,6 +35,9 @@ foreach(line IN LISTS lines)
 
     if(name IN_LIST entryPoints)
         list(APPEND found "${name}")
+    # The linker's own markers of the data's end: GNU ld exports them from a library linked
+    # against one that exports them (Debian's libxcb does). Addresses, no code or data of ours.
+    elseif(name MATCHES "^(__bss_start|_edata|_end)$")
     # std:: and __gnu_cxx:: names: functions, const members, local statics, type info.
     elseif(NOT name MATCHES "^_Z(Z?NK?|T[ISV])?(St|9__gnu_cxx)")
         list(APPEND unexpected "${name}")
