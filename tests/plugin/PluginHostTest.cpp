@@ -852,6 +852,83 @@ TEST (HostedZarnVst3Editor, APresetOpenedInTheBrowserReachesTheHost)
 }
 
 //==============================================================================
+// What the plug-in tells the host of one parameter, in order: "(" a gesture opened, "v" a
+// value, ")" a gesture closed; and the last value.
+class HostSideRecord final : public juce::AudioProcessorParameter::Listener
+{
+public:
+    explicit HostSideRecord (juce::AudioProcessorParameter& parameterToWatch) : parameter (parameterToWatch)
+    {
+        parameter.addListener (this);
+    }
+
+    ~HostSideRecord() override { parameter.removeListener (this); }
+
+    void parameterValueChanged (int, float value) override
+    {
+        events += "v";
+        lastValue = value;
+    }
+
+    void parameterGestureChanged (int, bool starting) override { events += starting ? "(" : ")"; }
+
+    juce::String events;
+    float lastValue = -1.0f;
+
+private:
+    juce::AudioProcessorParameter& parameter;
+};
+
+// The centres of TAVO's GLIDE and TUNE knobs in the editor (resources/PanelGeometry.cpp).
+constexpr juce::Point<int> glideKnob { 84, 596 }, tuneKnob { 145, 596 };
+
+juce::Image knobPicture (const juce::AudioProcessorEditor& editor, juce::Point<int> knob)
+{
+    return screenArea (juce::Rectangle<int> (61, 61).withCentre (editor.getScreenPosition() + knob));
+}
+
+// The editor and the host's controls follow each other: a knob drag is one gesture around
+// values that reach the host's parameter (what a host's automation records), and a value the
+// host sets turns the knob. (JUCE's LV2 host paints no embedded editor here.)
+TEST (HostedZarnVst3Editor, KnobAndHostParameterFollowEachOther)
+{
+    ASSERT_TRUE (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty()) << "run me under tools/xvfb-run.sh";
+    const auto format = Format::vst3;
+    auto plugin = createZarn (format, 48000.0, 256);
+    ASSERT_NE (plugin, nullptr);
+    HostedRun run (*plugin, 48000.0, 256);
+    auto editor = openEditor (*plugin, {});
+    ASSERT_NE (editor, nullptr);
+    juce::Desktop::setMousePosition ({ editor->getRight() + 10, 10 });
+    paintAfresh (*editor);
+
+    auto* glide = findParameter (*plugin, "Glide_1");
+    auto* tune = findParameter (*plugin, "Tune_1");
+    ASSERT_TRUE (glide != nullptr && tune != nullptr);
+
+    // 60 pixels up are 0.2 of the range above the default.
+    const HostSideRecord told (*glide);
+    const auto start = editor->getScreenPosition() + glideKnob;
+    ASSERT_TRUE (dragScreenAt (start.x, start.y, -60));
+    const auto expected = glide->getDefaultValue() + 0.2f;
+    EXPECT_TRUE (keepServingUntil ([&] {
+        run.runOneBlock();
+        return std::abs (told.lastValue - expected) < 0.02f && told.events.endsWith (")");
+    })) << "the host was told " << told.events << ", last " << told.lastValue;
+    EXPECT_TRUE (told.events.matchesWildcard ("(v*)", false) && told.events.removeCharacters ("v") == "()") << told.events;
+
+    const auto tuneBefore = knobPicture (*editor, tuneKnob);
+    ASSERT_TRUE (tuneBefore.isValid());
+    tune->setValueNotifyingHost (0.9f);
+    EXPECT_TRUE (keepServingUntil ([&] {
+        run.runOneBlock();
+        return ! differingArea (tuneBefore, knobPicture (*editor, tuneKnob)).isEmpty();
+    })) << "the TUNE knob stayed where it was";
+
+    editor.reset();
+}
+
+//==============================================================================
 // The plug-in keeps settings, presets and favourites under the user's folders, looks for
 // factory presets in the data folders, and JUCE's LV2 host searches ~/.lv2; a scratch home
 // and scratch data folders keep the run away from the real ones.

@@ -16,6 +16,12 @@ Display* getDisplay()
     return display;
 }
 
+bool hasXTest (Display* display)
+{
+    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+    return display != nullptr && XTestQueryExtension (display, &eventBase, &errorBase, &major, &minor);
+}
+
 } // namespace
 
 bool readScreenArea (int x, int y, int& width, int& height, std::vector<std::uint32_t>& pixels)
@@ -51,14 +57,34 @@ bool readScreenArea (int x, int y, int& width, int& height, std::vector<std::uin
 bool clickScreenAt (int x, int y)
 {
     auto* display = getDisplay();
-    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
 
-    if (display == nullptr || ! XTestQueryExtension (display, &eventBase, &errorBase, &major, &minor))
+    if (! hasXTest (display))
         return false;
 
     XTestFakeMotionEvent (display, DefaultScreen (display), x, y, CurrentTime);
     XTestFakeButtonEvent (display, 1, True, CurrentTime);
     XTestFakeButtonEvent (display, 1, False, CurrentTime);
+    XFlush (display);
+    return true;
+}
+
+bool dragScreenAt (int x, int y, int dy)
+{
+    auto* display = getDisplay();
+
+    if (! hasXTest (display))
+        return false;
+
+    const auto screen = DefaultScreen (display);
+    XTestFakeMotionEvent (display, screen, x, y, CurrentTime);
+    XTestFakeButtonEvent (display, 1, True, CurrentTime);
+    constexpr int steps = 10;
+
+    // A delay between the moves, so that each arrives as a motion of its own.
+    for (int step = 1; step <= steps; ++step)
+        XTestFakeMotionEvent (display, screen, x, y + dy * step / steps, 20);
+
+    XTestFakeButtonEvent (display, 1, False, 20);
     XFlush (display);
     return true;
 }

@@ -15,3 +15,7 @@ bool readScreenArea (int x, int y, int& width, int& height, std::vector<std::uin
 // A left click at the screen point through the XTest extension, as a person's mouse gives it
 // to whatever window lies there; false when there is no server or no extension.
 bool clickScreenAt (int x, int y);
+
+// A left-button drag through the XTest extension: pressed at the screen point, moved by dy
+// in steps of a few pixels, released there; false when there is no server or no extension.
+bool dragScreenAt (int x, int y, int dy);
