@@ -34,6 +34,8 @@ public:
 
     // Far more favourites than anyone stars; like a preset's bound.
     static constexpr juce::int64 maxFileSize = 1 << 20;
+    // The root element of every favourites document Zarn has written.
+    static constexpr const char* rootTag = "FAVORITES";
 
     static Contents read (const juce::File& file);
     // Creates the folder when needed. False when the file could not be written whole.
