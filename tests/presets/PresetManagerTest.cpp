@@ -1042,15 +1042,15 @@ protected:
     std::unique_ptr<juce::XmlElement> storedFavorites() const { return juce::parseXML (favoritesFile()); }
 };
 
-TEST_F (FavoritesTest, AForeignRootAndOtherListsAreKeptAndLowerCaseDefaultIsIgnored)
+TEST_F (FavoritesTest, OtherListsAndAttributesAreKeptAndLowerCaseDefaultIsIgnored)
 {
     makeStandardTree();
-    writeFavorites (R"(<MyFavs version="7">
+    writeFavorites (R"(<FAVORITES version="7">
   <FAVLIST name="default" type="Presets"><Preset id="/PresetFiles/Factory Presets/Lead"/></FAVLIST>
   <FAVLIST name="Default" type="Presets"><Preset id="/PresetFiles/Factory Presets/Bass/Deep"/><Preset id="/PresetFiles/Gone"/></FAVLIST>
   <FAVLIST name="Default" type="Sounds"><Preset id="/PresetFiles/Factory Presets/Zed"/></FAVLIST>
   <Other keep="yes"/>
-</MyFavs>)");
+</FAVORITES>)");
     start();
     manager->readFavorites();
 
@@ -1062,7 +1062,7 @@ TEST_F (FavoritesTest, AForeignRootAndOtherListsAreKeptAndLowerCaseDefaultIsIgno
     EXPECT_TRUE (favoritesFile().loadFileAsString().startsWith (R"(<?xml version="1.0" encoding="UTF-8"?>)"));
     const auto stored = storedFavorites();
     ASSERT_NE (stored, nullptr);
-    EXPECT_EQ (stored->getTagName(), "MyFavs");
+    EXPECT_EQ (stored->getTagName(), "FAVORITES");
     EXPECT_EQ (stored->getStringAttribute ("version"), "7");
     ASSERT_EQ (stored->getNumChildElements(), 4);
     EXPECT_EQ (stored->getChildElement (0)->getChildElement (0)->getStringAttribute ("id"), factoryPath + "Lead");
@@ -1287,6 +1287,37 @@ TEST_F (TwoInstancesTest, ReadingAndAnInstanceThatChangedNothingNeverWrite)
     EXPECT_EQ (inode(), inodeBefore) << "the file was replaced";
 }
 
+// Over a mebibyte of favourites (the bound of old): what Zarn writes, the next start reads.
+TEST_F (FavoritesTest, ThousandsOfStarsOfLongNamesComeBackAfterARestart)
+{
+    constexpr int numStars = 4200;
+    const auto name = [] (int i) { return "Bank/" + juce::String (i).paddedLeft ('0', 5) + juce::String::repeatedString ("x", 195); };
+    juce::XmlElement document ("FAVORITES");
+    auto* list = document.createNewChildElement ("FAVLIST");
+    list->setAttribute ("name", "Default");
+    list->setAttribute ("type", "Presets");
+    for (int i = 0; i < numStars; ++i)
+    {
+        writePreset (user.getChildFile (name (i) + ".prs"), "x");
+        if (i > 0)
+            list->createNewChildElement ("Preset")->setAttribute ("id", userPath + name (i));
+    }
+    settings.createDirectory();
+    ASSERT_TRUE (document.writeTo (favoritesFile()));
+    start();
+    manager->readFavorites();
+
+    itemAt<FileItem> (userPath + name (0)).setFavorite (true);
+    ASSERT_TRUE (manager->writeFavoritesIfChanged());
+    EXPECT_GT (favoritesFile().getSize(), 1 << 20);
+
+    manager.reset();
+    start();
+    manager->readFavorites();
+    EXPECT_EQ (manager->getFavoriteList().getNumSubItems(), numStars);
+    EXPECT_FALSE (settings.getChildFile ("Zarn.Favorites.xml.unreadable").exists());
+}
+
 struct UnreadableRow
 {
     const char* name;
@@ -1297,6 +1328,8 @@ const UnreadableRow unreadableRows[] = {
     { "NotXml", bytesOf ("favourites, sort of") },
     { "InvalidUtf8", bytesOf ("<FAVORITES a=\"\xff\xfe\"/>") },
     { "InstructionInsideAnElement", bytesOf ("<a><?p?>x</a>") },
+    { "AWebPage", bytesOf ("<html><body><FAVLIST name=\"Default\" type=\"Presets\"/></body></html>") },
+    { "AnotherRoot", bytesOf ("<PROPERTIES><FAVLIST name=\"Default\" type=\"Presets\"/></PROPERTIES>") },
 };
 
 class UnreadableFavoritesTest : public FavoritesTest,
