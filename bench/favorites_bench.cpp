@@ -12,7 +12,7 @@
 // A case's settings folder (in the temporary folder, removed afterwards) holds n presets in
 // three folders ("User Presets/F000/P00000"; --folders K for K) and a favourites file of m
 // ids: every preset once, in an order other than the tree's, then ids of presets that are
-// no longer there (in the same folders). The file stays under the 1 MiB that Zarn reads.
+// no longer there (in the same folders). The file stays within the bound that Zarn reads.
 //
 // Usage:
 //   favorites_bench [--runs R] [--folders K] [--case N:M]...
@@ -24,6 +24,7 @@
 
 #include "engine/AudioEngine.h"
 #include "gui/MainControlPanel.h"
+#include "presets/files/FavoritesFile.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -43,8 +44,6 @@ bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 
 namespace
 {
-constexpr juce::int64 favoritesFileLimit = 1 << 20;
-
 struct Case
 {
     int presets;
@@ -86,8 +85,8 @@ juce::MemoryBlock favoritesFileFor (const Case& c)
         text << "<Preset id=\"" << favoriteId (c, i, stride) << "\"/>\n";
     text << "</FAVLIST>\n</FAVORITES>\n";
 
-    if ((juce::int64) text.getDataSize() > favoritesFileLimit)
-        fail ("the favourites file would be larger than 1 MiB");
+    if ((juce::int64) text.getDataSize() > Quellmark::Misc::FavoritesFile::maxFileSize)
+        fail ("the favourites file would be larger than Zarn reads");
     return text.getMemoryBlock();
 }
 

@@ -90,6 +90,8 @@ AudioEngine::AudioEngine (const Quellmark::Misc::PresetLocations& locations)
 
     // Last: nothing done while building is an edit of a preset.
     linkManager.addListener (this);
+    // The trees are built: from now on only the message thread touches them.
+    presetManager->handOverToMessageThread();
 }
 
 AudioEngine::~AudioEngine()

@@ -13,7 +13,9 @@
 #include "common/files/RegularFileReader.h"
 #include "common/files/SafeFileWriter.h"
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <iostream>
 #include <set>
 #include <utility>
@@ -142,7 +144,19 @@ PresetManager::PresetManager (PresetClient& clientToUse, const juce::String& sub
     root->addSubItem (userItem);
     activeUserFolder = userItem;
 
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+    handedOver = messageManager == nullptr || messageManager->isThisTheMessageThread();
+
     client.presetManager.store (this, std::memory_order_release);
+}
+
+void PresetManager::handOverToMessageThread()
+{
+    if (handedOver.exchange (true))
+        return;
+
+    if (std::exchange (updateWaits, false))
+        triggerAsyncUpdate();
 }
 
 //==============================================================================
@@ -353,19 +367,23 @@ void PresetManager::readFavorites()
     removeLeftOverTemporariesOf (favoritesFile);
     const auto contents = readFavoritesFile();
     if (contents.document != nullptr)
+    {
+        // What was read is stored already.
+        const juce::ScopedValueSetter<bool> loading (loadingFavorites, true);
         favorites->loadFavorites (*contents.document);
+    }
 
-    favoritesAsStored = favorites->getPresetPaths();
+    favoritesAsStored = favorites->getPresetPathSet();
 }
 
 bool PresetManager::writeFavoritesIfChanged()
 {
-    const auto paths = favorites->getPresetPaths();
-    if (paths == favoritesAsStored)
+    const auto starred = favorites->getPresetPathSet();
+    if (starred == favoritesAsStored)
         return true;
 
-    // Read again: another instance may have written other lists since, and none writes
-    // between this read and this write.
+    // Read again: other instances may have starred or unstarred other presets since, and
+    // none writes between this read and this write.
     favoritesFile.getParentDirectory().createDirectory();
     const FolderLock otherWritesWait (favoritesFile.getParentDirectory());
     if (! otherWritesWait.isHeld())
@@ -375,14 +393,20 @@ bool PresetManager::writeFavoritesIfChanged()
     if (contents.mustNotBeReplaced)
         return false;
 
-    auto document = contents.document != nullptr ? std::move (contents.document)
-                                                  : std::make_unique<juce::XmlElement> ("FAVORITES");
-    favorites->saveFavorites (*document);
+    // Without a file (or with one set aside just now) every star of this instance is new.
+    const bool fresh = contents.document == nullptr;
+    auto document = fresh ? std::make_unique<juce::XmlElement> (FavoritesFile::rootTag) : std::move (contents.document);
+    std::set<juce::String> added, removed;
+    std::set_difference (starred.begin(), starred.end(), favoritesAsStored.begin(), favoritesAsStored.end(),
+                         std::inserter (added, added.end()));
+    std::set_difference (favoritesAsStored.begin(), favoritesAsStored.end(), starred.begin(), starred.end(),
+                         std::inserter (removed, removed.end()));
+    FavoriteList::storeChanges (*document, fresh ? starred : added, removed);
 
     if (! FavoritesFile::write (favoritesFile, *document))
         return false;
 
-    favoritesAsStored = paths;
+    favoritesAsStored = starred;
     return true;
 }
 
@@ -396,22 +420,36 @@ FavoritesFile::Contents PresetManager::readFavoritesFile()
 
 void PresetManager::favoritesChanged()
 {
+    if (loadingFavorites)
+        return;
+
     favoritesToWrite = true;
-    triggerAsyncUpdate();
+    updateSoon();
+}
+
+void PresetManager::updateSoon()
+{
+    if (handedOver.load())
+        triggerAsyncUpdate();
+    else
+        updateWaits = true;
 }
 
 void PresetManager::showStoredFavorites()
 {
-    const std::set<juce::String> stored (favoritesAsStored.begin(), favoritesAsStored.end());
-    forEachFileItem (*root, [&stored] (FileItem& item)
-                     {
-                         const bool isStored = stored.count (item.getItemIdentifierString()) > 0;
-                         if (item.isFavorite() != isStored)
-                             item.setFavorite (isStored);
-                     });
+    {
+        const juce::ScopedValueSetter<bool> loading (loadingFavorites, true);
+        const auto& stored = favoritesAsStored;
+        forEachFileItem (*root, [&stored] (FileItem& item)
+                         {
+                             const bool isStored = stored.count (item.getItemIdentifierString()) > 0;
+                             if (item.isFavorite() != isStored)
+                                 item.setFavorite (isStored);
+                         });
+    }
 
     // What is shown is what is stored: nothing to write, so no second box either.
-    favoritesAsStored = favorites->getPresetPaths();
+    favoritesAsStored = favorites->getPresetPathSet();
     favoritesToWrite = false;
 }
 
@@ -504,7 +542,7 @@ void PresetManager::removeFavoritesBelow (juce::TreeViewItem& item)
 //==============================================================================
 void PresetManager::refreshControlsSoon()
 {
-    triggerAsyncUpdate();
+    updateSoon();
 }
 
 void PresetManager::handleAsyncUpdate()

@@ -12,9 +12,12 @@
 // and the changed mark; it drives the reload, previous, next and save buttons and the name
 // label that the editor hands over through a ControlButtonSet.
 //
-// Threads: construction (the folder scan) runs on the thread that builds the engine, before
-// anything else can see the manager; from then on the trees, the current item and the
-// controls change only on the message thread. The one exception is the changed mark:
+// Threads: construction (the folder scan) and the reading of the favourites run on the
+// thread that builds the engine, before anything else can see the manager; from then on the
+// trees, the current item and the controls change only on the message thread. A manager
+// built on another thread (a host's: JUCE's plug-in wrappers on Linux run a message thread
+// of their own meanwhile) posts nothing to the message thread until its builder hands it
+// over (handOverToMessageThread), so no callback there can meet a half-built tree. The one exception is the changed mark:
 // PresetClient::setPresetSaved is a single atomic store, safe on the audio thread, and a
 // poll on the message thread (on the label's display refresh, see DisplayRefreshPoll)
 // brings the label's "*" up to date within 100 ms.
@@ -29,6 +32,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <set>
 
 namespace Quellmark::Misc
 {
@@ -135,6 +139,11 @@ public:
     PresetManager (PresetClient& client, const juce::String& subFolderName, const PresetLocations& locations);
     ~PresetManager() override;
 
+    // The building thread is done with the trees: the message thread owns them from now on,
+    // and what the building asked of it (refreshing the controls, telling the client) is
+    // posted now. Nothing to do for a manager built on the message thread.
+    void handOverToMessageThread();
+
     // Takes the editor's buttons and label (a null set is ignored).
     void setControlButtonSet (ControlButtonSet* set);
     // Null goes back to the built-in one: the in-place name editor, menus and message boxes.
@@ -202,12 +211,15 @@ public:
     // The favourites file: read it once after construction; write it before destruction.
     // A file that cannot be read is moved aside, and the client is told (reportFileNotice);
     // reading first removes what an interrupted write left (see removeLeftOverTemporariesOf).
-    // A write happens only when the favourites differ from what was read or last written,
-    // so an instance that changed nothing never replaces another instance's list. A star
+    // Reading never asks for a write. A write happens only when the favourites differ from
+    // what was read or last written, and then carries only that difference, star by star,
+    // into the file read again under the folder lock: the stars other instances added or
+    // removed meanwhile stay as they are, and so do those of presets not there now. A star
     // switched on the message thread, or a starred preset deleted, is written soon after; a
-    // rename or move at once (see FileRepresentingItem). A failed write (the old file stays)
-    // is shown as "Write Error" naming the file, and the stars go back to what it holds.
-    // False when a needed write failed.
+    // rename or move at once (its old id goes, its new one comes; see
+    // FileRepresentingItem). A failed write (the old file stays) is shown as "Write Error"
+    // naming the file, and the stars go back to what it holds. False when a needed write
+    // failed.
     void readFavorites();
     bool writeFavoritesIfChanged();
     const juce::File& getFavoritesFile() const noexcept { return favoritesFile; }
@@ -231,6 +243,8 @@ private:
     // Why a name cannot be used, in a "Name Error" box.
     void reportNameProblem (const juce::String& reason);
     void favoritesChanged();
+    // Instead of triggerAsyncUpdate: held back until the hand-over.
+    void updateSoon();
     FavoritesFile::Contents readFavoritesFile();
     // Every star as the favourites file holds it (as read or last written); no write follows.
     void showStoredFavorites();
@@ -271,8 +285,14 @@ private:
 
     std::unique_ptr<WindowActions> defaultWindowActions;
     WindowActions* windowActions;
-    juce::StringArray favoritesAsStored;
+    // The ids this instance read or last wrote: what its changes are told from.
+    std::set<juce::String> favoritesAsStored;
     bool favoritesToWrite = false; // message thread
+    bool loadingFavorites = false;
+    // False while another thread than the message thread builds the trees; an update asked
+    // for meanwhile waits.
+    std::atomic<bool> handedOver { true };
+    bool updateWaits = false;
     int itemHeight = 20;
 
     JUCE_DECLARE_NON_COPYABLE (PresetManager)

@@ -288,9 +288,9 @@ bool isWellFormedUtf8 (std::string_view text)
     return true;
 }
 
-bool isSafeToParseAsXml (std::string_view text)
+bool isSafeToParseAsXml (std::string_view text, size_t maxBytes)
 {
-    if (text.size() > maxXmlTextBytes)
+    if (text.size() > maxBytes)
         return false;
 
     text = text.substr (0, text.find ('\0'));

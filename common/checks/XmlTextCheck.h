@@ -33,8 +33,9 @@ constexpr int maxXmlNestingDepth = 64;
 // nothing beyond U+10FFFF, no sequence cut short.
 bool isWellFormedUtf8 (std::string_view text);
 
-// False for a text longer than maxXmlTextBytes or not well-formed UTF-8. Otherwise the text is read up to its end or
-// its first 0 byte, where the parser stops too; a leading declaration is fine.
-bool isSafeToParseAsXml (std::string_view text);
+// False for a text longer than maxBytes or not well-formed UTF-8. Otherwise the text is read up to its end or
+// its first 0 byte, where the parser stops too; a leading declaration is fine. A larger
+// bound is for a file that may hold many entries, such as the favourites.
+bool isSafeToParseAsXml (std::string_view text, size_t maxBytes = maxXmlTextBytes);
 
 } // namespace Quellmark::Misc

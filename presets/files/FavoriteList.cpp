@@ -73,13 +73,14 @@ void PresetManager::FavoriteList::loadFavorites (const juce::XmlElement& root)
         loadingOrder = std::make_unique<LoadingOrder>();
         for (const auto* preset : list->getChildIterator())
             if (hasTag (*preset, "Preset"))
-                if (auto* file = presets.find (preset->getStringAttribute ("id")))
+                if (auto* file = presets.find (preset->getStringAttribute ("id")); file != nullptr && ! file->hasUnreadablePath())
                     file->setFavorite (true);
         loadingOrder.reset();
     }
 }
 
-void PresetManager::FavoriteList::saveFavorites (juce::XmlElement& root) const
+void PresetManager::FavoriteList::storeChanges (juce::XmlElement& root, const std::set<juce::String>& added,
+                                                 const std::set<juce::String>& removed)
 {
     juce::XmlElement* list = nullptr;
     for (auto* child : root.getChildIterator())
@@ -89,19 +90,30 @@ void PresetManager::FavoriteList::saveFavorites (juce::XmlElement& root) const
             break;
         }
 
-    if (list != nullptr)
-    {
-        list->deleteAllChildElements();
-    }
-    else
+    if (list == nullptr)
     {
         list = root.createNewChildElement ("FAVLIST");
         list->setAttribute ("name", "Default");
         list->setAttribute ("type", "Presets");
     }
 
-    for (const auto& path : getPresetPaths())
-        list->createNewChildElement ("Preset")->setAttribute ("id", path);
+    auto toAdd = added;
+    for (auto* preset = list->getFirstChildElement(); preset != nullptr;)
+    {
+        auto* next = preset->getNextElement();
+        if (hasTag (*preset, "Preset"))
+        {
+            const auto id = preset->getStringAttribute ("id");
+            if (removed.count (id) > 0)
+                list->removeChildElement (preset, true);
+            else
+                toAdd.erase (id);
+        }
+        preset = next;
+    }
+
+    for (const auto& id : toAdd)
+        list->createNewChildElement ("Preset")->setAttribute ("id", id);
 }
 
 juce::StringArray PresetManager::FavoriteList::getPresetPaths() const
@@ -109,6 +121,14 @@ juce::StringArray PresetManager::FavoriteList::getPresetPaths() const
     juce::StringArray paths;
     for (int i = 0; i < getNumSubItems(); ++i)
         paths.add (static_cast<FavoriteItem*> (getSubItem (i))->getPresetPath());
+    return paths;
+}
+
+std::set<juce::String> PresetManager::FavoriteList::getPresetPathSet() const
+{
+    std::set<juce::String> paths;
+    for (int i = 0; i < getNumSubItems(); ++i)
+        paths.insert (static_cast<FavoriteItem*> (getSubItem (i))->getPresetPath());
     return paths;
 }
 

@@ -14,10 +14,13 @@ namespace
 std::unique_ptr<juce::XmlElement> parse (const juce::MemoryBlock& bytes)
 {
     const std::string_view text (static_cast<const char*> (bytes.getData()), bytes.getSize());
-    if (! isSafeToParseAsXml (text))
+    if (! isSafeToParseAsXml (text, (size_t) FavoritesFile::maxFileSize))
         return nullptr;
 
-    return juce::XmlDocument::parse (juce::String::fromUTF8 (text.data(), (int) text.size()));
+    auto document = juce::XmlDocument::parse (juce::String::fromUTF8 (text.data(), (int) text.size()));
+    if (document == nullptr || ! document->getTagName().equalsIgnoreCase (FavoritesFile::rootTag))
+        return nullptr;
+    return document;
 }
 
 FavoritesFile::Contents setAside (const juce::File& file, const juce::String& problem)
@@ -58,7 +61,11 @@ FavoritesFile::Contents FavoritesFile::read (const juce::File& file)
 
 bool FavoritesFile::write (const juce::File& file, const juce::XmlElement& document)
 {
-    return file.getParentDirectory().createDirectory().wasOk() && replaceFileSafely (file, document.toString());
+    const auto text = document.toString();
+    if ((juce::int64) text.getNumBytesAsUTF8() > maxFileSize)
+        return false;
+
+    return file.getParentDirectory().createDirectory().wasOk() && replaceFileSafely (file, text);
 }
 
 } // namespace Quellmark::Misc

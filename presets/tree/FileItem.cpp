@@ -62,7 +62,15 @@ bool PresetManager::FileItem::isFavorite() const
 
 void PresetManager::FileItem::setFavorite (bool shouldBeFavorite)
 {
+    if (isFavorite() == shouldBeFavorite)
+        return;
+
+    // A value that has listeners when it is set posts its news to the message thread, which
+    // must never act on a tree that another thread is still building (a host's thread builds
+    // the engine). So it is set unheard, and everyone is told here and now.
+    favourite.removeListener (this);
     favourite.setValue (shouldBeFavorite);
+    favourite.addListener (this);
     favourite.getValueSource().sendChangeMessage (true);
 }
 

@@ -30,8 +30,9 @@ public:
     bool savePreset();
 
     bool isFavorite() const;
-    // Sets the flag and tells every listener at once, so the favourites list follows now. A
-    // preset with an unreadable path takes no star.
+    // Sets the flag and tells every listener at once, so the favourites list follows now;
+    // nothing is left for the message thread to do. A preset with an unreadable path takes
+    // no star.
     void setFavorite (bool shouldBeFavorite);
 
 private:

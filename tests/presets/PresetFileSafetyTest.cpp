@@ -785,7 +785,17 @@ TEST_F (UnreadableNames, PassOverWhenSteppingThroughThePresets)
 }
 
 //==============================================================================
-// Oversized favourites are set aside unread.
+// Oversized favourites are set aside unread, and never written.
+
+TEST_F (PresetFileSafety, AListBeyondTheReadBoundIsNeverWritten)
+{
+    writeFile (favoritesFile, "<FAVORITES/>");
+    juce::XmlElement document ("FAVORITES");
+    document.createNewChildElement ("FAVLIST")->setAttribute ("name", juce::String::repeatedString ("x", (int) FavoritesFile::maxFileSize));
+
+    EXPECT_FALSE (FavoritesFile::write (favoritesFile, document));
+    EXPECT_EQ (textOf (favoritesFile), "<FAVORITES/>");
+}
 
 TEST_F (PresetFileSafety, AFavouritesFileBeyondTheBoundIsSetAsideUnread)
 {

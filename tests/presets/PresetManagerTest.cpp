@@ -1042,15 +1042,15 @@ protected:
     std::unique_ptr<juce::XmlElement> storedFavorites() const { return juce::parseXML (favoritesFile()); }
 };
 
-TEST_F (FavoritesTest, AForeignRootAndOtherListsAreKeptAndLowerCaseDefaultIsIgnored)
+TEST_F (FavoritesTest, OtherListsAndAttributesAreKeptAndLowerCaseDefaultIsIgnored)
 {
     makeStandardTree();
-    writeFavorites (R"(<MyFavs version="7">
+    writeFavorites (R"(<FAVORITES version="7">
   <FAVLIST name="default" type="Presets"><Preset id="/PresetFiles/Factory Presets/Lead"/></FAVLIST>
   <FAVLIST name="Default" type="Presets"><Preset id="/PresetFiles/Factory Presets/Bass/Deep"/><Preset id="/PresetFiles/Gone"/></FAVLIST>
   <FAVLIST name="Default" type="Sounds"><Preset id="/PresetFiles/Factory Presets/Zed"/></FAVLIST>
   <Other keep="yes"/>
-</MyFavs>)");
+</FAVORITES>)");
     start();
     manager->readFavorites();
 
@@ -1062,14 +1062,15 @@ TEST_F (FavoritesTest, AForeignRootAndOtherListsAreKeptAndLowerCaseDefaultIsIgno
     EXPECT_TRUE (favoritesFile().loadFileAsString().startsWith (R"(<?xml version="1.0" encoding="UTF-8"?>)"));
     const auto stored = storedFavorites();
     ASSERT_NE (stored, nullptr);
-    EXPECT_EQ (stored->getTagName(), "MyFavs");
+    EXPECT_EQ (stored->getTagName(), "FAVORITES");
     EXPECT_EQ (stored->getStringAttribute ("version"), "7");
     ASSERT_EQ (stored->getNumChildElements(), 4);
     EXPECT_EQ (stored->getChildElement (0)->getChildElement (0)->getStringAttribute ("id"), factoryPath + "Lead");
     const auto* list = stored->getChildElement (1);
-    ASSERT_EQ (list->getNumChildElements(), 2);
+    ASSERT_EQ (list->getNumChildElements(), 3);
     EXPECT_EQ (list->getChildElement (0)->getStringAttribute ("id"), factoryPath + "Bass/Deep");
-    EXPECT_EQ (list->getChildElement (1)->getStringAttribute ("id"), factoryPath + "Zed");
+    EXPECT_EQ (list->getChildElement (1)->getStringAttribute ("id"), "/PresetFiles/Gone") << "a preset not there now keeps its star";
+    EXPECT_EQ (list->getChildElement (2)->getStringAttribute ("id"), factoryPath + "Zed");
     EXPECT_EQ (stored->getChildElement (2)->getChildElement (0)->getStringAttribute ("id"), factoryPath + "Zed");
     EXPECT_EQ (stored->getChildElement (3)->getTagName(), "Other");
 }
@@ -1103,6 +1104,7 @@ TEST_F (FavoritesTest, RenamesMovesAndDeletesOfStarredPresetsAreStoredWithoutWai
         if (auto xml = storedFavorites())
             for (auto* preset : xml->getChildElement (0)->getChildIterator())
                 ids.add (preset->getStringAttribute ("id"));
+        ids.sort (false);
         return ids;
     };
 
@@ -1110,10 +1112,10 @@ TEST_F (FavoritesTest, RenamesMovesAndDeletesOfStarredPresetsAreStoredWithoutWai
     EXPECT_EQ (stored(), juce::StringArray (userPath + "Bank/Low", userPath + "Ours"));
 
     itemAt<FolderItem> (userPath + "Bank").renameTo ("Vault", RenameMode::ask);
-    EXPECT_EQ (stored(), juce::StringArray (userPath + "Vault/Low", userPath + "Ours"));
+    EXPECT_EQ (stored(), juce::StringArray (userPath + "Ours", userPath + "Vault/Low"));
 
     itemAt<FileItem> (userPath + "Ours").moveInto (itemAt<FolderItem> (userPath + "Crate"));
-    EXPECT_EQ (stored(), juce::StringArray (userPath + "Vault/Low", userPath + "Crate/Ours"));
+    EXPECT_EQ (stored(), juce::StringArray (userPath + "Crate/Ours", userPath + "Vault/Low"));
 
     itemAt<FileItem> (userPath + "Crate/Ours").deleteItem();
     deliverPendingMessages();
@@ -1140,6 +1142,182 @@ TEST_F (FavoritesTest, TheFileIsWrittenOnlyWhenTheFavouritesChanged)
     EXPECT_EQ (favoritesFile().loadFileAsString(), theirs);
 }
 
+// Two instances on one folder (A is the fixture's manager), each changing its own stars.
+class TwoInstancesTest : public FavoritesTest
+{
+protected:
+    void SetUp() override
+    {
+        for (const auto* name : { "P1", "P2", "P3", "P4" })
+            writePreset (user.getChildFile (juce::String (name) + ".prs"), name);
+        // A preset kept elsewhere (a drive not mounted now) and a list of another kind.
+        writeFavorites (R"(<FAVORITES><FAVLIST name="Default" type="Presets"><Preset id="/PresetFiles/User Presets/Away/Gone"/></FAVLIST><FAVLIST name="Mine" type="Presets"/></FAVORITES>)");
+        start();
+        manager->readFavorites();
+        other = startAnother();
+    }
+
+    std::unique_ptr<PresetManager> startAnother()
+    {
+        auto another = std::make_unique<PresetManager> (client, "Zarn", PresetLocations (settings, { data.getFullPathName() }));
+        another->setWindowActions (&window);
+        another->readFavorites();
+        return another;
+    }
+
+    static void star (PresetManager& instance, const char* name, bool on)
+    {
+        presetItemAt<FileItem> (instance, userPath + name).setFavorite (on);
+        ASSERT_TRUE (instance.writeFavoritesIfChanged());
+    }
+
+    juce::StringArray storedIds() const
+    {
+        juce::StringArray ids;
+        if (auto xml = storedFavorites())
+            for (auto* preset : xml->getChildElement (0)->getChildIterator())
+                ids.add (preset->getStringAttribute ("id").fromLastOccurrenceOf ("/", false, false));
+        ids.sort (false);
+        return ids;
+    }
+
+    std::unique_ptr<PresetManager> other;
+};
+
+TEST_F (TwoInstancesTest, EachWritesOnlyItsOwnChangesAndAThirdStartSeesThemAll)
+{
+    star (*manager, "P1", true);
+    star (*other, "P2", true);
+    star (*manager, "P3", true);
+    EXPECT_EQ (storedIds(), juce::StringArray ("Gone", "P1", "P2", "P3"));
+
+    star (*manager, "P1", false);
+    star (*other, "P4", true);
+    EXPECT_EQ (storedIds(), juce::StringArray ("Gone", "P2", "P3", "P4"));
+
+    const auto third = startAnother();
+    juce::StringArray seen;
+    for (const auto& path : third->getFavoriteList().getPresetPaths())
+        seen.add (path.fromLastOccurrenceOf ("/", false, false));
+    EXPECT_EQ (seen, juce::StringArray ("P2", "P3", "P4"));
+    EXPECT_NE (storedFavorites()->getChildByAttribute ("name", "Mine"), nullptr);
+    EXPECT_TRUE (window.errors.isEmpty()) << window.errors.joinIntoString ("\n");
+}
+
+TEST_F (TwoInstancesTest, ARenameReplacesOnlyItsOwnIdAndADeleteRemovesOnlyIt)
+{
+    star (*manager, "P1", true);
+    star (*other, "P2", true);
+
+    presetItemAt<FileItem> (*manager, userPath + "P1").renameTo ("Q1", RenameMode::ask);
+    EXPECT_EQ (storedIds(), juce::StringArray ("Gone", "P2", "Q1"));
+
+    presetItemAt<FileItem> (*manager, userPath + "Q1").deleteItem();
+    deliverPendingMessages();
+    EXPECT_EQ (storedIds(), juce::StringArray ("Gone", "P2"));
+}
+
+// Two programs at once, each starring presets of its own one write at a time, then each
+// unstarring some: no change of either is lost.
+TEST_F (FavoritesTest, TwoProgramsStarringAtOnceLoseNothing)
+{
+    constexpr int each = 30;
+    juce::StringArray names[2];
+    for (int i = 0; i < each; ++i)
+        for (int program = 0; program < 2; ++program)
+        {
+            names[program].add (juce::String::charToString ((juce::juce_wchar) ('A' + program)) + juce::String (i));
+            writePreset (user.getChildFile (names[program][i] + ".prs"), names[program][i]);
+        }
+    const auto run = [this] (const char* mode, const juce::StringArray& presets0, const juce::StringArray& presets1)
+    {
+        juce::ChildProcess programs[2];
+        for (int program = 0; program < 2; ++program)
+        {
+            juce::StringArray arguments { ZARN_FAVORITES_WRITER, settings.getFullPathName(), mode };
+            arguments.addArray (program == 0 ? presets0 : presets1);
+            ASSERT_TRUE (programs[program].start (arguments, 0));
+        }
+        for (auto& program : programs)
+        {
+            ASSERT_TRUE (program.waitForProcessToFinish (60000));
+            EXPECT_EQ (program.getExitCode(), 0u);
+        }
+    };
+    const auto stored = [this]
+    {
+        juce::StringArray ids;
+        if (auto xml = storedFavorites())
+            for (auto* preset : xml->getChildElement (0)->getChildIterator())
+                ids.add (preset->getStringAttribute ("id").fromLastOccurrenceOf ("/", false, false));
+        ids.sort (false);
+        return ids;
+    };
+
+    run ("star", names[0], names[1]);
+    juce::StringArray all (names[0]);
+    all.addArray (names[1]);
+    all.sort (false);
+    EXPECT_EQ (stored(), all);
+
+    juce::StringArray firstHalves[2];
+    for (int program = 0; program < 2; ++program)
+        for (int i = 0; i < each / 2; ++i)
+        {
+            firstHalves[program].add (names[program][i]);
+            all.removeString (names[program][i]);
+        }
+    run ("unstar", firstHalves[0], firstHalves[1]);
+    EXPECT_EQ (stored(), all);
+}
+
+TEST_F (TwoInstancesTest, ReadingAndAnInstanceThatChangedNothingNeverWrite)
+{
+    star (*other, "P2", true);
+    const auto before = favoritesFile().loadFileAsString();
+    const auto inode = [this] { return juce::File (favoritesFile()).getFileIdentifier(); };
+    const auto inodeBefore = inode();
+
+    const auto third = startAnother();
+    deliverPendingMessages();
+    EXPECT_TRUE (manager->writeFavoritesIfChanged());
+    EXPECT_TRUE (third->writeFavoritesIfChanged());
+
+    EXPECT_EQ (favoritesFile().loadFileAsString(), before);
+    EXPECT_EQ (inode(), inodeBefore) << "the file was replaced";
+}
+
+// Over a mebibyte of favourites (the bound of old): what Zarn writes, the next start reads.
+TEST_F (FavoritesTest, ThousandsOfStarsOfLongNamesComeBackAfterARestart)
+{
+    constexpr int numStars = 4200;
+    const auto name = [] (int i) { return "Bank/" + juce::String (i).paddedLeft ('0', 5) + juce::String::repeatedString ("x", 195); };
+    juce::XmlElement document ("FAVORITES");
+    auto* list = document.createNewChildElement ("FAVLIST");
+    list->setAttribute ("name", "Default");
+    list->setAttribute ("type", "Presets");
+    for (int i = 0; i < numStars; ++i)
+    {
+        writePreset (user.getChildFile (name (i) + ".prs"), "x");
+        if (i > 0)
+            list->createNewChildElement ("Preset")->setAttribute ("id", userPath + name (i));
+    }
+    settings.createDirectory();
+    ASSERT_TRUE (document.writeTo (favoritesFile()));
+    start();
+    manager->readFavorites();
+
+    itemAt<FileItem> (userPath + name (0)).setFavorite (true);
+    ASSERT_TRUE (manager->writeFavoritesIfChanged());
+    EXPECT_GT (favoritesFile().getSize(), 1 << 20);
+
+    manager.reset();
+    start();
+    manager->readFavorites();
+    EXPECT_EQ (manager->getFavoriteList().getNumSubItems(), numStars);
+    EXPECT_FALSE (settings.getChildFile ("Zarn.Favorites.xml.unreadable").exists());
+}
+
 struct UnreadableRow
 {
     const char* name;
@@ -1150,6 +1328,8 @@ const UnreadableRow unreadableRows[] = {
     { "NotXml", bytesOf ("favourites, sort of") },
     { "InvalidUtf8", bytesOf ("<FAVORITES a=\"\xff\xfe\"/>") },
     { "InstructionInsideAnElement", bytesOf ("<a><?p?>x</a>") },
+    { "AWebPage", bytesOf ("<html><body><FAVLIST name=\"Default\" type=\"Presets\"/></body></html>") },
+    { "AnotherRoot", bytesOf ("<PROPERTIES><FAVLIST name=\"Default\" type=\"Presets\"/></PROPERTIES>") },
 };
 
 class UnreadableFavoritesTest : public FavoritesTest,

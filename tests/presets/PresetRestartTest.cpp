@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -232,6 +233,41 @@ TEST_F (PresetRestartBase, OnlyAnInstanceThatChangedTheFavouritesWritesThem)
 
     const auto next = makeEngine();
     EXPECT_EQ (next->getPresetManager().getFavoriteList().getPresetPaths().joinIntoString (", "), userPath + "/Keep");
+}
+
+// A host builds the engine on a thread of its own while the message thread runs (this one,
+// as in JUCE's plug-in wrappers on Linux), with thousands of starred presets and stars of
+// presets kept elsewhere: every star is read, the file is neither written then nor when the
+// engine goes, and the message thread meets no half-built tree (ThreadSanitizer).
+TEST_F (PresetRestartBase, AnEngineBuiltOnAHostThreadReadsEveryStarAndWritesNothing)
+{
+    constexpr int numPresets = 2000, numAbsent = 200;
+    juce::String ids;
+    for (int i = 0; i < numPresets + numAbsent; ++i)
+    {
+        const auto name = juce::String::formatted ("F%d/P%04d", i % 3, i);
+        if (i < numPresets)
+            userFolder().getChildFile (name + ".prs").create();
+        ids << "<Preset id=\"" << userPath << (i < numPresets ? "/" : "/Away/") << name << "\"/>";
+    }
+    const auto favourites = scratch / "Zarn.Favorites.xml";
+    ASSERT_TRUE (favourites.replaceWithText ("<FAVORITES><FAVLIST name=\"Default\" type=\"Presets\">" + ids + "</FAVLIST></FAVORITES>"));
+    const auto bytesBefore = favourites.loadFileAsString();
+    const auto fileBefore = favourites.getFileIdentifier();
+
+    std::unique_ptr<AudioEngine> engine;
+    std::atomic<bool> built { false };
+    std::thread host ([&] { engine = makeEngine(); built = true; });
+    while (! built)
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
+    host.join();
+    deliverPendingMessages();
+
+    EXPECT_EQ (engine->getPresetManager().getFavoriteList().getNumSubItems(), numPresets);
+    engine = nullptr;
+    EXPECT_EQ (favourites.getFileIdentifier(), fileBefore) << "the file was replaced";
+    EXPECT_EQ (favourites.loadFileAsString(), bytesBefore);
 }
 
 // Until an editor can ask, a rename onto another preset keeps both.
