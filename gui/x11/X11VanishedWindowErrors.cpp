@@ -4,6 +4,8 @@
 
 #include <X11/Xlibint.h>
 
+#include <dlfcn.h>
+
 namespace
 {
 // Xlib's display-wide hook for an error code: False drops the error before any handler.
@@ -21,6 +23,15 @@ void X11VanishedWindowErrors::keepFromProcessHandler()
     if (display == nullptr)
         return;
 
-    XESetWireToError (display, BadWindow, dropError);
-    XESetWireToError (display, BadDrawable, dropError);
+    // The Xlib JUCE loaded, as JUCE did: the plug-in links none of its own.
+    using SetWireToError = decltype (&XESetWireToError);
+    auto* xlib = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    if (xlib == nullptr)
+        return;
+    if (auto* setWireToError = reinterpret_cast<SetWireToError> (dlsym (xlib, "XESetWireToError")))
+    {
+        setWireToError (display, BadWindow, dropError);
+        setWireToError (display, BadDrawable, dropError);
+    }
+    dlclose (xlib);
 }
