@@ -9,6 +9,7 @@
 #include "gui/widgets/KeyHold.h"
 #include "gui/buttons/ImageToggleButton.h"
 #include "gui/widgets/LevelMeterDisplay.h"
+#include "gui/x11/X11VanishedWindowErrors.h"
 #include "gui/lookandfeel/MaskButtonColours.h"
 #include "gui/lookandfeel/MasterVolSliderLookAndFeel.h"
 #include "gui/dialogs/MessageBox.h"
@@ -148,6 +149,7 @@ MainControlPanel::MainControlPanel (AudioEngine& engineToUse)
       guiLinker (engineToUse),
       linkEditor (*this, engineToUse.getLinkManager(), resources->getImage ("CutLinkCursor"))
 {
+    X11VanishedWindowErrors::keepFromProcessHandler();
     knobStrips.reserve (devices.size() + 1); // the knobs keep pointers into it
     for (const auto& device : devices)
         knobStrips.emplace_back (resources->getImage (device.knobStrip), knobStripFrames, false);

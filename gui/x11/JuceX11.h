@@ -10,9 +10,10 @@
 // juce_linux_XWindowSystem.cpp, juce_TopLevelWindow.cpp); another JUCE version is checked
 // against each of these before the version below changes:
 // - a peer's native handle is its X window, on the display XWindowSystem::getDisplay() opened,
-//   guarded by XWindowSystemUtilities::ScopedXLock, with an error handler that returns (a host may
-//   install another, for the whole process: the requests here on JUCE's connection name only
-//   windows of Zarn's own that no host can destroy, and X11OwnConnection's errors come back to it);
+//   guarded by XWindowSystemUtilities::ScopedXLock; in a plug-in JUCE installs no error handler,
+//   so its errors meet the host's, for the whole process: the requests here on JUCE's connection
+//   name only windows of Zarn's own that no host can destroy, JUCE's own about vanished windows
+//   stop on its connection (X11VanishedWindowErrors), and X11OwnConnection's come back to it;
 // - XWindowSystem::setBounds replaces WM_NORMAL_HINTS by position and size alone, dropping the
 //   size limits updateConstraints wrote (X11WindowHints, FixedWindowSize);
 // - TopLevelWindow::recreateDesktopWindow maps the native window through toFront (true),

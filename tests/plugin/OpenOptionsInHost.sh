@@ -428,9 +428,11 @@ close_and_reopen_the_editor() {
     windows=$( (xdotool search --name '^Options$' 2>/dev/null || true) | wc -l)
     sockets=$(find "/proc/$HOST_PID/fd" -lname 'socket:*' 2>/dev/null | wc -l)
 
+    # xdotool's search walks the window tree and gives up where a window goes meanwhile.
     local main x y w h
-    main=$(xdotool search --onlyvisible --name ' - Ardour$' | head -n 1)
-    read -r w h x y < <(geometry "$main")
+    until_true find_window_once ' - Ardour$' || fail "$1: no Ardour window to open the plug-in's from"
+    main=$WINDOW
+    read -r w h x y < <(geometry "$main") || fail "$1: Ardour's window went"
     xdotool mousemove "$((x + 64))" "$((y + 186))" click --repeat 2 --delay 80 1
     find_window "$HOST_TITLE" || fail "$1: the plug-in window did not open again"
     HOST_WINDOW=$WINDOW
