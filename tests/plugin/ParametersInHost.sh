@@ -23,7 +23,8 @@
 #                    click on the plug-in in the mixer strip) before the checks; 0 when not given
 #   options          Options is opened (SETUP) before each of those closes
 #
-# One line per direction:
+# A line for the reopenings, then one line per direction:
+#   reopened <n> [with Options open at each close]
 #   editor_drag Glide_1 saved <value> automation_events <n> <ok|FAULT ...>
 #   ardour_automation Tune_1 0.9 editor_knob <moved|still> after_stop <moved|still|-> <ok|FAULT>
 #   ardour_osc PulseWidth_1 0.9 editor_knob <moved|still> saved <value> <ok|FAULT>   (VST3)
