@@ -12,15 +12,19 @@
 #     for VST3; for LV2, where Ardour keeps no value of a plug-in's property, the plug-in's
 #     own state in the session.
 #
-#   ParametersInHost.sh <format> <bundle> [<picture folder>]
+#   ParametersInHost.sh <format> <bundle> [<picture folder>] [<reopenings> [options]]
 #   tools/xvfb-run.sh build/tools/xvfb/zarn-intern-atoms \
 #       tests/plugin/ParametersInHost.sh vst3 build/Zarn_artefacts/Release/VST3/Zarn.vst3 /tmp/parameters
 #
 #   format           vst3 or lv2
 #   bundle           Zarn.vst3 or Zarn.lv2 (built, or installed)
-#   picture folder   the screen after each step, the saved session and Ardour's output
+#   picture folder   the screen after each step, the saved session and Ardour's output ("" for none)
+#   reopenings       how often the plug-in's window is closed (Alt+F4) and opened again (a double
+#                    click on the plug-in in the mixer strip) before the checks; 0 when not given
+#   options          Options is opened (SETUP) before each of those closes
 #
-# One line per direction:
+# A line for the reopenings, then one line per direction:
+#   reopened <n> [with Options open at each close]
 #   editor_drag Glide_1 saved <value> automation_events <n> <ok|FAULT ...>
 #   ardour_automation Tune_1 0.9 editor_knob <moved|still> after_stop <moved|still|-> <ok|FAULT>
 #   ardour_osc PulseWidth_1 0.9 editor_knob <moved|still> saved <value> <ok|FAULT>   (VST3)
@@ -32,6 +36,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/../../tools/ardour-session.sh"
 format=$1
 bundle=$(cd "$2" && pwd)
 pictures=${3:-}
+reopenings=${4:-0}
+optionsAtClose=${5:-}
 
 # The knobs' places in the editor (resources/PanelGeometry.cpp: TAVO's row), their centres.
 readonly glideX=84 glideY=596 tuneX=145 tuneY=596 widthX=205 widthY=596 knobHalf=30
@@ -114,6 +120,43 @@ until_true find_editor || fail "no editor window below Ardour's plug-in window"
 read -r EW EH EX EY < <(geometry "$EDITOR_WINDOW")
 WIDTH=$EW HEIGHT=$EH X=$EX Y=$EY
 wait_until_painted "$scratch/editor.ppm" true || fail "the editor was not painted"
+
+is_viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+host_window_gone_once() { ! is_viewable "$HOST_WINDOW"; }
+options_window_once() { OPTIONS_WINDOW=$(xdotool search --onlyvisible --name '^Options$' 2>/dev/null | head -n 1); [[ -n "$OPTIONS_WINDOW" ]]; }
+
+# reopen_editor <n>: (Options opened, then) the plug-in's window closed and opened again from
+# the mixer strip, as a musician does; an Options window that comes back with it is closed.
+reopen_editor() {
+    if [[ -n "$optionsAtClose" ]]; then
+        xdotool mousemove "$((EX + 660))" "$((EY + 38))" click 1
+        xdotool mousemove "$((EX + EW + 10))" "$((EY + EH + 10))"
+        within 10 options_window_once || fail "reopen $1: no Options window after a click on SETUP"
+    fi
+    xdotool windowactivate --sync "$HOST_WINDOW" 2>/dev/null || true
+    xdotool key --clearmodifiers alt+F4
+    within 20 host_window_gone_once || fail "reopen $1: Alt+F4 did not close the plug-in window"
+    local main x y w h
+    main=$(xdotool search --onlyvisible --name ' - Ardour$' | head -n 1)
+    read -r w h x y < <(geometry "$main")
+    xdotool mousemove "$((x + 64))" "$((y + 186))" click --repeat 2 --delay 80 1
+    find_window "^Synth: Quellmark Zarn .*\\[${format^^}\\]\$" || fail "reopen $1: the plug-in window did not open again"
+    HOST_WINDOW=$WINDOW
+    until_true find_editor || fail "reopen $1: no editor in the plug-in window opened again"
+    read -r EW EH EX EY < <(geometry "$EDITOR_WINDOW")
+    WIDTH=$EW HEIGHT=$EH X=$EX Y=$EY
+    if within 3 options_window_once; then
+        xdotool windowactivate --sync "$OPTIONS_WINDOW" 2>/dev/null || true
+        xdotool key --clearmodifiers alt+F4
+        within 10 eval '! options_window_once' || fail "reopen $1: Options did not close"
+    fi
+    xdotool mousemove "$((EX + EW + 10))" "$((EY + EH + 10))"
+    wait_until_painted "$scratch/editor.ppm" true || fail "reopen $1: the editor was not painted"
+}
+for ((reopening = 1; reopening <= reopenings; ++reopening)); do
+    reopen_editor "$reopening"
+done
+echo "reopened $reopenings${optionsAtClose:+ with Options open at each close}"
 
 # knob_picture <x> <y> <file>: the knob's square on the screen
 knob_picture() {

@@ -890,43 +890,114 @@ juce::Image knobPicture (const juce::AudioProcessorEditor& editor, juce::Point<i
 // The editor and the host's controls follow each other: a knob drag is one gesture around
 // values that reach the host's parameter (what a host's automation records), and a value the
 // host sets turns the knob. (JUCE's LV2 host paints no embedded editor here.)
-TEST (HostedZarnVst3Editor, KnobAndHostParameterFollowEachOther)
-{
-    ASSERT_TRUE (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty()) << "run me under tools/xvfb-run.sh";
-    const auto format = Format::vst3;
-    auto plugin = createZarn (format, 48000.0, 256);
-    ASSERT_NE (plugin, nullptr);
-    HostedRun run (*plugin, 48000.0, 256);
-    auto editor = openEditor (*plugin, {});
-    ASSERT_NE (editor, nullptr);
-    juce::Desktop::setMousePosition ({ editor->getRight() + 10, 10 });
-    paintAfresh (*editor);
+constexpr int optionsWidth = 1344;
 
-    auto* glide = findParameter (*plugin, "Glide_1");
-    auto* tune = findParameter (*plugin, "Tune_1");
+void expectKnobAndHostParameterFollowEachOther (juce::AudioPluginInstance& plugin, HostedRun& run,
+                                                const juce::AudioProcessorEditor& editor, float tuneSet)
+{
+    auto* glide = findParameter (plugin, "Glide_1");
+    auto* tune = findParameter (plugin, "Tune_1");
     ASSERT_TRUE (glide != nullptr && tune != nullptr);
 
-    // 60 pixels up are 0.2 of the range above the default.
+    // 60 pixels up are 0.2 of the range above where the knob stands.
     const HostSideRecord told (*glide);
-    const auto start = editor->getScreenPosition() + glideKnob;
+    const auto expected = glide->getValue() + 0.2f;
+    const auto start = editor.getScreenPosition() + glideKnob;
     ASSERT_TRUE (dragScreenAt (start.x, start.y, -60));
-    const auto expected = glide->getDefaultValue() + 0.2f;
     EXPECT_TRUE (keepServingUntil ([&] {
         run.runOneBlock();
         return std::abs (told.lastValue - expected) < 0.02f && told.events.endsWith (")");
     })) << "the host was told " << told.events << ", last " << told.lastValue;
     EXPECT_TRUE (told.events.matchesWildcard ("(v*)", false) && told.events.removeCharacters ("v") == "()") << told.events;
 
-    const auto tuneBefore = knobPicture (*editor, tuneKnob);
+    const auto tuneBefore = knobPicture (editor, tuneKnob);
     ASSERT_TRUE (tuneBefore.isValid());
-    tune->setValueNotifyingHost (0.9f);
+    tune->setValueNotifyingHost (tuneSet);
     EXPECT_TRUE (keepServingUntil ([&] {
         run.runOneBlock();
-        return ! differingArea (tuneBefore, knobPicture (*editor, tuneKnob)).isEmpty();
+        return ! differingArea (tuneBefore, knobPicture (editor, tuneKnob)).isEmpty();
     })) << "the TUNE knob stayed where it was";
+}
 
+// How the host treated earlier editors before the one checked: a host closes the plug-in's
+// window (the view removed and released) and makes a new view on the next open, perhaps with
+// Options open at the close, perhaps with a second instance whose editor came and went.
+struct EditorHistoryRow
+{
+    const char* name;
+    int closedBefore;       // editors of this instance opened and closed before the checked one
+    bool optionsOpenAtClose;
+    bool otherInstanceEditor;
+};
+
+void PrintTo (const EditorHistoryRow& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+const EditorHistoryRow editorHistoryRows[] {
+    { "FirstEditor", 0, false, false },
+    { "ReopenedEditor", 1, false, false },
+    { "ThriceReopenedEditor", 3, false, false },
+    { "ReopenedAfterClosingWithOptionsOpen", 2, true, false },
+    { "BesideAnotherInstancesClosedEditor", 1, false, true },
+};
+
+class HostedZarnVst3EditorHistory : public ::testing::TestWithParam<EditorHistoryRow>
+{
+};
+
+TEST_P (HostedZarnVst3EditorHistory, KnobAndHostParameterFollowEachOther)
+{
+    ASSERT_TRUE (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty()) << "run me under tools/xvfb-run.sh";
+    const auto& row = GetParam();
+    auto plugin = createZarn (Format::vst3, 48000.0, 256);
+    ASSERT_NE (plugin, nullptr);
+    HostedRun run (*plugin, 48000.0, 256);
+
+    std::unique_ptr<juce::AudioPluginInstance> other;
+    std::unique_ptr<juce::AudioProcessorEditor> otherEditor;
+    if (row.otherInstanceEditor)
+    {
+        other = createZarn (Format::vst3, 48000.0, 256);
+        ASSERT_NE (other, nullptr);
+        otherEditor = openEditor (*other, { 1450, 250 });
+        ASSERT_NE (otherEditor, nullptr);
+    }
+
+    for (int i = 0; i < row.closedBefore; ++i)
+    {
+        auto earlier = openEditor (*plugin, {});
+        ASSERT_NE (earlier, nullptr);
+        juce::Desktop::setMousePosition ({ earlier->getRight() + 10, 10 });
+        paintAfresh (*earlier);
+
+        if (row.optionsOpenAtClose)
+        {
+            constexpr juce::Point<int> setupButton { 660, 38 };
+            const auto setup = earlier->getScreenPosition() + setupButton;
+            const auto panel = screenArea (earlier->getScreenBounds());
+            ASSERT_TRUE (clickScreenAt (setup.x, setup.y));
+            // Options opens centred over the editor, a window of the plug-in's own.
+            EXPECT_TRUE (keepServingUntil ([&] {
+                return differingArea (panel, screenArea (earlier->getScreenBounds())).getWidth() > optionsWidth / 2;
+            })) << "no Options window over the editor";
+        }
+    }
+
+    otherEditor.reset();
+    other.reset();
+
+    auto editor = openEditor (*plugin, {});
+    ASSERT_NE (editor, nullptr);
+    juce::Desktop::setMousePosition ({ editor->getRight() + 10, 10 });
+    paintAfresh (*editor);
+    expectKnobAndHostParameterFollowEachOther (*plugin, run, *editor, 0.9f);
     editor.reset();
 }
+
+INSTANTIATE_TEST_SUITE_P (Histories, HostedZarnVst3EditorHistory, ::testing::ValuesIn (editorHistoryRows),
+                          [] (const auto& row) { return std::string (row.param.name); });
 
 //==============================================================================
 // The plug-in keeps settings, presets and favourites under the user's folders, looks for
