@@ -1,6 +1,7 @@
-# Shell functions for scripts that run Zarn in Ardour 7 on the X server in DISPLAY. Source it
-# after tools/xvfb-window.sh, with HOME and the XDG folders set to a scratch home; the
-# process ids it starts go into the array pids (the caller stops them, last first).
+# Shell functions for scripts that run Zarn in a host under openbox (Ardour 7; the first also
+# serves jalv) on the X server in DISPLAY. Source it after tools/xvfb-window.sh, with HOME and
+# the XDG folders set to a scratch home; the process ids it starts go into the array pids (the
+# caller stops them, last first).
 #
 #   start_window_manager_and_jack <scratch>
 #                       openbox, and a JACK server of its own (dummy driver, 48 kHz, 256

@@ -36,6 +36,7 @@
 # 1 otherwise.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../../tools/xvfb-window.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../../tools/ardour-session.sh"
 
 host=$1
 bundle=$(cd "$2" && pwd)
@@ -106,25 +107,7 @@ export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share" XDG_CA
 export XDG_DATA_DIRS="/usr/local/share:/usr/share"
 mkdir -p "$HOME"
 
-has_window_manager() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-openbox >"$scratch/openbox.log" 2>&1 &
-pids+=($!)
-until_true has_window_manager || fail "openbox did not start"
-
-# JACK runs a few servers at a time on a machine: a busy one is waited for.
-export JACK_DEFAULT_SERVER="zarn-options-$$" JACK_NO_START_SERVER=1
-start_jack_once() {
-    jackd -n "$JACK_DEFAULT_SERVER" --no-realtime -t 10000 -d dummy -r 48000 -p 256 >"$scratch/jackd.log" 2>&1 &
-    JACK_PID=$!
-    if jack_wait -w -t 10 -s "$JACK_DEFAULT_SERVER" >/dev/null 2>&1; then
-        pids+=("$JACK_PID")
-        return 0
-    fi
-    stop "$JACK_PID"
-    sleep 2
-    return 1
-}
-until_true start_jack_once || fail "the JACK server did not start"
+start_window_manager_and_jack "$scratch" || fail "openbox or the JACK server did not start"
 
 # ---- the hosts: each start_<host> shows the editor and sets HOST_WINDOW (the editor's
 # top-level window), HOST_PID and HOST_TITLE
