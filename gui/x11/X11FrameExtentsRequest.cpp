@@ -13,18 +13,10 @@ namespace
 
 constexpr int answerTimeoutMs = 500;
 
-xcb_atom_t atomNamed (xcb_connection_t* connection, const char* name, bool onlyIfExists)
-{
-    const XcbReply<xcb_intern_atom_reply_t> reply {
-        xcb_intern_atom_reply (connection, xcb_intern_atom (connection, onlyIfExists ? 1 : 0, (uint16_t) std::strlen (name), name), nullptr)
-    };
-    return reply != nullptr ? reply->atom : (xcb_atom_t) XCB_ATOM_NONE;
-}
-
 // The running window manager lists the request among what it supports.
 bool windowManagerAnswers (xcb_connection_t* connection, xcb_window_t root, xcb_atom_t request)
 {
-    const auto supported = atomNamed (connection, "_NET_SUPPORTED", true);
+    const auto supported = internAtom (connection, "_NET_SUPPORTED", true);
     if (supported == XCB_ATOM_NONE || request == XCB_ATOM_NONE)
         return false;
 
@@ -47,14 +39,14 @@ X11FrameExtentsRequest::X11FrameExtentsRequest (unsigned long windowToFrame, Ans
       whenAnswered (std::move (whenAnsweredToCall))
 {
     auto* own = connection.get();
-    const auto request = own != nullptr ? atomNamed (own, "_NET_REQUEST_FRAME_EXTENTS", true) : (xcb_atom_t) XCB_ATOM_NONE;
+    const auto request = own != nullptr ? internAtom (own, "_NET_REQUEST_FRAME_EXTENTS", true) : (xcb_atom_t) XCB_ATOM_NONE;
     if (own == nullptr || window == 0 || ! windowManagerAnswers (own, connection.getRoot(), request))
     {
         startTimer (1); // answers nothing, but not from in here
         return;
     }
 
-    extentsAtom = atomNamed (own, "_NET_FRAME_EXTENTS", false);
+    extentsAtom = internAtom (own, "_NET_FRAME_EXTENTS", false);
     const uint32_t propertyEvents = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes (own, (xcb_window_t) window, XCB_CW_EVENT_MASK, &propertyEvents);
 

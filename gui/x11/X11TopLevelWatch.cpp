@@ -12,14 +12,6 @@
 namespace
 {
 
-xcb_atom_t findAtom (xcb_connection_t* connection, const char* name)
-{
-    const XcbReply<xcb_intern_atom_reply_t> reply {
-        xcb_intern_atom_reply (connection, xcb_intern_atom (connection, 1, (uint16_t) std::strlen (name), name), nullptr)
-    };
-    return reply != nullptr ? reply->atom : (xcb_atom_t) XCB_ATOM_NONE;
-}
-
 bool hasProperty (xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property)
 {
     if (property == XCB_ATOM_NONE)
@@ -109,7 +101,7 @@ void X11TopLevelWatch::readEvents()
 void X11TopLevelWatch::followWindowsAbove()
 {
     auto* own = connection.get();
-    const auto wmState = findAtom (own, "WM_STATE");
+    const auto wmState = internAtom (own, "WM_STATE", true);
     const uint32_t structureEvents = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
     topLevel = 0;
     xcb_window_t outermost = 0;
