@@ -53,7 +53,7 @@ void PreferencesDialog::showCentred (juce::Component* editor)
 
     if (! goesOnDesktop)
     {
-        enterModalState (true, nullptr, true);
+        stayModal (true);
         return;
     }
 
@@ -75,7 +75,7 @@ void PreferencesDialog::showInFrame (juce::BorderSize<int> frame)
     if (auto* peer = getPeer())
         X11WindowHints::writePlacement (*peer, getBounds(), frameBorder);
 
-    enterModalState (true, nullptr, true); // shows the window
+    stayModal (true); // shows the window
     if (editorWindow != nullptr && ! editorWindow->isShown())
         showWithEditor (false);
 }
@@ -118,6 +118,29 @@ void PreferencesDialog::showWithEditor (bool editorShown)
     X11WindowHints::setTransientFor (*peer, editorWindow->getTopLevel());
     peer->setVisible (true);
     toFront (true);
+}
+
+// JUCE ends the modal state of a window it finds iconified as it is moved (its visibility
+// changes). A window manager iconifies Options with the window it belongs to (openbox does,
+// as Ardour's plug-in window is minimised), and JUCE saw that state at a move now and then:
+// the window was gone when the host's came back. Whatever else ends it closes the window.
+void PreferencesDialog::stayModal (bool takeFocus)
+{
+    iconifiedWhileModal = false;
+    enterModalState (takeFocus, juce::ModalCallbackFunction::create ([safe = SafePointer<PreferencesDialog> (this)] (int)
+    {
+        if (safe == nullptr)
+            return; // deleted by its editor
+        if (safe->iconifiedWhileModal)
+            return safe->stayModal (false);
+        delete safe.getComponent();
+    }), false);
+}
+
+// Called just before JUCE ends the modal state for it.
+void PreferencesDialog::minimisationStateChanged (bool iconified)
+{
+    iconifiedWhileModal = iconifiedWhileModal || (iconified && isCurrentlyModal (false));
 }
 
 bool PreferencesDialog::keyPressed (const juce::KeyPress& key)

@@ -7,8 +7,8 @@
 //   (new PreferencesDialog (engine, engine.getAudioDeviceManager()))->showCentred (editor);
 //
 // showCentred enters the modal state (modal loops are off, so it returns at once) and the
-// modal manager deletes the dialog when it closes; the result is 1 after OK, 0 after the
-// close button or Escape. Message thread only.
+// dialog deletes itself when it closes; the result is 1 after OK, 0 after the close button
+// or Escape. A window manager iconifying the window does not close it. Message thread only.
 //
 // Over an editor in a window, the window belongs to the editor's top-level window (the host's,
 // for a plug-in): a window manager keeps it above that window, and it hides and shows again
@@ -36,6 +36,7 @@ public:
 
     PreferencesPanel& getPanel() const noexcept { return panel; }
 
+    void minimisationStateChanged (bool iconified) override;
     bool keyPressed (const juce::KeyPress& key) override;
     void closeButtonPressed() override;
 
@@ -43,6 +44,7 @@ private:
     juce::Rectangle<int> getAreaToCentreOver (juce::Component* editor) const;
     void showInFrame (juce::BorderSize<int> frame);
     void showWithEditor (bool editorShown);
+    void stayModal (bool takeFocus);
 
     PreferencesPanel& panel; // the window's content, which the window owns
     const bool goesOnDesktop;
@@ -50,6 +52,7 @@ private:
     std::unique_ptr<X11FrameExtentsRequest> frameRequest; // until the window first shows
     juce::BorderSize<int> frameBorder;
     bool hiddenWithEditor = false;
+    bool iconifiedWhileModal = false; // the modal state ends only for that: it starts again
     juce::Rectangle<int> placeWhileShown; // while hidden with the editor
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PreferencesDialog)

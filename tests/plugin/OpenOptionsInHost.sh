@@ -385,6 +385,21 @@ hide_the_editor_with_options_open() {
     wait_until_painted "$scratch/shown.ppm" true || fail "the editor was not painted again"
 }
 
+# A double click on the plug-in in the mixer strip. A busy host (two cores, a parallel test
+# run) now and then takes no double click from it: after 15 s without the window it gets
+# another, for up to two minutes. xdotool's search walks the window tree and gives up where a
+# window goes meanwhile.
+open_the_plugin_window_again() {
+    local deadline=$((SECONDS + 120)) w h x y
+    while ((SECONDS < deadline)); do
+        until_true find_window_once ' - Ardour$' || return 1
+        read -r w h x y < <(geometry "$WINDOW") || continue
+        xdotool mousemove "$((x + 64))" "$((y + 186))" click --repeat 2 --delay 80 1
+        within 15 find_window_once "$HOST_TITLE" && return 0
+    done
+    return 1
+}
+
 # close_and_reopen_the_editor <label>: with Options open, the editor's window closes, and
 # Options goes with it. Ardour opens the plug-in's window again on a double click on the
 # plug-in in the mixer strip: Options comes back with the editor if the host only hid it,
@@ -411,13 +426,11 @@ close_and_reopen_the_editor() {
     windows=$( (xdotool search --name '^Options$' 2>/dev/null || true) | wc -l)
     sockets=$(find "/proc/$HOST_PID/fd" -lname 'socket:*' 2>/dev/null | wc -l)
 
-    # xdotool's search walks the window tree and gives up where a window goes meanwhile.
-    local main x y w h
-    until_true find_window_once ' - Ardour$' || fail "$1: no Ardour window to open the plug-in's from"
-    main=$WINDOW
-    read -r w h x y < <(geometry "$main") || fail "$1: Ardour's window went"
-    xdotool mousemove "$((x + 64))" "$((y + 186))" click --repeat 2 --delay 80 1
-    find_window "$HOST_TITLE" || fail "$1: the plug-in window did not open again"
+    if ! open_the_plugin_window_again; then
+        screenshot "options-$host-not-reopened"
+        fail "$1: the plug-in window did not open again"
+    fi
+    find_window "$HOST_TITLE" || fail "$1: the plug-in window went again"
     HOST_WINDOW=$WINDOW
     until_true find_editor || fail "$1: no editor in the plug-in window opened again"
     editor_was_kept || kept=no

@@ -104,12 +104,19 @@ public:
         return window;
     }
 
-    // What a window manager writes on each window it frames.
-    void markManaged (Window window)
+    // What a window manager writes on each window it frames: NormalState, or IconicState
+    // while the window is iconified.
+    void markManaged (Window window, long state = NormalState)
     {
-        const auto state = XInternAtom (display, "WM_STATE", False);
-        const long normal[] = { 1, 0 };
-        XChangeProperty (display, window, state, state, 32, PropModeReplace, reinterpret_cast<const unsigned char*> (normal), 2);
+        const auto property = XInternAtom (display, "WM_STATE", False);
+        const long value[] = { state, 0 };
+        XChangeProperty (display, window, property, property, 32, PropModeReplace, reinterpret_cast<const unsigned char*> (value), 2);
+        XSync (display, False);
+    }
+
+    void move (Window window, juce::Point<int> place)
+    {
+        XMoveWindow (display, window, place.x, place.y);
         XSync (display, False);
     }
 
@@ -293,6 +300,36 @@ TEST_P (PreferencesOverAHostedEditor, HidesAndShowsAgainWithTheHostsWindow)
     host.setMapped (place.topLevel, true);
     EXPECT_TRUE (deliverMessagesUntil ([this] { return screen.isMapped (windowOf (*dialog)); }));
     EXPECT_EQ (screen.boundsOf (windowOf (*dialog)), shownAt);
+    EXPECT_TRUE (dialog->isCurrentlyModal (false));
+
+    dialog->closeButtonPressed();
+    EXPECT_TRUE (deliverMessagesUntil ([this] { return dialog == nullptr; }));
+}
+
+// A window manager iconifies Options with the window it belongs to, as openbox does when
+// Ardour's plug-in window is minimised, and may move it meanwhile. JUCE ends the modal state
+// of a window it finds iconified when it is moved: Options stays open, and shows again with
+// the host's window.
+TEST_P (PreferencesOverAHostedEditor, StaysOpenWhileAWindowManagerIconifiesItWithTheHostsWindow)
+{
+    open();
+    ASSERT_FALSE (HasFatalFailure());
+    const auto options = windowOf (*dialog);
+    const auto shownAt = screen.boundsOf (options);
+
+    host.setMapped (place.topLevel, false);
+    host.markManaged (options, IconicState);
+    host.setMapped (options, false);
+    host.move (options, shownAt.getPosition() + juce::Point<int> (0, 300));
+    settleFor (300);
+    ASSERT_NE (dialog, nullptr);
+    EXPECT_TRUE (dialog->isCurrentlyModal (false));
+
+    host.markManaged (options, NormalState);
+    host.setMapped (place.topLevel, true);
+    EXPECT_TRUE (deliverMessagesUntil ([&] { return dialog != nullptr && screen.isMapped (options); }));
+    ASSERT_NE (dialog, nullptr);
+    EXPECT_EQ (screen.boundsOf (options), shownAt);
     EXPECT_TRUE (dialog->isCurrentlyModal (false));
 
     dialog->closeButtonPressed();
