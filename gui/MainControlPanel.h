@@ -26,6 +26,7 @@
 #include "gui/resources/SharedResourceManager.h"
 #include "gui/StandalonePanel.h"
 #include "gui/x11/X11EventQueueWake.h"
+#include "gui/x11/X11ExposeRepaint.h"
 #include "linking/NamedDataBlock.h"
 #include "gui/linking/ParameterLinkEditor.h"
 #include "presets/PresetManager.h"
@@ -236,6 +237,7 @@ private:
     juce::Image coronaImage; // while building
     Quellmark::Misc::DisplayRefreshPoll ledPoll { timerInterval, [this] { updateLeds(); } };
     const X11EventQueueWake eventQueueWake { *this }; // uncovered parts repaint, input arrives
+    const X11ExposeRepaint exposeRepaint { *this }; // uncovered parts repaint though JUCE missed it
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainControlPanel)
 };
