@@ -1,17 +1,49 @@
-# Shell functions for scripts that run Zarn in a host under openbox (Ardour 7; the first also
-# serves jalv) on the X server in DISPLAY. Source it after tools/xvfb-window.sh, with HOME and
-# the XDG folders set to a scratch home; the process ids it starts go into the array pids (the
-# caller stops them, last first).
+# Shell functions for scripts that run Zarn in a host under openbox (Ardour 7; the first two
+# also serve jalv) on the X server in DISPLAY. Source it after tools/xvfb-window.sh.
 #
+#   begin_host_run      a scratch folder (scratch) with HOME and the XDG folders in it; at the
+#                       script's exit the processes in the array pids stop, last first, and the
+#                       folder goes. fail <message> prints the message and the end of each log
+#                       in the folder, and exits 1
 #   start_window_manager_and_jack <scratch>
 #                       openbox, and a JACK server of its own (dummy driver, 48 kHz, 256
 #                       samples) in JACK_DEFAULT_SERVER; logs in <scratch>
-#   make_ardour_session <vst3|lv2> <bundle> <folder> <osc port>
+#   make_ardour_session <vst3|lv2> <bundle> <folder> [<osc port>]
 #                       a session "zarn" in <folder> with the plug-in on a MIDI track "Synth",
 #                       its window to open with the session, Ardour's OSC surface on the port
+#                       when one is given
 #   start_ardour_with_editor <vst3|lv2> <folder>
 #                       Ardour on that session; sets WINDOW etc. (find_window) to the plug-in's
 #                       window and ARDOUR_PID
+
+begin_host_run() {
+    scratch=$(mktemp -d)
+    pids=()
+    trap _end_host_run EXIT
+    export HOME="$scratch/home"
+    export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share" XDG_CACHE_HOME="$HOME/.cache"
+    export XDG_DATA_DIRS="/usr/local/share:/usr/share"
+    mkdir -p "$HOME"
+}
+_end_host_run() {
+    local i
+    for ((i = ${#pids[@]} - 1; i >= 0; --i)); do
+        stop "${pids[$i]}"
+    done
+    rm -rf "$scratch"
+}
+
+fail() {
+    echo "$1" >&2
+    local log
+    for log in "$scratch"/*.log; do
+        if [[ -s "$log" ]]; then
+            echo "--- $(basename "$log"):" >&2
+            tail -n 20 "$log" >&2
+        fi
+    done
+    exit 1
+}
 
 start_window_manager_and_jack() {
     local scratch=$1
@@ -37,7 +69,8 @@ start_window_manager_and_jack() {
 }
 
 make_ardour_session() {
-    local format=$1 bundle=$2 session=$3 port=$4 name route processor
+    local format=$1 bundle=$2 session=$3 port=${4:-} name route processor oscOption=""
+    [[ -z "$port" ]] || oscOption="<Option name=\"osc-port\" value=\"$port\"/>"
     mkdir -p "$XDG_CONFIG_HOME/ardour7"
     : >"$XDG_CONFIG_HOME/ardour7/.a7" # the first-run wizard has run
     cat >"$XDG_CONFIG_HOME/ardour7/config" <<EOF
@@ -45,7 +78,7 @@ make_ardour_session() {
 <Ardour>
   <Config>
     <Option name="try-autostart-engine" value="1"/>
-    <Option name="osc-port" value="$port"/>
+    $oscOption
   </Config>
   <Extra>
     <AudioMIDISetup>
@@ -83,7 +116,7 @@ EOF
     route=$(grep -o '<Route [^>]*name="Synth"[^>]*>' "$session/zarn.ardour" | grep -o ' id="[0-9]*"' | grep -o '[0-9]*')
     processor=$(grep -o '<Processor id="[0-9]*" name="Quellmark Zarn"' "$session/zarn.ardour" | grep -o '[0-9]*')
     [[ -n "$route" && -n "$processor" ]] || return 1
-    sed -i 's|<Protocol name="Open Sound Control (OSC)" active="0"|<Protocol name="Open Sound Control (OSC)" active="1"|' "$session/zarn.ardour"
+    [[ -z "$port" ]] || sed -i 's|<Protocol name="Open Sound Control (OSC)" active="0"|<Protocol name="Open Sound Control (OSC)" active="1"|' "$session/zarn.ardour"
     sed -i "s|</Session>|  <Extra><UI><Window name=\"P-$route-$processor\" visible=\"1\" x-off=\"0\" y-off=\"0\" x-size=\"-1\" y-size=\"-1\" custom-ui=\"1\"/></UI></Extra>\n</Session>|" \
         "$session/zarn.ardour"
     # The mixer at a known size, without its side list: the plug-in sits at the strip's top.

@@ -3,6 +3,8 @@
 #
 #   until_true <command...>             repeats the command until it succeeds; false after 120 s
 #                                       (a loaded machine, e.g. a parallel test run, is slow)
+#   within <seconds> <command...>       the same with a shorter patience, for what a fault
+#                                       leaves undone
 #   find_window <name pattern>          sets WINDOW, X, Y, WIDTH and HEIGHT of the first visible
 #                                       window whose name matches, and moves the pointer off it
 #   pixel <x> <y> <file.ppm>            prints one pixel of a picture as "r g b"
@@ -28,6 +30,16 @@ until_true() {
     until "$@"; do
         ((SECONDS < deadline)) || return 1
         sleep 0.1
+    done
+}
+
+within() {
+    local seconds=$1 deadline
+    shift
+    deadline=$((SECONDS + seconds))
+    until "$@"; do
+        ((SECONDS < deadline)) || return 1
+        sleep 0.05
     done
 }
 

@@ -68,44 +68,7 @@ for program in "${tools[@]}"; do
     fi
 done
 
-scratch=$(mktemp -d)
-pids=()
-cleanup() {
-    local i
-    for ((i = ${#pids[@]} - 1; i >= 0; --i)); do
-        stop "${pids[$i]}"
-    done
-    rm -rf "$scratch"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "$1" >&2
-    local log
-    for log in "$scratch"/*.log; do
-        if [[ -s "$log" ]]; then
-            echo "--- $(basename "$log"):" >&2
-            tail -n 20 "$log" >&2
-        fi
-    done
-    exit 1
-}
-
-# A shorter patience than until_true's, for what a fault leaves undone.
-within() {
-    local seconds=$1 deadline
-    shift
-    deadline=$((SECONDS + seconds))
-    until "$@"; do
-        ((SECONDS < deadline)) || return 1
-        sleep 0.05
-    done
-}
-
-export HOME="$scratch/home"
-export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share" XDG_CACHE_HOME="$HOME/.cache"
-export XDG_DATA_DIRS="/usr/local/share:/usr/share"
-mkdir -p "$HOME"
+begin_host_run
 
 start_window_manager_and_jack "$scratch" || fail "openbox or the JACK server did not start"
 
@@ -123,64 +86,10 @@ start_jalv() {
 }
 
 # Ardour starts on the JACK server with a session that has the plug-in on a MIDI track and
-# its window open: a session made by ardour7-lua, with the plug-in window's state added.
+# its window open (tools/ardour-session.sh).
 start_ardour() {
-    local format=${host#ardour-} session="$scratch/session" name route processor
-    mkdir -p "$XDG_CONFIG_HOME/ardour7"
-    : >"$XDG_CONFIG_HOME/ardour7/.a7" # the first-run wizard has run
-    cat >"$XDG_CONFIG_HOME/ardour7/config" <<'EOF'
-<?xml version="1.0" encoding="UTF-8"?>
-<Ardour>
-  <Config>
-    <Option name="try-autostart-engine" value="1"/>
-  </Config>
-  <Extra>
-    <AudioMIDISetup>
-      <EngineStates>
-        <State backend="JACK" driver="" device="" input-device="" output-device="" sample-rate="48000" buffer-size="256" n-periods="2" input-latency="0" output-latency="0" lm-input="" lm-output="" active="1" use-buffered-io="0" midi-option="" lru="1"/>
-      </EngineStates>
-    </AudioMIDISetup>
-  </Extra>
-</Ardour>
-EOF
-    if [[ $format == vst3 ]]; then
-        mkdir -p "$HOME/.vst3"
-        ln -s "$bundle" "$HOME/.vst3/Zarn.vst3"
-        # ardour7-lua finds VST3 plug-ins only in the cache the scanner writes.
-        LD_LIBRARY_PATH=/usr/lib/ardour7 /usr/lib/ardour7/ardour-vst3-scanner -q "$HOME/.vst3/Zarn.vst3" >"$scratch/scan.log" 2>&1 \
-            || fail "Ardour's VST3 scanner did not index the bundle"
-        name="Quellmark Zarn"
-    else
-        LV2_PATH=$(dirname "$bundle")
-        export LV2_PATH
-        name=$(grep -B1 'a lv2:Plugin' "$bundle/manifest.ttl" | head -n 1 | tr -d '<> \t')
-    fi
-    cat >"$scratch/session.lua" <<'EOF'
-local path, name, format = arg[1], arg[2], arg[3]
-AudioEngine:set_backend ("JACK", "", "")
-local session = create_session (path, "zarn", 48000)
-assert (session, "no session")
-local info = ARDOUR.LuaAPI.new_plugin_info (name, format == "vst3" and ARDOUR.PluginType.VST3 or ARDOUR.PluginType.LV2)
-assert (not info:isnil (), "no plug-in " .. name)
-session:new_midi_track (ARDOUR.ChanCount (ARDOUR.DataType ("midi"), 1), ARDOUR.ChanCount (ARDOUR.DataType ("audio"), 2),
-                        true, info, nil, nil, 1, "Synth", ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true, false)
-session:save_state ("", false, false, false, false, false)
-close_session ()
-EOF
-    ardour7-lua "$scratch/session.lua" "$session" "$name" "$format" >"$scratch/ardour-lua.log" 2>&1 || fail "ardour7-lua made no session"
-    route=$(grep -o '<Route [^>]*name="Synth"[^>]*>' "$session/zarn.ardour" | grep -o ' id="[0-9]*"' | grep -o '[0-9]*')
-    processor=$(grep -o '<Processor id="[0-9]*" name="Quellmark Zarn"' "$session/zarn.ardour" | grep -o '[0-9]*')
-    [[ -n "$route" && -n "$processor" ]] || fail "the session has no track with the plug-in"
-    sed -i "s|</Session>|  <Extra><UI><Window name=\"P-$route-$processor\" visible=\"1\" x-off=\"0\" y-off=\"0\" x-size=\"-1\" y-size=\"-1\" custom-ui=\"1\"/></UI></Extra>\n</Session>|" \
-        "$session/zarn.ardour"
-    # The mixer at a known size, without its side list: the plug-in sits at the strip's top.
-    cat >"$session/instant.xml" <<'EOF'
-<?xml version="1.0" encoding="UTF-8"?>
-<instant>
-  <Main x="100" y="140" w="1348" h="713" current-tab="mixer"/>
-  <Mixer show-mixer-list="0"/>
-</instant>
-EOF
+    local format=${host#ardour-} session="$scratch/session"
+    make_ardour_session "$format" "$bundle" "$session" || fail "no Ardour session with the plug-in"
     ardour -n -a "$session/zarn.ardour" >"$scratch/ardour.log" 2>&1 &
     HOST_PID=$!
     pids+=("$HOST_PID")

@@ -52,43 +52,7 @@ for program in openbox jackd jack_wait xdotool xwininfo xwd xwdtopnm pnmcut pamd
 done
 [[ $format == vst3 || $format == lv2 ]] || { echo "unknown format $format (vst3 or lv2)" >&2; exit 1; }
 
-scratch=$(mktemp -d)
-pids=()
-cleanup() {
-    local i
-    for ((i = ${#pids[@]} - 1; i >= 0; --i)); do
-        stop "${pids[$i]}"
-    done
-    rm -rf "$scratch"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "$1" >&2
-    local log
-    for log in "$scratch"/*.log; do
-        if [[ -s "$log" ]]; then
-            echo "--- $(basename "$log"):" >&2
-            tail -n 20 "$log" >&2
-        fi
-    done
-    exit 1
-}
-
-within() {
-    local seconds=$1 deadline
-    shift
-    deadline=$((SECONDS + seconds))
-    until "$@"; do
-        ((SECONDS < deadline)) || return 1
-        sleep 0.05
-    done
-}
-
-export HOME="$scratch/home"
-export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share" XDG_CACHE_HOME="$HOME/.cache"
-export XDG_DATA_DIRS="/usr/local/share:/usr/share"
-mkdir -p "$HOME"
+begin_host_run
 
 start_window_manager_and_jack "$scratch" || fail "openbox or the JACK server did not start"
 session="$scratch/session"
