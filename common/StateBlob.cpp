@@ -66,4 +66,33 @@ int readLeadingInteger (const juce::String& text)
     return (int) juce::jlimit ((long long) std::numeric_limits<int>::min(), (long long) std::numeric_limits<int>::max(), value);
 }
 
+double readStateNumber (const juce::String& text)
+{
+    // Nine digits still fit JUCE's int sum, and already put any double beyond its range.
+    constexpr int maxExponentDigits = 9;
+    static const juce::String largestExponent ("999999999");
+
+    const auto start = text.getCharPointer().findEndOfWhitespace();
+    auto p = start;
+    if (*p == '-' || *p == '+')
+        ++p;
+    while (p.isDigit() || *p == '.')
+        ++p;
+    if (*p != 'e' && *p != 'E')
+        return text.getDoubleValue();
+
+    ++p;
+    if (*p == '-' || *p == '+')
+        ++p;
+    while (*p == '0')
+        ++p;
+    const auto digits = p;
+    while (p.isDigit())
+        ++p;
+    if (p.getAddress() - digits.getAddress() <= maxExponentDigits)
+        return text.getDoubleValue();
+
+    return (juce::String (start, digits) + largestExponent).getDoubleValue();
+}
+
 } // namespace Quellmark::Misc

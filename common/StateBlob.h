@@ -6,7 +6,7 @@
 //
 // Numbers in the XML are written with formatStateNumber: locale-independent, general
 // notation, up to 20 significant digits (one half is "0.5"). Integers are read back with
-// readLeadingInteger.
+// readLeadingInteger, numbers with readStateNumber.
 
 #include <juce_core/juce_core.h>
 
@@ -32,5 +32,10 @@ juce::String formatStateNumber (double value);
 // An integer as atoi reads it (leading blanks, a sign, the digits up to the first other
 // character, none giving 0), but saturating at the int range instead of overflowing.
 int readLeadingInteger (const juce::String& text);
+
+// A number as juce::String::getDoubleValue reads it (leading blanks, a sign, digits, a point,
+// an exponent, the rest ignored, none giving 0), but an exponent of more digits than JUCE's
+// int can sum gives infinity or zero instead of overflowing ("1e4294967297" would be 10).
+double readStateNumber (const juce::String& text);
 
 } // namespace Quellmark::Misc

@@ -36,7 +36,7 @@ float readFloatAttribute (const juce::XmlElement& element, const juce::String& n
     if (! element.hasAttribute (name))
         return fallback;
 
-    const double value = element.getDoubleAttribute (name);
+    const double value = Quellmark::Misc::readStateNumber (element.getStringAttribute (name));
     return std::isfinite (value) && std::abs (value) <= (double) FLT_MAX ? (float) value : fallback;
 }
 

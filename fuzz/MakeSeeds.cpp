@@ -109,7 +109,8 @@ void linkParameters (AudioEngine& engine)
 }
 
 // Preset data whose link element says what no editor writes: ratios at the float's ends
-// and beyond, indices outside 0..91 and beyond int, self links, tags in other cases.
+// and beyond, exponents beyond int, indices outside 0..91 and beyond int, self links, tags in
+// other cases.
 bool writeOddLinkSeeds (const juce::File& folder)
 {
     const juce::String presets[] = {
@@ -118,6 +119,8 @@ bool writeOddLinkSeeds (const juce::File& folder)
         R"(<ZARN_Preset><parameterlinking><Parameter Index="80" Ratio="nan"/><connection From="80" To="80"/>)"
         R"(<CONNECTION From="-1" To="92"/><CONNECTION From="4294967376" To="7"/><PARAMETER Index=" +81x" Ratio="-inf" Name=""/>)"
         R"(<CONNECTION From="81" To="88"/><CONNECTION From="88" To="80"/></parameterlinking></ZARN_Preset>)",
+        R"(<ZARN_Preset Glide_1="1e-4294967297"><PARAMETERLINKING><PARAMETER Index="80" Ratio="1e4294967297"/>)"
+        R"(<CONNECTION From="80" To="7"/></PARAMETERLINKING></ZARN_Preset>)",
     };
 
     int number = 0;
@@ -158,6 +161,7 @@ bool writeDictionary (const juce::File& file, AudioEngine& engine)
                               "<?xml version=\"1.0\"?>", "<!DOCTYPE",
                               "0", "1", "-1", "0.5", "1e38", "3.5e38", "1e308", "-1e308", "1e-45", "1e-320",
                               "nan", "inf", "-inf", "2147483647", "2147483648", "-2147483649", "99999999999999999999",
+                              "e4294967297", "e-99999999999",
                               "OPEN", "CLOSED", "id", "PresetFiles", "Favorites", "Factory Presets", "User Presets" };
     for (int i = 0; i < ZarnFuzz::numPresetTreePaths; ++i)
         words.add (ZarnFuzz::presetTreePaths[i]);

@@ -566,7 +566,7 @@ void ParameterLinkManager::readParameter (const juce::XmlElement& element)
 
     auto& entry = entries[(size_t) index];
 
-    if (const auto ratio = element.getDoubleAttribute ("Ratio"); isFiniteFloat (ratio))
+    if (const auto ratio = Quellmark::Misc::readStateNumber (element.getStringAttribute ("Ratio")); isFiniteFloat (ratio))
         entry.ratio = (float) ratio;
 
     if (const auto name = element.getStringAttribute ("Name"); name.isNotEmpty())

@@ -1,5 +1,7 @@
 #include "standalone/audio/AudioDeviceChoice.h"
 
+#include "common/StateBlob.h"
+
 namespace
 {
 const char* const midiInputTag = "MIDIINPUT";
@@ -74,7 +76,8 @@ juce::AudioDeviceManager::AudioDeviceSetup AudioDeviceChoice::toSetup() const
     juce::AudioDeviceManager::AudioDeviceSetup setup;
     setup.outputDeviceName = getOutputName();
     setup.inputDeviceName = getInputName();
-    setup.sampleRate = xml.getDoubleAttribute ("audioDeviceRate", setup.sampleRate);
+    if (xml.hasAttribute ("audioDeviceRate"))
+        setup.sampleRate = Quellmark::Misc::readStateNumber (xml.getStringAttribute ("audioDeviceRate"));
     setup.bufferSize = xml.getIntAttribute ("audioDeviceBufferSize", setup.bufferSize);
     setup.inputChannels.parseString (xml.getStringAttribute ("audioDeviceInChans", "11"), 2);
     setup.outputChannels.parseString (xml.getStringAttribute ("audioDeviceOutChans", "11"), 2);

@@ -75,6 +75,34 @@ TEST (StateBlob, NumbersAreLocaleFreeWithTwentyDigits)
     }
 }
 
+TEST (StateBlob, NumbersAreReadAsJuceReadsThemButNoExponentWraps)
+{
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    struct Row
+    {
+        const char* text;
+        double expected;
+    };
+    const Row rows[] = {
+        { "0.5", 0.5 },
+        { " -60xyz", -60.0 },
+        { "+2.5e3", 2500.0 },
+        { "1e-30", 1e-30 },
+        { "1e0000000000000000005", 1e5 },
+        { "abc", 0.0 },
+        { "", 0.0 },
+        { "1e999", inf },
+        // Summed in a 32-bit int these exponents wrap to 1, -1 and about -2e9.
+        { "1e4294967297", inf },
+        { "-1e4294967297", -inf },
+        { "1e-4294967297", 0.0 },
+        { "2.5E99999999999999999999", inf },
+        { "1.2.3e4294967297", 1.2 },
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ (readStateNumber (row.text), row.expected) << row.text;
+}
+
 TEST (StateBlob, ReaderAcceptsOnlyWellFormedBlobs)
 {
     const auto good = blobOf ("<A x=\"1\"/>");

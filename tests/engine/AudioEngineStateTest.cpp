@@ -935,6 +935,7 @@ INSTANTIATE_TEST_SUITE_P (
         nonFinite ("MinusInfinity", "-inf"),
         nonFinite ("OverflowToInfinity", "1e999"),
         nonFinite ("BeyondFloat", "1e39"),
+        nonFinite ("ExponentBeyondInt", "1e4294967297"),
         BadInputRow { "NullPointerWithSize", {}, {}, 100, true }),
     [] (const auto& info) { return std::string (info.param.name); });
 

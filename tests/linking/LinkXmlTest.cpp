@@ -191,6 +191,8 @@ const InputRow inputRows[] = {
     { "RatioInfinite", R"(<PARAMETERLINKING><PARAMETER Index="3" Ratio="-inf"/></PARAMETERLINKING>)", {}, { { 3, 1.0f } }, "" },
     { "RatioBeyondFloat", R"(<PARAMETERLINKING><PARAMETER Index="3" Ratio="1e39"/></PARAMETERLINKING>)", {}, { { 3, 1.0f } }, "" },
     { "RatioBeyondDouble", R"(<PARAMETERLINKING><PARAMETER Index="3" Ratio="1e400"/></PARAMETERLINKING>)", {}, { { 3, 1.0f } }, "" },
+    // Read with a wrapping 32-bit exponent this would be 10.
+    { "RatioExponentBeyondInt", R"(<PARAMETERLINKING><PARAMETER Index="3" Ratio="1e4294967297"/></PARAMETERLINKING>)", {}, { { 3, 1.0f } }, "" },
     { "RatioHugeButFinite", R"(<PARAMETERLINKING><PARAMETER Index="3" Ratio="-1e30"/></PARAMETERLINKING>)", {}, { { 3, -1e30f } }, "" },
     { "IndicesOutsideTheLinkableRange", R"(<PARAMETERLINKING><PARAMETER Index="92" Ratio="2"/><PARAMETER Index="-1" Ratio="2"/>)"
                                         R"(<CONNECTION From="91" To="92"/><CONNECTION From="-1" To="0"/><CONNECTION From="100" To="102"/></PARAMETERLINKING>)",

@@ -1,5 +1,7 @@
 #include "RenderOptions.h"
 
+#include "common/StateBlob.h"
+
 namespace
 {
 bool parseNumber (const juce::String& text, double& value)
@@ -7,7 +9,7 @@ bool parseNumber (const juce::String& text, double& value)
     const auto trimmed = text.trim();
     if (trimmed.isEmpty() || ! trimmed.containsOnly ("0123456789+-.eE"))
         return false;
-    value = trimmed.getDoubleValue();
+    value = Quellmark::Misc::readStateNumber (trimmed);
     return std::isfinite (value);
 }
 
