@@ -25,14 +25,6 @@ stop() {
     fi
 }
 
-until_true() {
-    local deadline=$((SECONDS + 120))
-    until "$@"; do
-        ((SECONDS < deadline)) || return 1
-        sleep 0.1
-    done
-}
-
 within() {
     local seconds=$1 deadline
     shift
@@ -42,6 +34,8 @@ within() {
         sleep 0.05
     done
 }
+
+until_true() { within 120 "$@"; }
 
 find_window_once() {
     WINDOW=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)

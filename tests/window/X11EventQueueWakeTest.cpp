@@ -5,6 +5,7 @@
 
 #include "gui/x11/X11EventQueueWake.h"
 
+#include "HostWindow.h"
 #include "MessageLoop.h"
 #include "TopLevelWindows.h"
 
@@ -70,24 +71,17 @@ TEST (X11EventQueueWake, WakesWithoutNamingAWindowAHostDestroyed)
     ASSERT_TRUE (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty()) << "run me under tools/xvfb-run.sh";
     const juce::ScopedJuceInitialiser_GUI juceInitialiser;
     const TopLevelWindows screen;
-    auto* display = XOpenDisplay (nullptr);
-    ASSERT_NE (display, nullptr);
+    const HostWindow host;
+    ASSERT_TRUE (host.isOpen());
 
-    const auto hostWindow = XCreateSimpleWindow (display, DefaultRootWindow (display), 100, 100, 500, 400, 0, 0, 0);
-    XMapWindow (display, hostWindow);
-    XSync (display, False);
     juce::Component editor;
-    editor.setBounds (0, 0, 400, 300);
-    editor.addToDesktop (0, reinterpret_cast<void*> (hostWindow));
-    editor.setVisible (true);
+    const auto editorWindow = host.hold (editor);
     const X11EventQueueWake wake { editor };
-    const auto editorWindow = (Window) (juce::pointer_sized_uint) editor.getPeer()->getNativeHandle();
     ASSERT_TRUE (deliverMessagesUntil ([&] { return screen.isMapped (editorWindow); }));
     settleFor (200);
 
     const SendEventErrors errors { editorWindow };
-    XDestroyWindow (display, hostWindow);
-    XSync (display, False);
+    host.destroy();
     // JUCE asks where the pointer is: Xlib reads the news of the destruction along with the answer.
     juce::ignoreUnused (juce::Desktop::getMousePosition());
     settleFor (300);
@@ -95,7 +89,6 @@ TEST (X11EventQueueWake, WakesWithoutNamingAWindowAHostDestroyed)
 
     EXPECT_EQ (SendEventErrors::count, 0);
     editor.removeFromDesktop();
-    XCloseDisplay (display);
 }
 
 } // namespace

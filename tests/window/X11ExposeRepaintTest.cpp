@@ -10,6 +10,7 @@
 
 #include "gui/x11/X11ExposeRepaint.h"
 
+#include "HostWindow.h"
 #include "MessageLoop.h"
 #include "TopLevelWindows.h"
 
@@ -31,19 +32,12 @@ TEST (X11ExposeRepaint, RepaintsAnExposedPartWithoutJucesReader)
     ASSERT_TRUE (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty()) << "run me under tools/xvfb-run.sh";
     const juce::ScopedJuceInitialiser_GUI juceInitialiser;
     const TopLevelWindows screen;
-    auto* display = XOpenDisplay (nullptr);
-    ASSERT_NE (display, nullptr);
+    const HostWindow host;
+    ASSERT_TRUE (host.isOpen());
 
-    // A plug-in host's window holds the editor's.
-    const auto hostWindow = XCreateSimpleWindow (display, DefaultRootWindow (display), 100, 100, 400, 300, 0, 0, 0);
-    XMapWindow (display, hostWindow);
-    XSync (display, False);
     PaintedArea window;
-    window.setBounds (0, 0, 400, 300);
-    window.addToDesktop (0, reinterpret_cast<void*> (hostWindow));
-    window.setVisible (true);
+    const auto nativeWindow = host.hold (window);
     const X11ExposeRepaint exposeRepaint { window };
-    const auto nativeWindow = (Window) (juce::pointer_sized_uint) window.getPeer()->getNativeHandle();
     ASSERT_TRUE (deliverMessagesUntil ([&] { return screen.isMapped (nativeWindow); }));
     settleFor (300);
 
@@ -51,12 +45,11 @@ TEST (X11ExposeRepaint, RepaintsAnExposedPartWithoutJucesReader)
     window.painted = {};
     // The server tells each client that asked for it of a part to paint again, as when a
     // window above goes.
-    XClearArea (display, nativeWindow, 50, 50, 100, 80, True);
-    XSync (display, False);
+    XClearArea (host.display, nativeWindow, 50, 50, 100, 80, True);
+    XSync (host.display, False);
 
     EXPECT_TRUE (deliverMessagesUntil ([&] { return window.painted.contains (juce::Rectangle<int> (50, 50, 100, 80)); }))
         << "painted " << window.painted.toString();
-    XCloseDisplay (display);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include "gui/x11/X11VanishedWindowErrors.h"
 
+#include "HostWindow.h"
 #include "MessageLoop.h"
 #include "TopLevelWindows.h"
 
@@ -52,23 +53,16 @@ TEST (X11VanishedWindowErrors, StopOnJucesConnectionAlone)
     ASSERT_TRUE (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty()) << "run me under tools/xvfb-run.sh";
     const juce::ScopedJuceInitialiser_GUI juceInitialiser;
     const TopLevelWindows screen;
-    auto* hostDisplay = XOpenDisplay (nullptr);
-    ASSERT_NE (hostDisplay, nullptr);
+    const HostWindow host;
+    ASSERT_TRUE (host.isOpen());
     auto* system = juce::XWindowSystem::getInstance();
     auto* jucesDisplay = system->getDisplay();
 
-    const auto hostWindow = XCreateSimpleWindow (hostDisplay, DefaultRootWindow (hostDisplay), 100, 100, 500, 400, 0, 0, 0);
-    XMapWindow (hostDisplay, hostWindow);
-    XSync (hostDisplay, False);
     juce::Component editor;
-    editor.setBounds (0, 0, 400, 300);
-    editor.addToDesktop (0, reinterpret_cast<void*> (hostWindow));
-    editor.setVisible (true);
-    const auto editorWindow = (Window) (juce::pointer_sized_uint) editor.getPeer()->getNativeHandle();
+    const auto editorWindow = host.hold (editor);
     ASSERT_TRUE (deliverMessagesUntil ([&] { return screen.isMapped (editorWindow); }));
     X11VanishedWindowErrors::keepFromProcessHandler();
-    XDestroyWindow (hostDisplay, hostWindow);
-    XSync (hostDisplay, False);
+    host.destroy();
 
     const ProcessErrors errors { jucesDisplay };
     EXPECT_FALSE (system->isParentWindowOf (DefaultRootWindow (jucesDisplay), editorWindow));
@@ -77,13 +71,12 @@ TEST (X11VanishedWindowErrors, StopOnJucesConnectionAlone)
     EXPECT_EQ (name, nullptr);
     Window root = 0, parent = 0, *children = nullptr;
     unsigned int count = 0;
-    EXPECT_EQ (XQueryTree (hostDisplay, hostWindow, &root, &parent, &children, &count), 0);
+    EXPECT_EQ (XQueryTree (host.display, host.window, &root, &parent, &children, &count), 0);
     using Reached = ProcessErrors::Reached;
     EXPECT_EQ (ProcessErrors::reached, (std::vector<Reached> { { true, X_GetAtomName, BadAtom }, { false, X_QueryTree, BadWindow } }));
 
     editor.removeFromDesktop();
     XSync (jucesDisplay, False);
-    XCloseDisplay (hostDisplay);
 }
 
 } // namespace
